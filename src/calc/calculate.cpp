@@ -1,0 +1,7 @@
+#include "calc/calculate.hpp"
+
+namespace arven {
+
+void calculateDesign(Console&, Design&) {}
+
+}  // namespace arven

@@ -1,0 +1,7 @@
+#include "design/review.hpp"
+
+namespace arven {
+
+void reviewDesign(Console&, Design&) {}
+
+}  // namespace arven

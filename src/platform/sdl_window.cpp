@@ -1,0 +1,1 @@
+// The SDL window: built by the platform layer.

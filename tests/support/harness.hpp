@@ -1,0 +1,63 @@
+#pragma once
+// Test harness: a console on an in-memory surface fed by scripted keys, and a runner for the
+// whole program from start-up.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/font.hpp"
+#include "flow/session.hpp"
+
+namespace arven::test {
+
+// The real font when the machine has it (pixels then match the window), otherwise none.
+const Font* testFont();
+
+// A console with scripted keys, for driving one flow directly.
+struct TestConsole {
+  Surface surface;
+  ScriptKeySource keys;
+  Console con{surface, keys, testFont()};
+  TestConsole() { con.setColor(15, 9), con.cls(); }
+  // Queues the text typed, then Enter.
+  TestConsole& line(std::string_view text) {
+    keys.pushLine(text);
+    return *this;
+  }
+  TestConsole& key(std::string k) {
+    keys.push(std::move(k));
+    return *this;
+  }
+  std::string screen() const { return surface.screenText(); }
+  // Row r (1-based) of the text layer, trailing blanks cut.
+  std::string row(int r) const;
+};
+
+// Keys from the key-script syntax of arven-script ("key x", "line ...", "enter", "ext up").
+std::vector<std::string> scriptKeys(std::string_view script);
+
+// Runs the whole program from start-up until it ends or the keys run out.
+struct ProgramRun {
+  TestConsole tc;
+  Session session{tc.con};
+  bool ended = false;  // E on the exit screen
+  int status = -1;
+  // Runs with these keys; returns *this.
+  ProgramRun& run(std::string_view script);
+  std::string screen() const { return tc.screen(); }
+  std::string row(int r) const { return tc.row(r); }
+};
+
+// Runs the arven-script tool in dir with a key script; returns its exit status, screen text in
+// screen.
+int runScriptTool(const std::string& dir, std::string_view script, std::string* screen = nullptr,
+                  const std::string& extraArgs = "");
+
+// A fresh empty directory under the build's temporary area; removed by the caller if wanted.
+std::string makeTempDir(const std::string& tag);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace arven::test
