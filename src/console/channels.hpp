@@ -1,0 +1,60 @@
+#pragma once
+// Numbered channels: channel 0 is the screen; 1..254 are opened by name. "SCRN:" (any letter
+// case) is the screen again; any other name is a file (or a device such as the parallel port).
+// Files opened for output are written whole: the bytes go to a temporary file beside the target,
+// renamed over it when the channel is closed, so a failed write never replaces a good file.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/fields.hpp"
+
+namespace arven {
+
+class Console;
+
+// One line telling the user that a file was not written, with the system's reason.
+std::string writeFailureMessage(const std::string& name, const std::string& reason);
+
+class Channels {
+ public:
+  static constexpr int kCount = 255;
+  explicit Channels(Console& screen);
+  ~Channels();
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+
+  // Closes the channel first if it is open. False (channel left closed) when the file or
+  // device cannot be opened; lastError tells why.
+  bool openForOutput(int channel, const std::string& name);
+  // Text input: CR LF or LF ends a line, Ctrl-Z ends the file. False when it cannot be read.
+  bool openForInput(int channel, const std::string& name);
+  // Ends the channel; for an output file, renames the finished file into place. False when the
+  // file could not be written whole (the old file, if any, is untouched); lastError tells why.
+  // Closing a closed channel does nothing and returns true.
+  bool closeChannel(int channel);
+  bool isOpen(int channel) const;
+
+  // Print statements: text as it is; printLine adds CR LF. Writes to a closed channel are dropped.
+  void print(int channel, std::string_view text);
+  void printLine(int channel, std::string_view text = {});
+
+  // The field source of an input channel; reads from a closed channel give "" and 0.
+  FieldSource& input(int channel);
+  std::string lastError(int channel) const;
+
+ private:
+  struct Slot;
+  Console& screen_;
+  std::array<std::unique_ptr<Slot>, kCount> slots_;
+  FieldSource empty_;
+};
+
+// Directory listing of the current directory: plain files whose names match the wildcard
+// pattern without regard to letter case; directories and hidden files skipped; the order the
+// directory delivers. Both return "" when no (further) name matches.
+std::string findFirstFile(const std::string& pattern);
+std::string findNextFile();
+
+}  // namespace arven
