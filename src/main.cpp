@@ -1,6 +1,30 @@
+// arven: the program in its window. Only wiring: font, window, console, the session and its flow.
 #include <cstdio>
+#include <string>
+
+#include "console/console.hpp"
+#include "console/font.hpp"
+#include "console/surface.hpp"
+#include "flow/program.hpp"
+#include "platform/sdl_keys.hpp"
+#include "platform/sdl_window.hpp"
 
 int main() {
-  std::fprintf(stderr, "arven: the window is not built yet\n");
-  return 1;
+  std::string error;
+  const auto font = arven::Font::load(arven::kDefaultFontPath, error);
+  if (!font) {
+    std::fprintf(stderr, "arven: %s\n", error.c_str());
+    return 1;
+  }
+  const auto window = arven::SdlWindow::open(error);
+  if (!window) {
+    std::fprintf(stderr, "arven: %s\n", error.c_str());
+    return 1;
+  }
+  arven::Surface surface;
+  arven::SdlKeySource keys(*window, surface);
+  arven::Console con(surface, keys, &*font);
+  arven::Session session(con);
+  // The default printer is attached here.
+  return arven::runProgram(session);
 }

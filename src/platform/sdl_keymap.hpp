@@ -1,0 +1,28 @@
+// Keyboard events of the window turned into the console's key texts.
+#pragma once
+#include <SDL_keycode.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arven {
+
+// The code page 437 code of a Unicode character that a key press can bring: printable ASCII
+// maps to itself, the accented letters, symbols, Greek letters and box drawing of 128-255 to
+// their codes. Control characters, DEL and characters the code page lacks give nothing.
+std::optional<std::uint8_t> cp437FromUnicode(char32_t ch);
+
+// The keys of one text-input event (UTF-8, possibly several characters), one key per character
+// in order; characters without a code page 437 code and malformed bytes are dropped.
+std::vector<std::string> keysFromText(std::string_view utf8);
+
+// The key of a key press that brings no text: Enter (either), Backspace, Tab and Escape as
+// their control codes, the editing and cursor keys and F1-F10 as extended keys. The keypad's
+// cursor keys count when Num Lock is off (with it on, they bring digits as text). Every other
+// press, letters and modifiers included, gives "".
+std::string keyFromKeyDown(SDL_Keycode sym, std::uint16_t mod);
+
+}  // namespace arven
