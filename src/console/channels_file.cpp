@@ -1,0 +1,198 @@
+#include "console/channels_file.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace arven {
+
+namespace {
+
+// Writes beyond this size go out at once instead of collecting in memory.
+constexpr std::size_t kFlushSize = 1 << 16;
+// Nothing the program reads comes near this; a device that never ends (/dev/zero) stops here.
+constexpr std::size_t kReadLimit = std::size_t{16} << 20;
+
+std::string reason(int err) { return std::strerror(err); }
+
+// The directory part of a name, "." when it has none.
+std::string directoryOf(const std::string& name) {
+  const auto slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// Writes everything, or returns the errno of the first failure. A pipe whose reader went away
+// must not end the program with SIGPIPE: the signal is held back and the write reports EPIPE.
+int writeAll(int fd, const char* data, std::size_t size) {
+  sigset_t pipeOnly, old;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
+  int err = 0;
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  if (err == EPIPE && !sigismember(&old, SIGPIPE)) {
+    const timespec now{0, 0};
+    sigtimedwait(&pipeOnly, nullptr, &now);  // take the SIGPIPE this write raised
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return err;
+}
+
+// Makes a rename durable; the data itself was synced before the rename.
+void syncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string temporaryNameFor(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  // Hidden, so the listing of design files never shows a file left by a power cut.
+  return dir + "." + base + ".tmp";
+}
+
+bool OutputFile::fail(int err) {
+  error_ = reason(err);
+  abandon();
+  return false;
+}
+
+bool OutputFile::open(const std::string& name) {
+  abandon();
+  error_.clear();
+  writeErrno_ = 0;
+  if (name.empty()) return fail(ENOENT);
+
+  target_ = name;
+  bool keepMode = false;
+  mode_t mode = 0;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) {
+      // A device (the parallel port) or a FIFO: written directly. Not blocking in open, so a FIFO
+      // without a reader fails at once instead of hanging the program.
+      fd_ = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd_ < 0) return fail(errno);
+      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+      return true;
+    }
+    keepMode = true;
+    mode = st.st_mode & 07777;
+    // Replace the file a symbolic link points at, not the link.
+    struct stat lst {};
+    if (::lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+      if (char* real = ::realpath(name.c_str(), nullptr)) {
+        target_ = real;
+        std::free(real);
+      }
+    }
+  } else if (errno != ENOENT) {
+    return fail(errno);
+  }
+
+  const std::string temp = temporaryNameFor(target_);
+  fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd_ < 0) return fail(errno);  // temp_ still empty: nothing of ours to remove
+  temp_ = temp;
+  if (keepMode) ::fchmod(fd_, mode);
+  return true;
+}
+
+bool OutputFile::flush() {
+  if (buffer_.empty() || writeErrno_) return writeErrno_ == 0;
+  writeErrno_ = writeAll(fd_, buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return writeErrno_ == 0;
+}
+
+void OutputFile::write(std::string_view bytes) {
+  if (fd_ < 0 || writeErrno_) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kFlushSize) flush();
+}
+
+bool OutputFile::commit() {
+  if (fd_ < 0) {
+    if (error_.empty()) error_ = reason(EBADF);
+    return false;
+  }
+  if (!flush()) return fail(writeErrno_);
+  if (!temp_.empty() && ::fsync(fd_) != 0) return fail(errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(errno);
+  if (temp_.empty()) return true;
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
+  temp_.clear();
+  syncDirectory(directoryOf(target_));
+  return true;
+}
+
+void OutputFile::abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  fd_ = -1;
+  temp_.clear();
+  buffer_.clear();
+}
+
+bool readWholeFile(const std::string& name, std::string& text, std::string& error) {
+  text.clear();
+  if (name.empty()) {
+    error = reason(ENOENT);
+    return false;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = reason(errno);
+    return false;
+  }
+  struct stat st {};
+  int err = 0;
+  if (::fstat(fd, &st) != 0) err = errno;
+  else if (S_ISDIR(st.st_mode)) err = EISDIR;
+  char chunk[8192];
+  while (!err) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno == EAGAIN ? 0 : errno;  // a FIFO with nothing waiting: read what there is
+      break;
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+    if (text.size() > kReadLimit) err = EFBIG;
+  }
+  ::close(fd);
+  if (err) {
+    text.clear();
+    error = reason(err);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace arven
