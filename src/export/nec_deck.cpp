@@ -1,0 +1,165 @@
+#include "export/nec_deck.hpp"
+
+#include <string_view>
+
+#include "export/line_pieces.hpp"
+
+namespace arven {
+
+namespace {
+
+using pieces::free16;
+using pieces::free7;
+
+std::string pic(std::string_view picture, float x) { return formatUsing(picture, x); }
+std::string pic(std::string_view picture, double x) { return formatUsing(picture, x); }
+
+bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+// One card. Fixed texts go in unchanged; a number that would run into the number before it
+// (a picture filled to its first position, a negative free number after a digit) gets one blank,
+// because the analysis programs split fields on blanks only and would read the two as one.
+class Card {
+ public:
+  explicit Card(std::string_view start) : text_(start) {}
+  Card& text(std::string_view t) {
+    text_ += t;
+    lastWasNumber_ = false;
+    return *this;
+  }
+  Card& number(const std::string& n) {
+    if (!n.empty() && n.front() != ' ' && !text_.empty() && text_.back() != ' ' &&
+        (lastWasNumber_ || isNumberChar(text_.back())))
+      text_ += ' ';
+    text_ += n;
+    lastWasNumber_ = true;
+    return *this;
+  }
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+  bool lastWasNumber_ = false;
+};
+
+// Segments of element k: odd, tapering from 2N + 9 at the rear to 11 at the front.
+double segments(float n, int k) { return 2.0 * double(n) + 11.0 - 2.0 * k; }
+
+std::string frequencyCard(const NecAnswers& a) {
+  return Card("FR 0 ")
+      .number(free7(a.count))
+      .text(" 0 0 ")
+      .number(free7(a.startMHz))
+      .number(free7(a.stepMHz))
+      .str();
+}
+
+}  // namespace
+
+std::string necDeck(const Design& design, const NecAnswers& a) {
+  const float N = design.N;
+  const int last = lastElement(N);
+  const auto& L = design.L;
+  const auto& DCUM = design.DCUM;
+  const double L1 = L[1];
+  std::string out;
+  auto put = [&](const Card& card) { pieces::endLine(out, card.str()); };
+
+  put(Card("CM  Created by ARVEN 3.34"));
+  put(Card("CM  ").text(a.description));
+  put(Card("CM  F1 = ")
+          .number(free7(design.F1))
+          .text(" MHz, FH = ")
+          .number(free7(design.FH))
+          .text(" MHz, Num elements = ")
+          .number(free7(N)));
+  put(Card("CM  TAU = ")
+          .number(free7(design.TAU))
+          .text(" SIGMA = ")
+          .number(pic("#.##", design.SIGMA))
+          .text(" L/D = ")
+          .number(free7(design.LD_REAR)));
+  put(Card("CM  Input Z = ")
+          .number(pic("###", design.RIN))
+          .text(" ohms, Feeder Z = ")
+          .number(free7(design.ZCHAR))
+          .text(" ohms"));
+  put(Card("CE  ").text(a.nameDate));
+
+  // Elements: wires along y, centred on the x axis, element k at x = DCUM(k-1).
+  put(Card("GW 1 ")
+          .number(free7(static_cast<float>(segments(N, 1))))
+          .text(" 0.000 ")
+          .text("  ")
+          .number(pic("#####.###", -L1 / 2))
+          .text(" 0.000 ")
+          .text(" 0.000 ")
+          .number(pic("#####.###", L1 / 2))
+          .text(" 0.000 ")
+          .number(pic("####.###", double(design.DIAR) / 2)));
+  float d = design.DIAR;  // tapers by TAU per element, in single precision
+  for (int k = 2; k <= last; ++k) {
+    d = static_cast<float>(double(d) * double(design.TAU));
+    put(Card("GW")
+            .number(free7(static_cast<float>(k)))
+            .number(free7(static_cast<float>(segments(N, k))))
+            .number(pic("#####.###", DCUM[k - 1]))
+            .text("  ")
+            .number(pic("#####.###", -double(L[k]) / 2))
+            .text(" 0.000 ")
+            .number(pic("#####.###", DCUM[k - 1]))
+            .number(pic("#####.###", double(L[k]) / 2))
+            .text(" 0.000 ")
+            .number(pic("####.###", double(d) / 2)));
+  }
+  if (a.shortDistance) {
+    // The short: a wire L(1)/20 long behind the rear element, with the rear element's radius.
+    const float sd = *a.shortDistance;
+    put(Card("GW 100 3 ")
+            .number(free7(-sd))
+            .number(pic("####.###", -L1 / 40))
+            .text(" 0.000 ")
+            .number(pic("####.###", -sd))
+            .number(pic("####.###", L1 / 40))
+            .text(" 0.000 ")
+            .number(pic("####.###", double(design.DIAR) / 2)));
+  }
+  if (a.vertical) put(Card("GM 0 0 90 0 0 0 0 0"));
+  if (a.ground)
+    put(Card("GM 0 0 0 0 0 0 0").number(free7(12.0f * a.ground->heightFeet)));
+  put(Card("GS 0 0 0.0254"));
+  put(Card("GE").number(free7(a.ground ? 1.0f : 0.0f)).text(" ").text("0 0. "));
+  put(Card("EX 0").number(free7(N)).text(" 6 00 1. 0."));
+  put(Card(frequencyCard(a)));
+
+  // Feeder: crossed lines (negative impedance) between the centre segments of neighbours.
+  for (int k = 1; k <= last - 1; ++k) {
+    put(Card("TL")
+            .number(free7(static_cast<float>(k)))
+            .number(free16((segments(N, k) + 1) / 2))
+            .number(free7(static_cast<float>(k + 1)))
+            .number(free16((segments(N, k) - 1) / 2))
+            .text("  ")
+            .number(free7(-design.ZCHAR))
+            .text(" 0. 0. 0. 0. 0."));
+  }
+  if (a.shortDistance && *a.shortDistance > 0) {
+    // An uncrossed line from the short to the rear element's centre; 1000 S at its first end.
+    put(Card("TL 100 2 1 ")
+            .number(free16((segments(N, 0) - 1) / 2))
+            .number(free7(design.ZCHAR))
+            .text(" 0. 1000. 0. 0. 0."));
+  }
+  if (a.ground)
+    put(Card("GN 0 0 0 0").number(free7(a.ground->dielectric)).number(free7(a.ground->conductivity)));
+  if (a.ground)
+    put(Card("RP 0 1 360 1510").number(free7(a.ground->theta)).text(" ").text("0. 0. 1. 0. 0."));
+  else
+    put(Card("RP 0 1 360 1510 90. 0. 0. 1. 0. 0."));
+  put(Card(frequencyCard(a)));
+  put(Card(a.ground ? "RP 0 181 1 1510 -90. 0. 1. 1. 0. 0." : "RP 0 360 1 1510 -90. 0. 1. 1. 0. 0."));
+  put(Card("EN"));
+  return out;
+}
+
+}  // namespace arven
