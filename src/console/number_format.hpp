@@ -15,6 +15,8 @@
 namespace arven {
 
 // Free format: leading blank for zero and positive values, nothing after the number.
+// Infinities and NaN, which no sound design produces, are written " inf", "-inf", " nan" (and in
+// a picture as "inf", "-inf", "nan" right-aligned in its width).
 std::string formatNumber(float x);
 std::string formatNumber(double x);
 
