@@ -1,0 +1,116 @@
+#include "platform/cups_printer.hpp"
+
+#include <cups/cups.h>
+
+#include <utility>
+
+namespace arven {
+
+namespace {
+
+// CUPS gives paper sizes and margins in hundredths of millimetres.
+double pointsFrom(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
+
+std::string lastError() {
+  const char* text = cupsLastErrorString();
+  return text && *text ? text : "unknown error";
+}
+
+bool statusOk(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+
+}  // namespace
+
+CupsPrinter::~CupsPrinter() {
+  if (documentOpen_) cancelJob();
+  release();
+}
+
+void CupsPrinter::release() {
+  if (info_) cupsFreeDestInfo(info_);
+  if (dests_) cupsFreeDests(destCount_, dests_);
+  info_ = nullptr;
+  dests_ = nullptr;
+  dest_ = nullptr;
+  destCount_ = 0;
+}
+
+bool CupsPrinter::fail(std::string reason) {
+  error_ = std::move(reason);
+  return false;
+}
+
+bool CupsPrinter::findDefault(PageGeometry& geometry) {
+  release();
+  error_.clear();
+  destCount_ = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_);
+  dest_ = cupsGetDest(nullptr, nullptr, destCount_, dests_);
+  if (!dest_) {
+    // No scheduler and no queues both leave an error; queues without a default leave none.
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return fail("no default printer (" + lastError() + ")");
+    return fail(destCount_ > 0 ? "no printer is set as the default" : "no printer is set up");
+  }
+  const std::string name = dest_->name ? dest_->name : "";
+  info_ = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest_);
+  if (!info_) return fail("the default printer " + name + " does not answer (" + lastError() + ")");
+
+  // The queue's own default paper: cupsGetDestMediaDefault answers Letter for an A4 queue.
+  cups_size_t size{};
+  bool found = false;
+  if (ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest_, info_, CUPS_MEDIA)) {
+    if (const char* mediaName = ippGetString(media, 0, nullptr))
+      found = cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest_, info_, mediaName, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+  }
+  if (!found) found = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+  if (!found || size.width <= 0 || size.length <= 0)
+    return fail("the default printer " + name + " names no paper size");
+
+  geometry.width = pointsFrom(size.width);
+  geometry.length = pointsFrom(size.length);
+  geometry.left = pointsFrom(size.left);
+  geometry.right = pointsFrom(size.right);
+  geometry.top = pointsFrom(size.top);
+  geometry.bottom = pointsFrom(size.bottom);
+  return true;
+}
+
+bool CupsPrinter::openJob(const std::string& name) {
+  if (!dest_ || !info_) return fail("no default printer");
+  const std::string printer = dest_->name ? dest_->name : "";
+  jobId_ = 0;
+  if (!statusOk(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest_, info_, &jobId_, name.c_str(), 0, nullptr)) ||
+      jobId_ <= 0)
+    return fail("the printer " + printer + " refused the job (" + lastError() + ")");
+  if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest_, info_, jobId_, name.c_str(), CUPS_FORMAT_POSTSCRIPT, 0,
+                            nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    const std::string reason = lastError();
+    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest_, jobId_);
+    return fail("the printer " + printer + " refused the document (" + reason + ")");
+  }
+  documentOpen_ = true;
+  return true;
+}
+
+bool CupsPrinter::sendDocument(std::string_view bytes) {
+  if (!documentOpen_) return fail("no print job is open");
+  if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE)
+    return fail("the report could not be sent to the printer (" + lastError() + ")");
+  return true;
+}
+
+bool CupsPrinter::finishJob() {
+  if (!documentOpen_) return fail("no print job is open");
+  documentOpen_ = false;
+  if (!statusOk(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest_, info_)))
+    return fail("the printer did not take the report (" + lastError() + ")");
+  return true;
+}
+
+void CupsPrinter::cancelJob() {
+  if (documentOpen_) {
+    documentOpen_ = false;
+    cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest_, info_);
+  }
+  if (dest_ && jobId_ > 0) cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest_, jobId_);
+}
+
+}  // namespace arven
