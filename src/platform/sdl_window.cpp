@@ -33,6 +33,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A design tool waiting for a key should not keep the screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
   const std::string noDisplay =
       "no display available: ARVEN needs a graphical desktop to open its window";
@@ -50,12 +52,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error) {
     error = noDisplay + " (" + SDL_GetError() + ")";
     return nullptr;
   }
-  std::unique_ptr<SdlWindow> w(new SdlWindow);  // private constructor: make_unique cannot reach it
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    SDL_Quit();
     error = noDisplay;
     return nullptr;
   }
+  std::unique_ptr<SdlWindow> w(new SdlWindow);  // private constructor: make_unique cannot reach it
   w->window_ = SDL_CreateWindow("ARVEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 Surface::kWidth, Surface::kHeight,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -65,6 +68,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error) {
                                     SDL_TEXTUREACCESS_STREAMING, Surface::kWidth, Surface::kHeight);
   if (!w->texture_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
+    SDL_Quit();
     return nullptr;
   }
   SDL_SetTextureScaleMode(w->texture_, SDL_ScaleModeNearest);
@@ -80,12 +84,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error) {
   return w;
 }
 
-SdlWindow::~SdlWindow() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
-}
+// The window, renderer and SDL itself are left to the process exit. SDL 2.26 wakes its own event
+// wait by sending a message to the window over a second X connection; when the window is
+// destroyed before the server has handled one still in flight, SDL_Quit meets a BadWindow
+// error and Xlib's default handler ends the program with status 1 instead of 0.
+SdlWindow::~SdlWindow() = default;
 
 void SdlWindow::present(const Surface& surface) {
   static const std::array<Uint32, 16> colours = [] {
