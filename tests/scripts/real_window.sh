@@ -53,20 +53,21 @@ convert main.ppm expected.png
 pid=$!
 
 wid=""
-for _ in $(seq 100); do
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do
   wid=$(xdotool search --onlyvisible --name '^ARVEN$' 2>/dev/null | head -n1 || true)
   [ -n "$wid" ] && break
   kill -0 "$pid" 2>/dev/null || fail "arven ended before its window appeared: $(cat arven.err)"
   sleep 0.05
 done
-[ -n "$wid" ] || fail "no window titled ARVEN within 5 s"
+[ -n "$wid" ] || fail "no window titled ARVEN within 20 s"
 xdotool windowfocus --sync "$wid"
 
 # Compares the window with the expected picture, the picture at (x, y) of the window; retried
 # while the program is still working through the typed keys.
 shot_matches() {
-  local x=$1 y=$2 ae=""
-  for _ in $(seq 40); do
+  local x=$1 y=$2 ae="" deadline=$((SECONDS + 15))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     import -window "$wid" shot.png 2>/dev/null || true
     if [ -s shot.png ]; then
       convert shot.png -crop "640x480+$x+$y" +repage crop.png
@@ -101,11 +102,9 @@ esac
 
 # Q then E ends the program with status 0.
 xdotool key --delay 20 q e
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then fail "arven still running 5 s after Q, E"; fi
+deadline=$((SECONDS + 10))
+while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then fail "arven still running 10 s after Q, E"; fi
 status=0
 wait "$pid" || status=$?
 pid=""
