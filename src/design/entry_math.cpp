@@ -37,9 +37,11 @@ float initialSpacing(float bl, float tau, float n) {
 }
 
 float elementsFromTau(float f1, float fa, float tau) {
-  const double count = std::log(static_cast<double>(f1) / fa) / std::log(static_cast<double>(tau)) + 1;
-  return toFloat(std::nearbyint(count));  // default rounding mode: halves go to the even neighbour
+  return wholeElements(std::log(static_cast<double>(f1) / fa) / std::log(static_cast<double>(tau)) + 1);
 }
+
+// The default rounding mode sends halves to the even neighbour.
+float wholeElements(double count) { return toFloat(std::nearbyint(count)); }
 
 float relativeSpacing(float d1, float l1) { return toFloat(d1 / (2.0 * l1)); }
 

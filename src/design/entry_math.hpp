@@ -23,6 +23,8 @@ float initialSpacing(float bl, float tau, float n);
 
 // N from TAU: ln(F1/FA) / ln(TAU) + 1, rounded to a whole number, halves to even.
 float elementsFromTau(float f1, float fa, float tau);
+// The rounding alone: 10.5 gives 10, 11.5 gives 12, 10.6 gives 11.
+float wholeElements(double count);
 
 // SIGMA = D(1) / (2 L(1)).
 float relativeSpacing(float d1, float l1);
