@@ -1,0 +1,105 @@
+// arven-storm: the key storm. Runs seeded random sessions of the whole program headless, each in
+// an emptied temporary directory, and fails on the first crash, exception, hang or broken design.
+//   arven-storm [--sessions N] [--seed FIRST] [--max-keys K] [--max-seconds T] [--hang-seconds H]
+//               [--screen]
+// Sessions use the seeds FIRST, FIRST+1, ...; one seed replays one session exactly
+// (--seed S --sessions 1 --screen also prints its last screen).
+// Exit status: 0 when every session passed, 1 on a finding or a usage error; a hang aborts.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "console/font.hpp"
+#include "storm_session.hpp"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: arven-storm [--sessions N] [--seed FIRST] [--max-keys K] [--max-seconds T]"
+               " [--hang-seconds H] [--screen]\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned long long sessions = 1000, first = 1, maxKeys = 2000;
+  double maxSeconds = 10, hangSeconds = 20;
+  bool showScreen = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--screen") {
+      showScreen = true;
+      continue;
+    }
+    if (i + 1 >= argc) return usage();
+    const char* v = argv[++i];
+    if (a == "--sessions") sessions = std::strtoull(v, nullptr, 10);
+    else if (a == "--seed") first = std::strtoull(v, nullptr, 10);
+    else if (a == "--max-keys") maxKeys = std::strtoull(v, nullptr, 10);
+    else if (a == "--max-seconds") maxSeconds = std::strtod(v, nullptr);
+    else if (a == "--hang-seconds") hangSeconds = std::strtod(v, nullptr);
+    else return usage();
+  }
+  if (maxKeys < 1 || maxSeconds <= 0 || hangSeconds <= 0) return usage();
+
+  std::string error;
+  const auto font = arven::Font::load(arven::kDefaultFontPath, error);
+  if (!font) std::cerr << "arven-storm: " << error << " (running without glyphs)\n";
+
+  const std::string dir = arven::storm::makeStormDirectory();
+  if (dir.empty() || ::chdir(dir.c_str()) != 0) {
+    std::cerr << "arven-storm: cannot make a temporary directory\n";
+    return 1;
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  unsigned long long offered = 0, taken = 0, ended = 0, timedOut = 0;
+  int status = 0;
+  {
+    arven::storm::Watchdog watchdog(hangSeconds);
+    for (unsigned long long s = 0; s < sessions; ++s) {
+      const unsigned long long seed = first + s;
+      const auto plan = arven::storm::makePlan(seed, maxKeys);
+      watchdog.begin(seed);
+      arven::storm::Outcome out;
+      try {
+        out = arven::storm::runPlan(plan, font ? &*font : nullptr, maxSeconds, watchdog.taken);
+      } catch (const std::exception& e) {
+        std::cerr << "arven-storm: seed " << seed << ": the program threw: " << e.what() << "\n";
+        status = 1;
+        break;
+      }
+      watchdog.end();
+      offered += out.keysOffered;
+      taken += out.keysTaken;
+      ended += out.ended;
+      timedOut += out.timedOut;
+      if (showScreen) std::cout << "seed " << seed << ":\n" << out.screen;
+      if (const std::string why = arven::storm::checkOutcome(out); !why.empty()) {
+        std::cerr << "arven-storm: seed " << seed << ": " << why << "\n";
+        status = 1;
+        break;
+      }
+      if ((s + 1) % 1000 == 0)
+        std::cerr << "arven-storm: " << s + 1 << " sessions, " << taken << " keys\n";
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "arven-storm: seeds %llu..%llu: %llu keys offered, %llu taken, %llu sessions ended by the "
+      "user, %llu cut at their time limit; %.1f s%s\n",
+      first, first + sessions - 1, offered, taken, ended, timedOut, seconds,
+      status ? "; FAILED" : "");
+  ::chdir("/");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return status;
+}
