@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "console/palette.hpp"
 #include "console/surface.hpp"
@@ -25,14 +26,13 @@ PictureRect pictureRect(int outputWidth, int outputHeight) {
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error) {
-  // The software renderer starts in a fraction of the time and memory of the GL one, and this
-  // picture needs nothing more. Without our own signal handlers SIGINT/SIGTERM still end the
-  // program instead of turning into a quit event that counts as a key.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The picture goes straight into the window's pixel buffer; with framebuffer acceleration off
+  // SDL puts no GL renderer behind that buffer (a fraction of its start-up time and memory).
+  // Without SDL's signal handlers SIGINT/SIGTERM still end the program instead of turning into
+  // a quit event that counts as a key.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // A design tool waiting for a key should not keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
@@ -60,18 +60,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error) {
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow);  // private constructor: make_unique cannot reach it
   w->window_ = SDL_CreateWindow("ARVEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                Surface::kWidth, Surface::kHeight,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (w->renderer_)
-    w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_XRGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, Surface::kWidth, Surface::kHeight);
-  if (!w->texture_) {
+                                Surface::kWidth, Surface::kHeight, SDL_WINDOW_RESIZABLE);
+  if (!w->window_ || !SDL_GetWindowSurface(w->window_)) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetTextureScaleMode(w->texture_, SDL_ScaleModeNearest);
   SDL_SetWindowMinimumSize(w->window_, Surface::kWidth, Surface::kHeight);
 
   // Only keys, text and the window's own events wake the program up.
@@ -84,37 +78,51 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error) {
   return w;
 }
 
-// The window, renderer and SDL itself are left to the process exit. SDL 2.26 wakes its own event
+// The window and SDL itself are left to the process exit. SDL 2.26 wakes its own event
 // wait by sending a message to the window over a second X connection; when the window is
 // destroyed before the server has handled one still in flight, SDL_Quit meets a BadWindow
 // error and Xlib's default handler ends the program with status 1 instead of 0.
 SdlWindow::~SdlWindow() = default;
 
-void SdlWindow::present(const Surface& surface) {
-  static const std::array<Uint32, 16> colours = [] {
-    std::array<Uint32, 16> c{};
-    for (std::size_t i = 0; i < c.size(); ++i)
-      c[i] = 0xFF000000u | (Uint32{kPalette[i].r} << 16) | (Uint32{kPalette[i].g} << 8) | kPalette[i].b;
-    return c;
-  }();
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    const std::uint8_t* src = surface.pixels().data();
-    for (int y = 0; y < Surface::kHeight; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-      for (int x = 0; x < Surface::kWidth; ++x) row[x] = colours[*src++ & 15];
-    }
-    SDL_UnlockTexture(texture_);
+namespace {
+
+// Writes the picture into rect r of the window's pixels, each window pixel taking the colour of
+// the nearest surface pixel (whole multiples: exact blocks of k x k).
+template <typename Pixel>
+void drawScaled(const Surface& surface, const std::array<Uint32, 16>& colours, SDL_Surface* out,
+                const PictureRect& r) {
+  std::vector<int> srcX(r.w);
+  for (int x = 0; x < r.w; ++x) srcX[x] = x * Surface::kWidth / r.w;
+  const std::uint8_t* pixels = surface.pixels().data();
+  for (int y = 0; y < r.h; ++y) {
+    const std::uint8_t* src = pixels + (y * Surface::kHeight / r.h) * Surface::kWidth;
+    auto* dst = reinterpret_cast<Pixel*>(static_cast<std::uint8_t*>(out->pixels) +
+                                         (r.y + y) * out->pitch) + r.x;
+    for (int x = 0; x < r.w; ++x) dst[x] = static_cast<Pixel>(colours[src[srcX[x]] & 15]);
   }
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const PictureRect r = pictureRect(ow, oh);
-  const SDL_Rect dst{r.x, r.y, r.w, r.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace
+
+void SdlWindow::present(const Surface& surface) {
+  // The window's own pixel buffer (shared memory with the X server where it can): no renderer and
+  // no texture, so nothing is held twice. It is re-made by SDL when the window changes size.
+  SDL_Surface* out = SDL_GetWindowSurface(window_);
+  if (!out) return;
+  std::array<Uint32, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = SDL_MapRGB(out->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+  const PictureRect r = pictureRect(out->w, out->h);
+  if (r.w <= 0 || r.h <= 0) return;
+  if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
+  if (r.w != out->w || r.h != out->h) SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+  switch (out->format->BytesPerPixel) {
+    case 4: drawScaled<Uint32>(surface, colours, out, r); break;
+    case 2: drawScaled<Uint16>(surface, colours, out, r); break;
+    default: break;  // no such window surface on the desktops SDL 2 supports
+  }
+  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+  SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace arven
