@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "report/fake_printer.hpp"
+
 namespace arven {
 namespace {
+
+using test::FakeBackend;
 
 // A page of 10 columns and 5 rows: printable 60 x 50 points, no margins.
 constexpr PageGeometry kSmallPaper{60, 50, 0, 0, 0, 0};
@@ -93,36 +97,6 @@ TEST(PageLayout, FormFeedEndsThePageAndNoEmptyPageFollows) {
   EXPECT_EQ(pages[1].rows[0], "b");
 }
 
-// Records what the printer channel asks of the platform.
-struct FakeBackend : PrintBackend {
-  PageGeometry paper = kSmallPaper;
-  bool hasDefault = true, acceptsJob = true, acceptsData = true;
-  int lookups = 0, cancelled = 0, finished = 0;
-  std::vector<std::string> jobNames, documents;
-  std::string why;
-
-  bool findDefault(PageGeometry& g) override {
-    ++lookups;
-    if (!hasDefault) return why = "no default printer (test)", false;
-    g = paper;
-    return true;
-  }
-  bool openJob(const std::string& name) override {
-    if (!acceptsJob) return why = "job refused (test)", false;
-    jobNames.push_back(name);
-    documents.emplace_back();
-    return true;
-  }
-  bool sendDocument(std::string_view bytes) override {
-    if (!acceptsData) return why = "connection lost (test)", false;
-    documents.back() += bytes;
-    return true;
-  }
-  bool finishJob() override { return ++finished, true; }
-  void cancelJob() override { ++cancelled; }
-  std::string error() const override { return why; }
-};
-
 int count(const std::string& text, const std::string& what) {
   int n = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -131,6 +105,7 @@ int count(const std::string& text, const std::string& what) {
 
 TEST(PrinterDevice, OneJobPerOpenCloseAndANewJobAfterClose) {
   FakeBackend backend;
+  backend.paper = kSmallPaper;
   PrinterDevice printer(&backend);
   EXPECT_TRUE(printer.close());  // nothing written: no job
   EXPECT_EQ(backend.lookups, 0);
