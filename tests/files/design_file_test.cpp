@@ -1,0 +1,109 @@
+#include "files/design_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "files_fixture.hpp"
+
+namespace {
+
+using arven::applyDesignFile;
+using arven::designFileText;
+using arven::parseDesignFile;
+using arven::test::exampleDesign;
+
+TEST(DesignFileText, ExampleLinesByteForByte) {
+  const arven::Design d = exampleDesign();
+  EXPECT_EQ(designFileText(d, true), " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n");
+  EXPECT_EQ(designFileText(d, false), " 14 30 0.9 0.15 600 12 96 320 1.5\r\n");
+}
+
+TEST(DesignFileText, EveryFreeFormatValueReadsBack) {
+  arven::Design d = exampleDesign();
+  d.F1 = 1234567.0f, d.FH = 3.0e9f, d.TAU = 0.987654321f, d.SIGMA = 1.0e-5f, d.BL = 0.1f;
+  d.N = 10.5f, d.D[1] = 1.0f / 3.0f, d.L[1] = 2.0f / 3.0f, d.DIA = 12345.678f;
+  d.DIAF = 6.0e-8f, d.DIAR = 99999.99f, d.ZCHAR = 123.4567f;
+  std::string why;
+  const auto file = parseDesignFile(designFileText(d, true), true, why);
+  ASSERT_TRUE(file) << why;
+  const float want[] = {d.F1, d.FH, d.TAU, d.SIGMA, d.BL, d.N, d.D[1], d.L[1], d.DIA,
+                        d.DIAF, d.DIAR, d.ZCHAR};
+  for (int i = 0; i < 12; ++i)
+    EXPECT_NEAR(file->values[i], want[i], std::fabs(want[i]) * 1e-6) << "field " << i + 1;
+}
+
+// Files written on other systems: line ends, a Ctrl-Z, commas and tabs between the numbers,
+// the numbers over several lines, text after the last field.
+TEST(ParseDesignFile, ReadsFilesFromOtherSystems) {
+  const char* texts[] = {
+      " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n",
+      " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\n",
+      " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n\x1a",
+      " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\x1a\x1a garbage",
+      "14,30,0.9,0.15,600,12,96,320,1.5,0.5,1.5,100\r\n",
+      "14, 30 ,\t0.9\t0.15 600 12 96 320 1.5 0.5 1.5 100",
+      " 14 30 0.9 0.15 600 12\r\n 96 320 1.5\n0.5 1.5 100\r\n",
+      " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100 and more\r\nlines\r\n",
+  };
+  for (const char* text : texts) {
+    std::string why;
+    const auto file = parseDesignFile(text, true, why);
+    ASSERT_TRUE(file) << text << ": " << why;
+    arven::Design d;
+    applyDesignFile(d, *file);
+    EXPECT_EQ(designFileText(d, true), " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n") << text;
+  }
+}
+
+TEST(ParseDesignFile, RefusesWhatCannotMakeADesign) {
+  struct Case {
+    const char* text;
+    bool longForm;
+    const char* why;
+  } cases[] = {
+      {"", true, "it holds 0 numbers where 12 are needed"},
+      {" 14 30 0.9 0.15 600 12 96 320 1.5\r\n", true, "it holds 9 numbers where 12 are needed"},
+      {" 14 30 0.9 0.15 600 12 96\r\n", false, "it holds 7 numbers where 9 are needed"},
+      {" 14 30 0.9 0.15 600 12 96 320\x1a 1.5\r\n", false, "it holds 8 numbers where 9 are needed"},
+      {" 14 30 0.9 0.15 600 12 96 320\r\n\r\n 1.5\r\n", false,
+       "it holds 8 numbers where 9 are needed"},
+      {" 14,,0.9 0.15 600 12 96 320 1.5\r\n", false, "it holds 8 numbers where 9 are needed"},
+      {" 14 30 0.9 0.15 600 200 96 320 1.5\r\n", false, "N is 200, not within 1 to 65"},
+      {" 14 30 0.9 0.15 600 0 96 320 1.5\r\n", false, "N is 0, not within 1 to 65"},
+      {" 14 30 0.9 0.15 600 -3 96 320 1.5\r\n", false, "N is -3, not within 1 to 65"},
+      {" 14 30 0.9 0.15 600 65.5 96 320 1.5\r\n", false, "N is 65.5, not within 1 to 65"},
+      {" 14 30 0.9 0.15 600 12 96 1e39 1.5\r\n", false, "L(1) is not a finite number"},
+      {" 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 -1e40\r\n", true, "ZCHAR is not a finite number"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(parseDesignFile(c.text, c.longForm, why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
+  // The edges of the tables are fine; a field that is not a number reads as its field value.
+  for (const char* text : {" 14 30 0.9 0.15 600 65 96 320 1.5", " 14 30 0.9 0.15 600 1 96 320 1.5",
+                           " 14 30 abc 0.15 600 12 96 320 1.5"}) {
+    std::string why;
+    EXPECT_TRUE(parseDesignFile(text, false, why)) << text << ": " << why;
+  }
+}
+
+TEST(ApplyDesignFile, ShortFormTakesDiametersFromDia) {
+  arven::Design d = exampleDesign();
+  d.ZCHAR = 123;
+  std::string why;
+  const auto file = parseDesignFile(" 10 20 0.85 0.1 400 8 50 500 2.5\r\n", false, why);
+  ASSERT_TRUE(file) << why;
+  applyDesignFile(d, *file);
+  EXPECT_EQ(d.F1, 10.0f);
+  EXPECT_EQ(d.N, 8.0f);
+  EXPECT_EQ(d.DIA, 2.5f);
+  EXPECT_EQ(d.DIAF, 2.5f);
+  EXPECT_EQ(d.DIAR, 2.5f);
+  EXPECT_EQ(d.ZCHAR, 123.0f);
+  EXPECT_EQ(d.D[2], 86.4f) << "the element table stays as it was";
+  EXPECT_EQ(d.TITLE, "BEAM");
+}
+
+}  // namespace

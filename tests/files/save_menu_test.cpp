@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "console/channels_file.hpp"
+#include "files/design_menus.hpp"
+#include "files_fixture.hpp"
+
+namespace fs = std::filesystem;
+using namespace arven::test;
+
+namespace {
+
+constexpr const char* kLongConfirm = "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   ";
+constexpr const char* kShortConfirm = "F1,FH,TAU,SIGMA,BL,N,D(1),L(1), and DIA saved to:   ";
+constexpr const char* kLongLine = " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n";
+constexpr const char* kShortLine = " 14 30 0.9 0.15 600 12 96 320 1.5\r\n";
+
+class SaveMenu : public ::testing::Test {
+ protected:
+  void SetUp() override { session.design = exampleDesign(); }
+  // The save menu with a key, a typed name and the Enter of the closing pause.
+  bool save(const std::string& key, const std::string& name) {
+    tc.key(key).line(name).line("");
+    return runFlow([&] { arven::saveMenu(session); });
+  }
+  InTempDir tmp{"save"};
+  TestConsole tc;
+  arven::Session session{tc.con};
+};
+
+TEST_F(SaveMenu, RefusesAnUncalculatedDesign) {
+  session.design.HAVE_DESIGN = false;
+  tc.line("").key("d");
+  EXPECT_TRUE(runFlow([&] { arven::saveMenu(session); }));
+  EXPECT_EQ(tc.row(1), " You must calculate the design before you save it.");
+  EXPECT_EQ(tc.row(2), "");
+  EXPECT_EQ(tc.row(3), "PRESS ENTER TO CONTINUE:");
+  EXPECT_EQ(tc.keys.remaining(), 1u) << "the menu's keys are not read";
+  EXPECT_TRUE(fs::is_empty("."));
+}
+
+TEST_F(SaveMenu, ShowsItsMenuAndIgnoresOtherKeys) {
+  for (const std::string& k :
+       std::vector<std::string>{"x", "1", "3", "\r", arven::keys::kUp, arven::keys::kClose, "q", "e"})
+    tc.key(k);
+  EXPECT_FALSE(runFlow([&] { arven::saveMenu(session); })) << "still waiting for a menu key";
+  const char* rows[] = {"",
+                        "                            ARVEN 3.34 SAVE  MENU",
+                        "",
+                        "",
+                        "                      Save as ZORUVIDO (.LPD) file = D",
+                        "",
+                        "                      Save as AO file              = A",
+                        "",
+                        "                      Save as NEC/GNEC/4NEC2 file  = N",
+                        "",
+                        "                      Return to Main Menu          = M",
+                        ""};
+  for (int r = 1; r <= 12; ++r) EXPECT_EQ(tc.row(r), rows[r - 1]) << "row " << r;
+  tc.key("m");
+  EXPECT_TRUE(runFlow([&] { arven::saveMenu(session); }));
+  EXPECT_TRUE(fs::is_empty("."));
+  EXPECT_FALSE(session.LPD_FORM);
+}
+
+TEST_F(SaveMenu, KeyDWritesTheLongFormAndConfirms) {
+  ASSERT_TRUE(save("D", "BEAM"));
+  EXPECT_TRUE(session.LPD_FORM);
+  EXPECT_EQ(readFile("BEAM.LPD"), kLongLine);
+  EXPECT_EQ(tc.row(1), "Saving Design Parameters as ARVEN file.");
+  EXPECT_EQ(tc.row(2), "");
+  EXPECT_EQ(tc.row(3), "ENTER ARVEN FILE NAME (with no extension):   BEAM");
+  EXPECT_EQ(tc.row(4), "");
+  EXPECT_EQ(tc.row(5), std::string(kLongConfirm) + "BEAM.LPD");
+  EXPECT_EQ(tc.row(6), "");
+  EXPECT_EQ(tc.row(7), "PRESS ENTER TO CONTINUE:");
+  EXPECT_EQ(tc.keys.remaining(), 0u);
+  EXPECT_EQ(fs::directory_iterator(".")->path().filename(), "BEAM.LPD") << "nothing else left";
+}
+
+// L writes the short form until D has been pressed in either menu; from then on the long form.
+TEST_F(SaveMenu, KeyLFollowsTheFormOfTheRun) {
+  ASSERT_TRUE(save("l", "OLD"));
+  EXPECT_EQ(readFile("OLD.LPA"), kShortLine);
+  EXPECT_EQ(tc.row(5), std::string(kShortConfirm) + "OLD.LPA");
+  EXPECT_FALSE(session.LPD_FORM);
+  ASSERT_TRUE(save("d", "NEW"));
+  ASSERT_TRUE(save("L", "AFTER"));
+  EXPECT_EQ(readFile("AFTER.LPD"), kLongLine);
+  EXPECT_EQ(tc.row(5), std::string(kLongConfirm) + "AFTER.LPD");
+  EXPECT_FALSE(fs::exists("AFTER.LPA"));
+}
+
+TEST_F(SaveMenu, KeyDOfTheRecallMenuAlsoChoosesTheLongForm) {
+  tc.key("d").line("NOTHING").line("");
+  ASSERT_TRUE(runFlow([&] { arven::recallMenu(session); }));
+  EXPECT_TRUE(session.LPD_FORM);
+  ASSERT_TRUE(save("l", "BEAM"));
+  EXPECT_EQ(readFile("BEAM.LPD"), kLongLine);
+}
+
+TEST_F(SaveMenu, SavingTwiceReplaces) {
+  ASSERT_TRUE(save("d", "BEAM"));
+  session.design.F1 = 7;
+  session.design.ZCHAR = 250;
+  ASSERT_TRUE(save("d", "BEAM"));
+  EXPECT_EQ(readFile("BEAM.LPD"), " 7 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 250\r\n");
+}
+
+// A file that cannot be written whole: the old one stays, and the user is told why in place of
+// the confirmation.
+TEST_F(SaveMenu, WriteFailuresAreToldAndKeepTheOldFile) {
+  struct Case {
+    const char* name;
+    const char* setUp;  // what stands in the way
+    const char* message;
+  } cases[] = {
+      {"BEAM", "BEAM.LPD/", "File BEAM.LPD was not written: Is a directory"},
+      {"KEEP", ".KEEP.LPD.tmp/", "File KEEP.LPD was not written: Is a directory"},
+      {"nodir/BEAM", "", "File nodir/BEAM.LPD was not written: No such file or directory"},
+  };
+  arven::test::writeFile("KEEP.LPD", "old contents\r\n");
+  ASSERT_EQ(arven::temporaryNameFor("KEEP.LPD"), ".KEEP.LPD.tmp");
+  for (const auto& c : cases) {
+    if (*c.setUp) fs::create_directory(c.setUp);
+    TestConsole t;
+    arven::Session s{t.con};
+    s.design = exampleDesign();
+    t.key("d").line(c.name).line("");
+    EXPECT_TRUE(runFlow([&] { arven::saveMenu(s); })) << c.name;
+    EXPECT_EQ(t.row(4), "");
+    EXPECT_EQ(t.row(5), c.message);
+    EXPECT_EQ(t.row(6), "");
+    EXPECT_EQ(t.row(7), "PRESS ENTER TO CONTINUE:");
+  }
+  EXPECT_EQ(readFile("KEEP.LPD"), "old contents\r\n");
+  EXPECT_TRUE(fs::is_directory("BEAM.LPD"));
+  EXPECT_TRUE(fs::is_empty("BEAM.LPD"));
+}
+
+// The disk fills up while the file is written (a file-size limit in a child process: running
+// as root, permissions would stop nothing).
+TEST_F(SaveMenu, DiskFullIsToldAndKeepsTheOldFile) {
+  arven::test::writeFile("BEAM.LPD", "old contents\r\n");
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{20, 20};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool ended = save("D", "BEAM");
+    const std::string seen = (ended ? "" : "not ended ") + tc.row(5) + "|" + tc.row(7);
+    (void)!::write(fds[1], seen.data(), seen.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string seen;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) seen.append(buf, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(seen, "File BEAM.LPD was not written: File too large|PRESS ENTER TO CONTINUE:");
+  EXPECT_EQ(readFile("BEAM.LPD"), "old contents\r\n");
+  EXPECT_FALSE(fs::exists(".BEAM.LPD.tmp"));
+}
+
+// A, 4, $, W and N hand over to the exports (whose own screens come next); nothing is written
+// by the menu itself.
+TEST_F(SaveMenu, ExportKeysLeaveTheMenu) {
+  for (const char* k : {"a", "A", "4", "$", "w", "W", "n", "N"}) {
+    TestConsole t;
+    arven::Session s{t.con};
+    s.design = exampleDesign();
+    t.key("x").key(k);
+    const bool ended = runFlow([&] { arven::saveMenu(s); });
+    EXPECT_EQ(t.keys.consumed(), 2u) << k;
+    // Either the export ran to its end, or it waits on a screen of its own.
+    if (!ended) {
+      EXPECT_NE(t.row(2), "                            ARVEN 3.34 SAVE  MENU") << k;
+    }
+    EXPECT_FALSE(s.LPD_FORM);
+  }
+}
+
+TEST(MainMenuKeyS, OpensTheSaveMenu) {
+  InTempDir tmp("mainsave");
+  ProgramRun p;
+  p.run("key n\nkey n\nkey s\n");
+  EXPECT_EQ(p.row(1), " You must calculate the design before you save it.");
+}
+
+}  // namespace
