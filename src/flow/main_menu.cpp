@@ -13,7 +13,7 @@ namespace arven {
 namespace {
 
 // The keys the menu answers; a flow's letter is listed once that flow is built.
-constexpr std::string_view kMainMenuKeys = "DECSRHQ";
+constexpr std::string_view kMainMenuKeys = "DECSRPHQ";
 
 void drawMenuPicture(Console& con) {
   // A four-element array on a crossed feeder.
