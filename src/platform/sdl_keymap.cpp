@@ -1,6 +1,5 @@
 #include "platform/sdl_keymap.hpp"
 
-#include <SDL_keyboard.h>
 
 #include <algorithm>
 #include <array>
@@ -120,6 +119,56 @@ std::string keyFromKeyDown(SDL_Keycode sym, std::uint16_t mod) {
     case SDLK_KP_9: return keys::kPageUp;
     case SDLK_KP_3: return keys::kPageDown;
     default: return {};
+  }
+}
+
+std::string KeyEventQueue::take() {
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+bool KeyEventQueue::takeRepaint() {
+  const bool r = repaint_;
+  repaint_ = false;
+  return r;
+}
+
+void KeyEventQueue::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_TEXTINPUT:
+      for (std::string& key : keysFromText(event.text.text)) keys_.push_back(std::move(key));
+      break;
+    case SDL_KEYDOWN:
+      if (std::string key = keyFromKeyDown(event.key.keysym.sym, event.key.keysym.mod); !key.empty())
+        keys_.push_back(std::move(key));
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          // The close button asks; the program decides (it ignores the request).
+          keys_.push_back(keys::kClose);
+          closeSeen_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          repaint_ = true;
+          break;
+        default: break;
+      }
+      break;
+    case SDL_QUIT:
+      // Closing the last window sends both events: one close request, not two.
+      if (!closeSeen_) keys_.push_back(keys::kClose);
+      closeSeen_ = false;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      repaint_ = true;
+      break;
+    default: break;
   }
 }
 

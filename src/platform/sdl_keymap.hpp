@@ -1,8 +1,10 @@
 // Keyboard events of the window turned into the console's key texts.
 #pragma once
+#include <SDL_events.h>
 #include <SDL_keycode.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +26,22 @@ std::vector<std::string> keysFromText(std::string_view utf8);
 // cursor keys count when Num Lock is off (with it on, they bring digits as text). Every other
 // press, letters and modifiers included, gives "".
 std::string keyFromKeyDown(SDL_Keycode sym, std::uint16_t mod);
+
+// The keys of the window's events in arrival order, with the window's repaint requests.
+class KeyEventQueue {
+ public:
+  // Takes one event: text, key presses and the close request become keys; expose and resize
+  // ask for a repaint; everything else is dropped.
+  void handle(const SDL_Event& event);
+  bool empty() const { return keys_.empty(); }
+  std::string take();
+  // True once after any event that needs the window drawn again.
+  bool takeRepaint();
+
+ private:
+  std::deque<std::string> keys_;
+  bool repaint_ = false;
+  bool closeSeen_ = false;
+};
 
 }  // namespace arven

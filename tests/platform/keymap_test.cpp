@@ -92,3 +92,81 @@ TEST(KeyDown, KeypadIsCursorKeysOnlyWithNumLockOff) {
     EXPECT_EQ(keyFromKeyDown(sym, KMOD_NUM), "") << "sym " << sym;
   }
 }
+
+namespace {
+SDL_Event textEvent(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+  return e;
+}
+SDL_Event keyDown(SDL_Keycode sym, std::uint16_t mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+SDL_Event windowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+SDL_Event quitEvent() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  return e;
+}
+std::vector<std::string> drain(KeyEventQueue& q) {
+  std::vector<std::string> keys;
+  while (!q.empty()) keys.push_back(q.take());
+  return keys;
+}
+}  // namespace
+
+// A typed "1,5" then Enter as the window delivers it: each printable key comes as a key press
+// (which brings no key) followed by its text; Shift has a press of its own.
+TEST(KeyEventQueue, TypedLineArrivesInOrderOnce) {
+  KeyEventQueue q;
+  for (const SDL_Event& e :
+       {keyDown(SDLK_1), textEvent("1"), keyDown(SDLK_COMMA), textEvent(","), keyDown(SDLK_LSHIFT),
+        keyDown(SDLK_5, KMOD_LSHIFT), textEvent("5"), keyDown(SDLK_RETURN)})
+    q.handle(e);
+  EXPECT_EQ(drain(q), codes({'1', ',', '5', '\r'}));
+}
+
+TEST(KeyEventQueue, SeveralCharactersOfOneEventStayInOrderBeforeLaterKeys) {
+  KeyEventQueue q;
+  q.handle(textEvent("d\xc3\xa9j\xc3\xa0"));
+  q.handle(keyDown(SDLK_LEFT));
+  q.handle(textEvent("x"));
+  EXPECT_EQ(drain(q), (std::vector<std::string>{"d", ch(130), "j", ch(133), keys::kLeft, "x"}));
+}
+
+TEST(KeyEventQueue, CloseButtonIsOneCloseRequest) {
+  KeyEventQueue q;
+  q.handle(windowEvent(SDL_WINDOWEVENT_CLOSE));
+  q.handle(quitEvent());
+  EXPECT_EQ(drain(q), (std::vector<std::string>{keys::kClose}));
+  // A second click is a second request; a quit without a window event counts too.
+  q.handle(windowEvent(SDL_WINDOWEVENT_CLOSE));
+  q.handle(quitEvent());
+  q.handle(quitEvent());
+  EXPECT_EQ(drain(q), (std::vector<std::string>{keys::kClose, keys::kClose}));
+}
+
+TEST(KeyEventQueue, ExposeAndResizeAskForOneRepaintAndBringNoKey) {
+  KeyEventQueue q;
+  EXPECT_FALSE(q.takeRepaint());
+  for (Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_MAXIMIZED,
+                     SDL_WINDOWEVENT_RESTORED}) {
+    q.handle(windowEvent(what));
+    EXPECT_TRUE(q.takeRepaint()) << int(what);
+    EXPECT_FALSE(q.takeRepaint());
+  }
+  q.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  q.handle(windowEvent(SDL_WINDOWEVENT_MOVED));
+  EXPECT_FALSE(q.takeRepaint());
+  EXPECT_TRUE(q.empty());
+}

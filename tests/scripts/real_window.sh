@@ -42,8 +42,9 @@ trap cleanup EXIT
 cd "$work"
 
 # The same keys for the headless driver: title N, units N, X (ignored by the menu), H through
-# the four help pages and the final pause, units N again, Q, then C back to the main menu.
-printf '%s\n' 'key n' 'key n' 'key x' 'key h' enter enter enter enter enter 'key n' 'key q' 'key c' >keys
+# the four help pages and the final pause (Delete on the empty pause line beeps: silent here,
+# with nothing on stderr), units N again, Q, then C back to the main menu.
+printf '%s\n' 'key n' 'key n' 'key x' 'key h' 'ext del' enter enter enter enter enter 'key n' 'key q' 'key c' >keys
 status=0
 "$script_tool" keys --image main.ppm || status=$?
 [ "$status" -eq 3 ] || fail "arven-script exited with $status, expected 3 (waiting at the main menu)"
@@ -80,7 +81,7 @@ shot_matches() {
   return 1
 }
 
-xdotool key --delay 20 n n x h Return Return Return Return Return n q c
+xdotool key --delay 20 n n x h Delete Return Return Return Return Return n q c
 shot_matches 0 0 || fail "the window does not show the headless main menu"
 
 # A larger window shows the picture at the largest whole multiple that fits (here 1), centred,
