@@ -97,8 +97,118 @@ TEST_P(NecEngineDeck, WrittenByTheExportAcceptedAndBeamsForward) {
   expectForwardBeam(r, 3, c.name);
 }
 
+// The check tells a crossed feeder from an uncrossed one: the same deck with positive line
+// impedances (NEC reads a negative one as a transposed line) no longer beams forward.
+TEST(NecEngineDeckCheck, UncrossedFeederIsCaught) {
+  if (!haveNec2c()) GTEST_SKIP() << "nec2c is not installed";
+  const DeckCase& c = kDecks[5];
+  const Design d = lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
+  std::string deck;
+  int flipped = 0;
+  for (std::string card : crlfLines(necDeck(d, necAnswers(c.script)))) {
+    if (card.rfind("TL", 0) == 0) {
+      const auto minus = card.find("  -");
+      ASSERT_NE(minus, std::string::npos) << card;
+      card.erase(minus + 2, 1);
+      ++flipped;
+    }
+    deck += card + "\r\n";
+  }
+  ASSERT_EQ(flipped, static_cast<int>(c.design.n) - 1);
+  const std::string path = makeTempDir("nec-uncrossed") + "/uncrossed.nec";
+  writeFile(path, deck);
+  const NecResult r = runNec(path);
+  ASSERT_FALSE(r.failed()) << r.errors;
+  const BeamFigures mid = beamFigures(r.blocks[1]);
+  std::printf("    uncrossed  %s\n", describe(mid).c_str());
+  EXPECT_TRUE(angleApart(mid.lobePhi, 0) > 15 || mid.frontToBack < 6) << describe(mid);
+}
+
 INSTANTIATE_TEST_SUITE_P(Decks, NecEngineDeck, ::testing::ValuesIn(kDecks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- AO and NEC4WIN95 wire models ----------------------------------------------------------
+
+struct WireCase {
+  const char* name;
+  DesignSpec design;
+  char key;                  // the save-menu key: A for AO, 4 for NEC4WIN95
+  const char* shortDistance; // empty: the termination is refused
+};
+
+std::ostream& operator<<(std::ostream& os, const WireCase& c) { return os << c.name; }
+
+const WireCase kWireModels[] = {
+    {"AoN6", {14, 30, 6, 0.15f, 1.0f, 100}, 'A', ""},
+    {"AoN8Terminated", {14, 30, 8, 0.14f, 1.0f, 100}, 'a', "40"},
+    {"Nec4Win95N6", {14, 30, 6, 0.15f, 1.0f, 100}, '4', ""},
+    {"Nec4Win95N10Terminated", {14, 30, 10, 0.14f, 1.0f, 100}, '$', "40"},
+};
+
+// Writes the file through the export flow and reads its wires back.
+WireModel exportedWires(const WireCase& c, std::string* fileText = nullptr) {
+  TestConsole tc;
+  Session session(tc.con);
+  session.design = lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
+  const bool n4w = aoVariantOf(c.key) == AoVariant::Nec4Win95;
+  const std::string dir = makeTempDir("wire-engine");
+  const std::string base = dir + "/" + c.name;
+  tc.line(base).line("Exported LPDA");
+  if (n4w) tc.line("second line");
+  tc.line("22").line("2").line("0.5");  // MHz, feeder spacing and tube diameter (inches)
+  if (n4w) tc.line("5");
+  tc.line(*c.shortDistance ? "" : "n");  // an empty answer asks for the short
+  if (*c.shortDistance) tc.line(c.shortDistance);
+  tc.line("");
+  exportAo(session, c.key);
+  const std::string text = readFile(base + (n4w ? ".N4W" : ".ANT"));
+  EXPECT_FALSE(text.empty()) << tc.screen();
+  if (fileText) *fileText = text;
+  return n4w ? readN4wWires(text) : readAoWires(text);
+}
+
+NecResult runWireModel(const WireModel& m, const std::string& name) {
+  const std::string dir = makeTempDir("wire-deck");
+  const std::string path = dir + "/" + name + ".nec";
+  // Segments of at most 15 inches: about a 26th of a wavelength at 30 MHz.
+  writeFile(path, wireDeck(m.wires, m.source, 15.0, 14, 8, 3));
+  return runNec(path);
+}
+
+class NecEngineWires : public ::testing::TestWithParam<WireCase> {};
+
+TEST_P(NecEngineWires, FileWiresBeamForward) {
+  if (!haveNec2c()) GTEST_SKIP() << "nec2c is not installed";
+  const WireCase& c = GetParam();
+  const WireModel m = exportedWires(c);
+  const std::size_t n = static_cast<std::size_t>(c.design.n);
+  ASSERT_EQ(m.wires.size(), *c.shortDistance ? 4 * n + 3 : 4 * n - 1);
+  EXPECT_EQ(m.source, m.wires.size() - 1);  // the source is the last wire
+  expectForwardBeam(runWireModel(m, c.name), 3, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, NecEngineWires, ::testing::ValuesIn(kWireModels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The check itself must catch a wrongly wired feeder: with every first half on the lower
+// conductor (no transposition) the same model no longer beams forward.
+TEST(NecEngineWires, UntransposedFeederIsCaught) {
+  if (!haveNec2c()) GTEST_SKIP() << "nec2c is not installed";
+  WireModel m = exportedWires(kWireModels[0]);
+  int moved = 0;
+  for (ModelWire& w : m.wires) {
+    if (w.y1 == w.y2) continue;  // feeder and source wires run along x or z
+    const double z = std::min(w.y1, w.y2) < 0 ? -1.0 : 1.0;  // first halves low, second halves high
+    if (w.z1 != z) ++moved;
+    w.z1 = w.z2 = z;
+  }
+  ASSERT_GT(moved, 0);
+  const NecResult r = runWireModel(m, "untransposed");
+  ASSERT_FALSE(r.failed()) << r.errors;
+  const BeamFigures mid = beamFigures(r.blocks[1]);
+  std::printf("    untransposed  %s\n", describe(mid).c_str());
+  EXPECT_TRUE(angleApart(mid.lobePhi, 0) > 15 || mid.frontToBack < 6) << describe(mid);
+}
 
 }  // namespace
 }  // namespace arven::test
