@@ -46,6 +46,8 @@ bool CupsPrinter::findDefault(PageGeometry& geometry) {
   dest_ = cupsGetDest(nullptr, nullptr, destCount_, dests_);
   if (!dest_) {
     // No scheduler and no queues both leave an error; queues without a default leave none.
+    if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+      return fail("the print service cannot be reached");  // CUPS names only a socket error here
     if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return fail("no default printer (" + lastError() + ")");
     return fail(destCount_ > 0 ? "no printer is set as the default" : "no printer is set up");
   }
