@@ -6,6 +6,7 @@
 #include "console/font.hpp"
 #include "console/surface.hpp"
 #include "flow/program.hpp"
+#include "platform/cups_printer.hpp"
 #include "platform/sdl_keys.hpp"
 #include "platform/sdl_window.hpp"
 
@@ -25,6 +26,7 @@ int main() {
   arven::SdlKeySource keys(*window, surface);
   arven::Console con(surface, keys, &*font);
   arven::Session session(con);
-  // The default printer is attached here.
+  arven::CupsPrinter printer;  // the system's default printer
+  session.printer = &printer;
   return arven::runProgram(session);
 }
