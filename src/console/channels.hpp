@@ -3,6 +3,8 @@
 // case) is the screen again; any other name is a file (or a device such as the parallel port).
 // Files opened for output are written whole: the bytes go to a temporary file beside the target,
 // renamed over it when the channel is closed, so a failed write never replaces a good file.
+// A device or FIFO already standing under the name is written directly; a missing name under
+// /dev is never created. Input files are read whole when opened.
 #include <array>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@ class Channels {
  public:
   static constexpr int kCount = 255;
   explicit Channels(Console& screen);
+  // An output file still open here was never finished: it is dropped, the old file stays.
   ~Channels();
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
@@ -42,6 +45,7 @@ class Channels {
 
   // The field source of an input channel; reads from a closed channel give "" and 0.
   FieldSource& input(int channel);
+  // The system's reason (strerror text) for the last failed open or close of the channel.
   std::string lastError(int channel) const;
 
  private:

@@ -29,13 +29,15 @@ std::string directoryOf(const std::string& name) {
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-// Writes everything, or returns the errno of the first failure. A pipe whose reader went away
-// must not end the program with SIGPIPE: the signal is held back and the write reports EPIPE.
+// Writes everything, or returns the errno of the first failure. Neither a pipe whose reader went
+// away (SIGPIPE) nor a file-size limit (SIGXFSZ) may end the program: both signals are held back
+// while writing, so the write reports EPIPE or EFBIG instead, and a signal it raised is taken.
 int writeAll(int fd, const char* data, std::size_t size) {
-  sigset_t pipeOnly, old;
-  sigemptyset(&pipeOnly);
-  sigaddset(&pipeOnly, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
+  sigset_t held, old;
+  sigemptyset(&held);
+  sigaddset(&held, SIGPIPE);
+  sigaddset(&held, SIGXFSZ);
+  pthread_sigmask(SIG_BLOCK, &held, &old);
   int err = 0;
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -47,9 +49,17 @@ int writeAll(int fd, const char* data, std::size_t size) {
     data += n;
     size -= static_cast<std::size_t>(n);
   }
-  if (err == EPIPE && !sigismember(&old, SIGPIPE)) {
-    const timespec now{0, 0};
-    sigtimedwait(&pipeOnly, nullptr, &now);  // take the SIGPIPE this write raised
+  if (err == EPIPE || err == EFBIG) {
+    sigset_t pending;
+    sigpending(&pending);
+    for (const int sig : {SIGPIPE, SIGXFSZ}) {
+      if (sigismember(&old, sig) || !sigismember(&pending, sig)) continue;
+      sigset_t one;
+      sigemptyset(&one);
+      sigaddset(&one, sig);
+      const timespec now{0, 0};
+      sigtimedwait(&one, nullptr, &now);
+    }
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return err;
@@ -111,6 +121,9 @@ bool OutputFile::open(const std::string& name) {
     }
   } else if (errno != ENOENT) {
     return fail(errno);
+  } else if (name.rfind("/dev/", 0) == 0) {
+    // A missing device (no parallel port on this machine) is not made into a file.
+    return fail(ENOENT);
   }
 
   const std::string temp = temporaryNameFor(target_);

@@ -134,7 +134,8 @@ TEST_F(ChannelsTest, FailuresLeaveTheOldFileAndNoTemporary) {
 }
 
 // A full disk, made with a file-size limit in a child process (root passes every permission
-// check, so this is how a write failure is produced here).
+// check, so this is how a write failure is produced here). SIGXFSZ keeps its default action,
+// which would end the program: the write must report the failure instead.
 TEST_F(ChannelsTest, DiskFullKeepsTheOldFile) {
   writeFile("BIG.NEC", "the old deck\r\n");
   int pipeFds[2];
@@ -143,7 +144,7 @@ TEST_F(ChannelsTest, DiskFullKeepsTheOldFile) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(pipeFds[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_DFL);
     const rlimit small{100, 100};
     ::setrlimit(RLIMIT_FSIZE, &small);
     TestConsole c;
@@ -194,6 +195,11 @@ TEST_F(ChannelsTest, FifoIsWrittenDirectly) {
   ch.printLine(3, "lost");
   EXPECT_FALSE(ch.closeChannel(3));
   EXPECT_EQ(ch.lastError(3), "Broken pipe");
+  // A device that this machine lacks is not created as a file.
+  EXPECT_FALSE(ch.openForOutput(3, "/dev/arven-no-such-port"));
+  EXPECT_EQ(ch.lastError(3), "No such file or directory");
+  EXPECT_FALSE(fs::exists("/dev/arven-no-such-port"));
+  EXPECT_FALSE(fs::exists("/dev/.arven-no-such-port.tmp"));
 }
 
 TEST_F(ChannelsTest, InputReadsTextFields) {

@@ -134,6 +134,7 @@ TEST_F(RecallMenu, ListsDesignFilesOfTheForm) {
 
 TEST_F(RecallMenu, EmptyListingShowsAnEmptyLine) {
   writeFile("ONE.LPD", kLongLine);
+  session.LPD_FORM = true;  // the short form is recalled whatever the save form is
   tc.key("L").line("NONE").line("");
   EXPECT_TRUE(runFlow([&] { arven::recallMenu(session); }));
   EXPECT_EQ(tc.row(1), "");
@@ -142,6 +143,7 @@ TEST_F(RecallMenu, EmptyListingShowsAnEmptyLine) {
   EXPECT_EQ(tc.row(4), "");
   EXPECT_EQ(tc.row(5), "Enter filename (no extension) to recall:  NONE");
   EXPECT_EQ(tc.row(6), "NONE.LPA");
+  EXPECT_TRUE(session.LPD_FORM);
 }
 
 // A file that cannot make a design is refused: one line naming it and the reason, the pause,
