@@ -278,6 +278,17 @@ TEST_F(ParallelPortReport, MissingPortSaysSoInsteadOfComplete) {
       << screen;
 }
 
+TEST_F(ParallelPortReport, PortThatFailsWhileWritingIsToldAfterThePause) {
+  // A device that takes no bytes: the failure shows when the port is closed after the pause.
+  session.lpt1Path = "/dev/full";
+  keys.keys.emplace_back("\r");
+  keys.keys.emplace_back("\r");
+  writeReport(session, ReportSink::ParallelPort);
+  EXPECT_EQ(rowsOf(keys.screens.back()), (Lines{"Printing job complete!", "PRESS ENTER TO CONTINUE:",
+                                                "Not printed: LPT1 (/dev/full): No space left on device",
+                                                "PRESS ENTER TO CONTINUE:"}));
+}
+
 // ---- the screen ----
 
 TEST_F(ReportFixture, ScreenReportPausesAfterEachTableAndEndsWithoutFormFeed) {
