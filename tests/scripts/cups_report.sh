@@ -21,7 +21,7 @@ queue="arven-test-$$"
 conf=/etc/cups/cups-files.conf
 added_file_device=0
 cupsd_pid=""
-old_default=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')
+old_default=""
 
 cleanup() {
   set +e
@@ -31,8 +31,8 @@ cleanup() {
     as_root kill "$cupsd_pid" 2>/dev/null
     for _ in $(seq 50); do kill -0 "$cupsd_pid" 2>/dev/null || break; sleep 0.1; done
   fi
-  # Only a cupsd this test started has read the line; put the file back as it was.
-  if [ "$added_file_device" = 1 ] && [ -n "$cupsd_pid" ]; then
+  # The scheduler that read the line (ours) has stopped: put the file back as it was.
+  if [ "$added_file_device" = 1 ]; then
     as_root sed -i '/^FileDevice Yes$/d' "$conf"
   fi
   rm -rf "$work"
@@ -52,6 +52,8 @@ if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
   for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
 fi
 lpstat -r | grep -q 'is running' || { echo "FAIL: cupsd did not start"; exit 1; }
+# Asked of the running scheduler: the default to give back at the end.
+old_default=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p' || true)
 if [ "$added_file_device" = 1 ] && [ -z "$cupsd_pid" ]; then
   echo "FAIL: a running cupsd refuses file: queues; add 'FileDevice Yes' to $conf and restart it"
   exit 1
