@@ -2,6 +2,8 @@
 // Starts PROGRAM on the current X display and measures, from outside the program:
 //   startup_ms  from just before exec to the first frame on the screen: the first top-level
 //               window mapped after the start whose pixel (5,5) shows light blue (85,85,255);
+//   cpu_ms      CPU time the program itself had used by then (/proc/PID/schedstat: exact to the
+//               nanosecond and, unlike wall time, not stretched by other work on the machine);
 //   idle_ticks  CPU clock ticks (utime + stime) used while the program waits SECONDS for a key,
 //               counted from 1 s after the first frame;
 //   hwm_kb      peak resident set size (VmHWM) at the end.
@@ -42,6 +44,13 @@ long cpuTicks(pid_t pid) {
     }
   }
   return utime + stime;
+}
+
+double cpuMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = -1;
+  in >> ns;
+  return ns / 1e6;
 }
 
 long statusKb(pid_t pid, const char* key) {
@@ -110,6 +119,7 @@ int main(int argc, char** argv) {
   }
   const double startupMs =
       std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const double startupCpuMs = cpuMs(pid);
 
   long idleTicks = -1;
   if (idleSeconds > 0) {
@@ -123,7 +133,7 @@ int main(int argc, char** argv) {
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   XCloseDisplay(display);
-  std::printf("startup_ms=%.1f hwm_kb=%ld threads=%ld idle_ticks=%ld ticks_per_s=%ld\n", startupMs,
-              hwm, threads, idleTicks, sysconf(_SC_CLK_TCK));
+  std::printf("startup_ms=%.1f cpu_ms=%.1f hwm_kb=%ld threads=%ld idle_ticks=%ld ticks_per_s=%ld\n",
+              startupMs, startupCpuMs, hwm, threads, idleTicks, sysconf(_SC_CLK_TCK));
   return 0;
 }
