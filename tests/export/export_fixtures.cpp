@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "calc/element_table.hpp"
@@ -124,6 +125,25 @@ WireModel readN4wWires(const std::string& text) {
   if (m.wires.empty()) ADD_FAILURE() << "no GW lines";
   else m.source = m.wires.size() - 1;
   return m;
+}
+
+InTempDir::InTempDir(const std::string& tag)
+    : dir_(makeTempDir(tag)), previous_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(dir_);
+}
+
+InTempDir::~InTempDir() { std::filesystem::current_path(previous_); }
+
+void expectInOrder(const std::string& screen, const std::vector<std::string>& texts) {
+  std::size_t at = 0;
+  for (const auto& t : texts) {
+    const std::size_t found = screen.find(t, at);
+    if (found == std::string::npos) {
+      ADD_FAILURE() << "not found (in this order): \"" << t << "\"\nscreen:\n" << screen;
+      return;
+    }
+    at = found + t.size();
+  }
 }
 
 NecAnswers necAnswers(const NecScript& s) {

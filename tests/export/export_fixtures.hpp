@@ -34,6 +34,20 @@ struct WireModel {
 WireModel readAoWires(const std::string& text);
 WireModel readN4wWires(const std::string& text);
 
+// Runs a test inside a fresh temporary directory, the current directory the exports write to.
+class InTempDir {
+ public:
+  explicit InTempDir(const std::string& tag);
+  ~InTempDir();
+  const std::string& path() const { return dir_; }
+
+ private:
+  std::string dir_, previous_;
+};
+
+// Each text appears in the screen text, in this order.
+void expectInOrder(const std::string& screen, const std::vector<std::string>& texts);
+
 // The NEC export answered by typing: numbers as the texts typed.
 struct NecScript {
   std::string description = "Test LPDA", nameDate = "Tester 2024";
