@@ -65,6 +65,15 @@ std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longF
     why = "N is " + shown + ", not within 1 to " + std::to_string(Design::kMaxElements);
     return std::nullopt;
   }
+  // The fields are written with nothing between them, each non-negative one bringing its own
+  // blank: a negative value would run into the field before it, and the design saved again
+  // could not be read back.
+  for (int i = 0; i < needed; ++i) {
+    if (file.values[i] < 0) {
+      why = std::string(kFieldNames[i]) + " is negative";
+      return std::nullopt;
+    }
+  }
   return file;
 }
 
