@@ -44,12 +44,12 @@ void askLowestFrequency(Console& con, Design& d) {
 void askHighestFrequency(Console& con, Design& d) {
   for (;;) {
     const float fh = con.inputNumber("Enter Highest Frequency (MHz):");
-    if (!isFinite(fh) || !isFinite(sizingFrequency(fh))) {
-      con.printLine(kFrequencyTooLarge);
-      continue;
-    }
     if (fh <= d.F1) {
       con.printLine(" Highest Frequency must be greater than lowest!!");
+      continue;
+    }
+    if (!isFinite(fh) || !isFinite(sizingFrequency(fh))) {
+      con.printLine(kFrequencyTooLarge);
       continue;
     }
     // The quotient stays in double; the constant is the float 1.2, a little above 1.2.
