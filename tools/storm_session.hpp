@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -363,9 +364,10 @@ struct Outcome {
 };
 
 // Runs one session in the current directory, which it empties first. Exceptions other than the
-// end of the keys go to the caller: the program must never throw one.
+// end of the keys go to the caller: the program must never throw one. A surface may be handed in
+// to be reused (start-up clears it): a fresh one per session costs more than a short session.
 inline Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
-                       std::atomic<std::uint64_t>& taken) {
+                       std::atomic<std::uint64_t>& taken, Surface* reuse = nullptr) {
   emptyCurrentDirectory();
   if (plan.plantObstacles) {
     Rng r(plan.seed ^ 0x5DEECE66Dull);
@@ -373,7 +375,8 @@ inline Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
   }
   Outcome out;
   out.keysOffered = plan.keys.size();
-  Surface surface;
+  std::optional<Surface> own;
+  Surface& surface = reuse ? *reuse : own.emplace();
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(maxSeconds));
