@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -125,6 +127,22 @@ WireModel readN4wWires(const std::string& text) {
   if (m.wires.empty()) ADD_FAILURE() << "no GW lines";
   else m.source = m.wires.size() - 1;
   return m;
+}
+
+void expectForwardBeam(const NecResult& r, std::size_t azimuthBlocks, const std::string& what) {
+  ASSERT_FALSE(r.failed()) << what << ": nec2c status " << r.status << " " << r.errors;
+  ASSERT_GE(r.blocks.size(), azimuthBlocks) << what;
+  for (const NecBlock& b : r.blocks) {
+    ASSERT_TRUE(b.haveImpedance) << what << " at " << b.mhz << " MHz";
+    EXPECT_TRUE(std::isfinite(b.impedance.real()) && std::isfinite(b.impedance.imag()))
+        << what << " at " << b.mhz << " MHz";
+  }
+  for (std::size_t i = 0; i < azimuthBlocks; ++i)
+    std::printf("    %s  %s\n", what.c_str(), describe(beamFigures(r.blocks[i])).c_str());
+  const BeamFigures mid = beamFigures(r.blocks[azimuthBlocks / 2]);
+  ASSERT_FALSE(r.blocks[azimuthBlocks / 2].pattern.empty()) << what;
+  EXPECT_LE(angleApart(mid.lobePhi, 0), 15.0) << what << ": " << describe(mid);
+  EXPECT_GE(mid.frontToBack, 6.0) << what << ": " << describe(mid);
 }
 
 InTempDir::InTempDir(const std::string& tag)

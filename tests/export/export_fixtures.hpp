@@ -34,6 +34,11 @@ struct WireModel {
 WireModel readAoWires(const std::string& text);
 WireModel readN4wWires(const std::string& text);
 
+// The engine checks of a beam: nec2c accepted the deck, every input impedance is finite, and at
+// the mid-band frequency of the first azimuthBlocks blocks the main lobe lies within 15 degrees of
+// phi 0 (the front element) with a front-to-back ratio of at least 6 dB. Figures go to the log.
+void expectForwardBeam(const NecResult& r, std::size_t azimuthBlocks, const std::string& what);
+
 // Runs a test inside a fresh temporary directory, the current directory the exports write to.
 class InTempDir {
  public:

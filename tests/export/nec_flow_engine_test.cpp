@@ -1,0 +1,154 @@
+// The NEC export flow: its questions, keys and checks. Every deck these tests write goes through
+// nec2c as well, so the suite carries "Engine" in its name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "console/fields.hpp"
+#include "export/export_fixtures.hpp"
+#include "export/export_flows.hpp"
+#include "export/nec_deck.hpp"
+#include "support/harness.hpp"
+
+namespace arven::test {
+namespace {
+
+Design sixElements() { return lpdaDesign(14, 30, 6, 0.15f, 1, 100); }
+
+// The deck the flow wrote is the builder's text for the answers, and it beams forward in nec2c.
+void expectDeck(const std::string& path, const Design& d, const NecAnswers& a, const std::string& what) {
+  ASSERT_TRUE(std::filesystem::exists(path)) << what;
+  EXPECT_EQ(readFile(path), necDeck(d, a)) << what;
+  if (!haveNec2c()) return;
+  const std::size_t frequencies = static_cast<std::size_t>(a.count);
+  expectForwardBeam(runNec(path), frequencies, what);
+}
+
+TEST(NecEngineFlow, AsksInOrderAndWritesTheDeck) {
+  InTempDir dir("nec-flow");
+  TestConsole tc;
+  Session session(tc.con);
+  session.design = sixElements();
+  NecScript s;
+  s.shortDistance = "100";
+  s.vertical = true;
+  s.ground = true, s.height = "50", s.dielectric = "13", s.conductivity = "0.005", s.theta = "75";
+  s.start = "14", s.step = "8", s.count = "3";
+  typeNec(tc, "deck", s);
+  exportNec(session);
+  EXPECT_EQ(tc.keys.remaining(), 0u);
+  expectInOrder(tc.screen(), {
+                                 "Saving Design as NEC input file (spaces separating data)\n\n",
+                                 "Enter NEC file name ( with no extension ):    deck\n\n",
+                                 "Enter short description (Comment Line 1):  Test LPDA\n",
+                                 "Enter name and date (CE):  Tester 2024\n",
+                                 "Add rear termination to antenna? (Y/N)\n",
+                                 "Enter distance between short and rear element (inches):100\n",
+                                 "Change polarization to Vertical? (Y/N)\n",
+                                 "Place antenna above ground? (Y/N)\n",
+                                 "Enter antenna height above ground in feet:  50\n",
+                                 "Enter ground relative dielectric constant: (ave.=13) 13\n",
+                                 "Enter ground conductivity: (ave.=0.005) 0.005\n",
+                                 "Enter angle from zenith for phi (azimuth) pattern: 75\n",
+                                 "Enter Start Freq. (MHz) for NEC model:  14\n",
+                                 "Enter Freq. Increment (MHz):  8\n",
+                                 "Recommended number of frequencies for full range is   3\n",
+                                 "Enter Number of Frequencies: 3\n\n",
+                                 "PRESS ENTER TO CONTINUE:",
+                             });
+  expectDeck("deck.NEC", session.design, necAnswers(s), "all options");
+}
+
+// Keys other than Y, y, N and n at the three questions are taken and ignored, without echo.
+TEST(NecEngineFlow, OtherKeysAtTheQuestionsAreIgnored) {
+  InTempDir dir("nec-keys");
+  TestConsole tc;
+  Session session(tc.con);
+  session.design = sixElements();
+  auto noise = [&] {
+    for (const std::string& k : {std::string("x"), std::string("1"), keys::kEnter, keys::kUp, keys::kEscape,
+                                  keys::function(1), keys::kClose, std::string(" ")})
+      tc.key(k);
+  };
+  tc.line("deck").line("d").line("me");
+  noise();
+  tc.key("n");
+  noise();
+  tc.key("N");
+  noise();
+  tc.key("n");
+  tc.line("14").line("8").line("3").line("");
+  exportNec(session);
+  EXPECT_EQ(tc.keys.remaining(), 0u);
+  expectInOrder(tc.screen(), {"Add rear termination to antenna? (Y/N)\nChange polarization to Vertical? (Y/N)\n"
+                              "Place antenna above ground? (Y/N)\nEnter Start Freq."});
+  NecAnswers a;
+  a.description = "d", a.nameDate = "me", a.startMHz = 14, a.stepMHz = 8, a.count = 3;
+  expectDeck("deck.NEC", session.design, a, "keys ignored");
+}
+
+// Below 0.5 inch and above a quarter of L(1) the distance is asked again; both limits themselves
+// are accepted.
+TEST(NecEngineFlow, ShortDistanceRetries) {
+  const Design d = sixElements();
+  char quarter[32];
+  std::snprintf(quarter, sizeof quarter, "%.9g", double(d.L[1]) / 4);  // reads back as the exact float
+  ASSERT_EQ(numberFieldValue(quarter), d.L[1] / 4);
+  char beyond[32];
+  std::snprintf(beyond, sizeof beyond, "%.9g", double(std::nextafter(d.L[1] / 4, 1e9f)));
+  for (const std::string& accepted : {std::string("0.5"), std::string(quarter), std::string("90")}) {
+    SCOPED_TRACE("accepted " + accepted);
+    InTempDir dir("nec-short");
+    TestConsole tc;
+    Session session(tc.con);
+    session.design = d;
+    tc.line("deck").line("d").line("me").key("y");
+    tc.line("0.4").line(beyond).line("-1").line(accepted);
+    tc.key("n").key("n").line("14").line("8").line("3").line("");
+    exportNec(session);
+    EXPECT_EQ(tc.keys.remaining(), 0u);
+    const char* tooShort = "Short distance must be positive and greater than 0.5 inch.";
+    const char* tooLong = "Short should be less than one-eigth wavelength at F(1).";
+    expectInOrder(tc.screen(), {"(inches):0.4\n", tooShort, std::string("(inches):") + beyond + "\n", tooLong,
+                                "(inches):-1\n", tooShort, "(inches):" + accepted + "\n",
+                                "Change polarization to Vertical? (Y/N)"});
+    NecAnswers a;
+    a.description = "d", a.nameDate = "me", a.startMHz = 14, a.stepMHz = 8, a.count = 3;
+    a.shortDistance = numberFieldValue(accepted);
+    expectDeck("deck.NEC", session.design, a, "short at " + accepted);
+  }
+}
+
+// The ground answer of each run alone decides the ground cards; a comma ends a typed text; an
+// increment of 0 gives no finite recommendation but the deck is still written.
+TEST(NecEngineFlow, EachRunStandsAlone) {
+  InTempDir dir("nec-runs");
+  TestConsole tc;
+  Session session(tc.con);
+  session.design = sixElements();
+  NecScript ground;
+  ground.ground = true, ground.height = "40", ground.dielectric = "5", ground.conductivity = "0.001",
+  ground.theta = "70";
+  ground.start = "14", ground.step = "8", ground.count = "3";
+  typeNec(tc, "first", ground);
+  NecScript free;
+  free.description = "Free, in space";
+  free.start = "22", free.step = "0", free.count = "3";
+  typeNec(tc, "second", free);
+  exportNec(session);
+  exportNec(session);
+  EXPECT_EQ(tc.keys.remaining(), 0u);
+  expectDeck("first.NEC", session.design, necAnswers(ground), "above ground");
+  NecAnswers a = necAnswers(free);
+  a.description = "Free";
+  expectDeck("second.NEC", session.design, a, "free space after ground");
+  const auto lines = crlfLines(readFile("second.NEC"));
+  EXPECT_EQ(lines[1], "CM  Free");
+  EXPECT_EQ(linesStarting(lines, "GE").at(0), "GE 0 0 0. ");
+  EXPECT_TRUE(linesStarting(lines, "GN").empty());
+  EXPECT_NE(tc.screen().find("Recommended number of frequencies for full range is "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace arven::test
