@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real program in a real window: runs build/arven under Xvfb, types with xdotool, compares the
+# The real program in a real window: runs build/arven under Xvfb, types with xdotool (accented
+# characters and the beep included), compares the
 # window's pixels with the headless driver's image for the same keys, checks the repaint after a
 # resize, the exit status after E, and the one-line refusal when there is no display.
 #   bash real_window.sh BUILD_DIR SOURCE_DIR
@@ -41,14 +42,22 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"
 
-# The same keys for the headless driver: title N, units N, X (ignored by the menu), H through
-# the four help pages and the final pause (Delete on the empty pause line beeps: silent here,
-# with nothing on stderr), units N again, Q, then C back to the main menu.
-printf '%s\n' 'key n' 'key n' 'key x' 'key h' 'ext del' enter enter enter enter enter 'key n' 'key q' 'key c' >keys
-status=0
-"$script_tool" keys --image main.ppm || status=$?
-[ "$status" -eq 3 ] || fail "arven-script exited with $status, expected 3 (waiting at the main menu)"
-convert main.ppm expected.png
+# The same keys for the headless driver. Stage 1: title N, units N, X (ignored by the menu), H,
+# then on the first help page's pause line e-acute, pound and degree (their code page 437 codes
+# 130, 156, 248), 1, Ctrl+C (no key), comma, 5 and Delete at the end of the line (a beep: silent
+# here, with nothing on stderr). Stage 2: Enter through the four pages and the final pause, units
+# N again, Q, then C back to the main menu.
+printf '%s\n' 'key n' 'key n' 'key x' 'key h' >keys
+printf 'key \x82\nkey \x9c\nkey \xf8\nkey 1\nkey ,\nkey 5\next del\n' >>keys
+headless_image() {  # headless_image KEYFILE PNG
+  local status=0
+  "$script_tool" "$1" --image headless.ppm || status=$?
+  [ "$status" -eq 3 ] || fail "arven-script exited with $status, expected 3 (waiting for a key)"
+  convert headless.ppm "$2"
+}
+headless_image keys typed.png
+printf '%s\n' enter enter enter enter enter 'key n' 'key q' 'key c' >>keys
+headless_image keys main.png
 
 "$arven" >arven.out 2>arven.err &
 pid=$!
@@ -64,15 +73,16 @@ done
 [ -n "$wid" ] || fail "no window titled ARVEN within 20 s"
 xdotool windowfocus --sync "$wid"
 
-# Compares the window with the expected picture, the picture at (x, y) of the window; retried
-# while the program is still working through the typed keys.
-shot_matches() {
-  local x=$1 y=$2 ae="" deadline=$((SECONDS + 15))
+# Compares a part of the window (W x H at X,Y) with the same part of an expected picture placed
+# at (OX, OY) of the window; retried while the program is still working through the typed keys.
+shot_matches() {  # shot_matches EXPECTED.png W H X Y [OX OY]
+  local expected=$1 w=$2 h=$3 x=$4 y=$5 ox=${6:-0} oy=${7:-0} ae="" deadline=$((SECONDS + ${shot_wait:-15}))
+  convert "$expected" -crop "${w}x${h}+$x+$y" +repage want.png
   while [ "$SECONDS" -lt "$deadline" ]; do
     import -window "$wid" shot.png 2>/dev/null || true
     if [ -s shot.png ]; then
-      convert shot.png -crop "640x480+$x+$y" +repage crop.png
-      ae=$(compare -metric AE crop.png expected.png null: 2>&1 || true)
+      convert shot.png -crop "${w}x${h}+$((ox + x))+$((oy + y))" +repage got.png
+      ae=$(compare -metric AE got.png want.png null: 2>&1 || true)
       [ "$ae" = "0" ] && return 0
     fi
     sleep 0.1
@@ -81,8 +91,22 @@ shot_matches() {
   return 1
 }
 
-xdotool key --delay 20 n n x h Delete Return Return Return Return Return n q c
-shot_matches 0 0 || fail "the window does not show the headless main menu"
+xdotool key --delay 20 n n x h
+# xdotool types a character missing from the keyboard map by remapping a spare key for a moment;
+# a program that reads the map just after it is restored sees another key. So a wrong line is
+# cleared with Escape and typed again (at most three times): the program's part is what is tested.
+typed_ok=""
+for _ in 1 2 3; do
+  LC_ALL=C.UTF-8 xdotool type --delay 250 "$(printf '\xc3\xa9\xc2\xa3\xc2\xb0')"
+  xdotool key --delay 20 1 ctrl+c comma 5 Delete
+  # Row 24 up to the typed text: the window also shows the line editor's cursor mark after it,
+  # which the headless image leaves out.
+  if shot_wait=5 shot_matches typed.png 376 16 0 368; then typed_ok=1 && break; fi
+  xdotool key Escape
+done
+[ -n "$typed_ok" ] || fail "typed characters differ from the headless screen"
+xdotool key --delay 20 Return Return Return Return Return n q c
+shot_matches main.png 640 480 0 0 || fail "the window does not show the headless main menu"
 
 # A larger window shows the picture at the largest whole multiple that fits (here 1), centred,
 # with a black border; the window repaints at once.
@@ -94,7 +118,7 @@ for _ in $(seq 40); do
   sleep 0.05
 done
 [ -n "$geometry_ok" ] || fail "window did not take the size 1000x700"
-shot_matches 180 110 || fail "the resized window does not show the picture centred"
+shot_matches main.png 640 480 0 0 180 110 || fail "the resized window does not show the picture centred"
 border=$(convert shot.png -format '%[pixel:p{5,5}] %[pixel:p{995,695}]' info:)
 case "$border" in
   "black black" | "srgb(0,0,0) srgb(0,0,0)") ;;
@@ -111,4 +135,4 @@ wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "arven exited with $status after E: $(cat arven.err)"
 [ ! -s arven.err ] || fail "arven wrote to stderr: $(cat arven.err)"
-echo "real window: main menu identical to the headless image, resize centred, exit 0"
+echo "real window: typed characters and main menu identical to the headless images, resize centred, exit 0"
