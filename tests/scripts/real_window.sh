@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real window: runs build/arven under Xvfb, types with xdotool (accented
-# characters and the beep included), compares the
-# window's pixels with the headless driver's image for the same keys, checks the repaint after a
-# resize, the exit status after E, and the one-line refusal when there is no display.
+# characters and a beep included), compares the window's pixels with the headless driver's images
+# for the same keys, checks the repaint after a resize, the exit status after E, and the one-line
+# refusal when there is no display.
 #   bash real_window.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
