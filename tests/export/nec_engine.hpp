@@ -28,7 +28,9 @@ struct NecResult {
   bool failed() const;     // non-zero status, an error text, or no frequency block at all
 };
 
+// The engine is part of the test set-up (scripts/install-deps.sh installs it): its absence fails.
 bool haveNec2c();
+inline constexpr const char* kNoEngine = "nec2c is not installed (scripts/install-deps.sh installs it)";
 // Runs nec2c on the deck file (output beside it, ".out" appended).
 NecResult runNec(const std::string& deckPath);
 // The output parser alone.

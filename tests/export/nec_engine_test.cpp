@@ -63,7 +63,7 @@ const DeckCase kDecks[] = {
 class NecEngineDeck : public ::testing::TestWithParam<DeckCase> {};
 
 TEST_P(NecEngineDeck, WrittenByTheExportAcceptedAndBeamsForward) {
-  if (!haveNec2c()) GTEST_SKIP() << "nec2c is not installed";
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
   const DeckCase& c = GetParam();
   TestConsole tc;
   Session session(tc.con);
@@ -83,7 +83,7 @@ TEST_P(NecEngineDeck, WrittenByTheExportAcceptedAndBeamsForward) {
 // The check tells a crossed feeder from an uncrossed one: the same deck with positive line
 // impedances (NEC reads a negative one as a transposed line) no longer beams forward.
 TEST(NecEngineDeckCheck, UncrossedFeederIsCaught) {
-  if (!haveNec2c()) GTEST_SKIP() << "nec2c is not installed";
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
   const DeckCase& c = kDecks[5];
   const Design d = lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
   std::string deck;
@@ -161,7 +161,7 @@ NecResult runWireModel(const WireModel& m, const std::string& name) {
 class NecEngineWires : public ::testing::TestWithParam<WireCase> {};
 
 TEST_P(NecEngineWires, FileWiresBeamForward) {
-  if (!haveNec2c()) GTEST_SKIP() << "nec2c is not installed";
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
   const WireCase& c = GetParam();
   const WireModel m = exportedWires(c);
   const std::size_t n = static_cast<std::size_t>(c.design.n);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Models, NecEngineWires, ::testing::ValuesIn(kWireModels
 // The check itself must catch a wrongly wired feeder: with every first half on the lower
 // conductor (no transposition) the same model no longer beams forward.
 TEST(NecEngineWires, UntransposedFeederIsCaught) {
-  if (!haveNec2c()) GTEST_SKIP() << "nec2c is not installed";
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
   WireModel m = exportedWires(kWireModels[0]);
   int moved = 0;
   for (ModelWire& w : m.wires) {

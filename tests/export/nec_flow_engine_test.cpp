@@ -20,7 +20,7 @@ Design sixElements() { return lpdaDesign(14, 30, 6, 0.15f, 1, 100); }
 void expectDeck(const std::string& path, const Design& d, const NecAnswers& a, const std::string& what) {
   ASSERT_TRUE(std::filesystem::exists(path)) << what;
   EXPECT_EQ(readFile(path), necDeck(d, a)) << what;
-  if (!haveNec2c()) return;
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
   const std::size_t frequencies = static_cast<std::size_t>(a.count);
   expectForwardBeam(runNec(path), frequencies, what);
 }
