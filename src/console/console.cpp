@@ -135,13 +135,8 @@ std::string Console::editLine() {
     makeVisible(ins);
     const int markRow = static_cast<int>(rowOf(ins)), markCol = colOf(ins);
     drawCursorMark(markRow, markCol, true);
-    std::string key;
-    try {
-      key = keys_.waitKey();
-    } catch (...) {
-      drawCursorMark(markRow, markCol, false);
-      throw;
-    }
+    // The mark stays drawn if the wait ends the run, so a headless picture shows what the window shows.
+    const std::string key = keys_.waitKey();
     drawCursorMark(markRow, markCol, false);
 
     if (key == "\r" || key == "\n") break;
