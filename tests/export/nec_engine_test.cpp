@@ -15,7 +15,7 @@
 namespace arven::test {
 namespace {
 
-struct DesignSpec {
+struct DesignInputs {
   float f1, fh, n, sigma, diar, zin;
 };
 
@@ -23,7 +23,7 @@ struct DesignSpec {
 
 struct DeckCase {
   const char* name;
-  DesignSpec design;
+  DesignInputs design;
   NecScript script;
 };
 
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Decks, NecEngineDeck, ::testing::ValuesIn(kDecks),
 
 struct WireCase {
   const char* name;
-  DesignSpec design;
+  DesignInputs design;
   char key;                  // the save-menu key: A for AO, 4 for NEC4WIN95
   const char* shortDistance; // empty: the termination is refused
 };
