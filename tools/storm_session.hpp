@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,19 +41,20 @@ namespace arven::storm {
 // SplitMix64: the same numbers for a seed on every machine and library.
 class Rng {
  public:
-  explicit Rng(std::uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
-  std::uint64_t next() {
-    std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  // The seed is mixed first: neighbouring seeds must not give the same stream shifted by one.
+  explicit Rng(std::uint64_t seed) : s_(mix(seed ^ 0x6A09E667F3BCC909ull)) {}
+  std::uint64_t next() { return mix(s_ += 0x9E3779B97F4A7C15ull); }
   // 0 .. n-1
   std::size_t below(std::size_t n) { return n ? static_cast<std::size_t>(next() % n) : 0; }
   bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
   template <class T, std::size_t N> const T& pick(const T (&items)[N]) { return items[below(N)]; }
 
  private:
+  static std::uint64_t mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
   std::uint64_t s_;
 };
 
@@ -66,9 +68,12 @@ inline std::string extendedKeyNumber(std::size_t i) {
 
 // One character typed in a line. Never '/': typed names then stay inside the directory the
 // storm runs in.
+// A Q is mostly typed as something else: at the main menu it leads to the exit screen, and
+// sessions that end early reach nothing.
 inline char typedChar(Rng& r) {
   if (r.chance(85)) {
     char c = static_cast<char>(' ' + r.below(95));
+    if ((c == 'q' || c == 'Q') && r.chance(90)) c = 'z';
     return c == '/' ? '_' : c;
   }
   return static_cast<char>(128 + r.below(128));
@@ -103,7 +108,7 @@ inline constexpr const char* kExtremeNumbers[] = {
     "65.5", "66", "1e9", "-65", "2e-7", "0.0000001", "4294967296", "-2147483649", "1E+038",
     "1.17549435E-38", "abc", "12abc", "&H", "&", "+", "++1", "--1", "1e-45", "2.9", "1.9999"};
 
-inline constexpr const char* kAnswers[] = {"y", "n", "Y", "N", "yes", "no", "", " y", "y ", "q"};
+inline constexpr const char* kAnswers[] = {"y", "n", "Y", "N", "yes", "no", "", " y", "y ", "m"};
 
 // File names the saves and recalls share, so a recall often finds what an earlier save wrote
 // (or an obstacle planted under the name).
@@ -275,6 +280,7 @@ class TimedKeys final : public ScriptKeySource {
             std::atomic<std::uint64_t>& taken)
       : ScriptKeySource(std::move(keys)), deadline_(deadline), taken_(taken) {}
   std::string waitKey() override {
+    if (onWait) onWait();
     if (std::chrono::steady_clock::now() > deadline_) {
       timedOut = true;
       throw KeysExhausted();
@@ -283,6 +289,7 @@ class TimedKeys final : public ScriptKeySource {
     return ScriptKeySource::waitKey();
   }
   bool timedOut = false;
+  std::function<void()> onWait;  // called whenever the program waits for a key
 
  private:
   std::chrono::steady_clock::time_point deadline_;
@@ -354,7 +361,29 @@ inline void emptyCurrentDirectory() {
   for (const auto& e : fs::directory_iterator(".", ec)) fs::remove_all(e.path(), ec);
 }
 
+// What must hold of the design whenever the program is back at the main menu (inside a dialogue
+// a refused answer may stand in the record until it is asked again): no NaN or infinity.
+// Returns the first thing that does not hold, or "".
+inline std::string designProblem(const Design& d) {
+  auto bad = [](float v) { return !std::isfinite(v); };
+  const std::pair<const char*, float> fields[] = {
+      {"F1", d.F1}, {"FH", d.FH}, {"FA", d.FA}, {"TAU", d.TAU}, {"SIGMA", d.SIGMA}, {"N", d.N},
+      {"BL", d.BL}, {"DIAR", d.DIAR}, {"DIAF", d.DIAF}, {"DIA", d.DIA}, {"ZCHAR", d.ZCHAR},
+      {"GAIN", d.GAIN}, {"FB", d.FB}};
+  for (const auto& [name, v] : fields)
+    if (bad(v)) return std::string(name) + " is not finite at the main menu";
+  if (d.HAVE_DESIGN) {
+    for (int i = 1; i <= lastElement(d.N); ++i)
+      if (bad(d.L[i]) || bad(d.DCUM[i]) || (i < Design::kMaxElements && bad(d.D[i])))
+        return "element " + std::to_string(i) + " of the table is not finite at the main menu";
+  }
+  return {};
+}
+
+inline constexpr std::string_view kMainMenuTitle = "                             ARVEN 3.34   MAIN MENU";
+
 struct Outcome {
+  std::string problem;  // the first broken design seen at the main menu
   std::size_t keysOffered = 0;
   std::size_t keysTaken = 0;
   bool ended = false;     // E on the exit screen
@@ -389,6 +418,16 @@ inline Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
       MemoryPrinter::Mode::kOpenFails, MemoryPrinter::Mode::kSendFails};
   MemoryPrinter printer(kModes[(plan.printer + 3) % 4]);
   if (plan.printer != 0) session.printer = &printer;
+  std::string lastFlowScreen;
+  keys.onWait = [&] {
+    if (!out.problem.empty()) return;
+    if (!surface.textLine(1).starts_with(kMainMenuTitle)) {
+      lastFlowScreen = surface.screenText();
+    } else if (std::string why = designProblem(session.design); !why.empty()) {
+      out.problem = why + " (after key " + std::to_string(keys.consumed()) +
+                    "; the screen before the menu:)\n" + lastFlowScreen;
+    }
+  };
   try {
     runProgram(session);
     out.ended = true;
@@ -401,22 +440,10 @@ inline Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
   return out;
 }
 
-// What must hold after any session: no NaN or infinity in the design, no temporary file left.
+// What must hold after any session: a sound design at every main menu, no temporary file left.
 // Returns the first thing that does not hold, or "".
 inline std::string checkOutcome(const Outcome& out) {
-  const Design& d = out.design;
-  auto bad = [](float v) { return !std::isfinite(v); };
-  const std::pair<const char*, float> fields[] = {
-      {"F1", d.F1}, {"FH", d.FH}, {"FA", d.FA}, {"TAU", d.TAU}, {"SIGMA", d.SIGMA}, {"N", d.N},
-      {"BL", d.BL}, {"DIAR", d.DIAR}, {"DIAF", d.DIAF}, {"DIA", d.DIA}, {"ZCHAR", d.ZCHAR},
-      {"GAIN", d.GAIN}, {"FB", d.FB}};
-  for (const auto& [name, v] : fields)
-    if (bad(v)) return std::string(name) + " is not finite";
-  if (d.HAVE_DESIGN) {
-    for (int i = 1; i <= lastElement(d.N); ++i)
-      if (bad(d.L[i]) || bad(d.DCUM[i]) || (i < Design::kMaxElements && bad(d.D[i])))
-        return "element " + std::to_string(i) + " of the table is not finite";
-  }
+  if (!out.problem.empty()) return out.problem;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
     const std::string name = e.path().filename().string();

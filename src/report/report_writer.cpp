@@ -1,5 +1,7 @@
 #include "report/report_writer.hpp"
 
+#include <cmath>
+
 #include "calc/element_table.hpp"
 #include "calc/feeder.hpp"
 #include "console/number_format.hpp"
@@ -84,7 +86,11 @@ void writeReportLines(Console& con, Design& d, ReportOutput& out, ReportSink sin
 
   computeDipoleImpedances(d);
   if (d.ZCHAR < 1) {
-    d.ZCHAR = con.inputNumber("Enter Zc of LP feedline:");
+    // Only a finite impedance of zero or more gives an input resistance, and a design file that
+    // reads back (a negative field runs into the one before it); anything else is asked again.
+    do {
+      d.ZCHAR = con.inputNumber("Enter Zc of LP feedline:");
+    } while (!(std::isfinite(d.ZCHAR) && d.ZCHAR >= 0));
     con.cls();
   }
   d.RIN = inputResistance(d, d.ZCHAR);
