@@ -1,6 +1,7 @@
 #pragma once
 // The system's default printer through the CUPS library: the default destination, its default
-// paper and printable area, and one PostScript document per job.
+// paper and printable area, and one PostScript document per job. The library is loaded when
+// findDefault is first called; without it findDefault fails with a reason like any other.
 #include <string>
 #include <string_view>
 

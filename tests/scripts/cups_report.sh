@@ -141,4 +141,8 @@ check_unusable "default names a missing queue" "Not printed: no printer is set a
   PRINTER=arven-no-such-queue LPDEST=arven-no-such-queue
 check_unusable "no scheduler" "Not printed: the print service cannot be reached" \
   CUPS_SERVER="$work/no-such-socket"
+# libcups is loaded at the first print: a file that is no library in its place must not crash.
+mkdir -p nolib && : >nolib/libcups.so.2
+check_unusable "no printing library" "Not printed: the printing library libcups.so.2 is not installed" \
+  LD_LIBRARY_PATH="$work/nolib"
 echo "PASS"
