@@ -68,10 +68,10 @@ TEST_P(NecEngineDeck, WrittenByTheExportAcceptedAndBeamsForward) {
   TestConsole tc;
   Session session(tc.con);
   session.design = lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
-  const std::string dir = makeTempDir("nec-engine");
-  typeNec(tc, dir + "/" + c.name, c.script);
+  const TempDir dir("nec-engine");
+  typeNec(tc, dir / c.name, c.script);
   exportNec(session);
-  const std::string path = dir + "/" + c.name + ".NEC";
+  const std::string path = dir / (std::string(c.name) + ".NEC");
   ASSERT_TRUE(std::filesystem::exists(path)) << tc.screen();
   EXPECT_EQ(readFile(path), necDeck(session.design, necAnswers(c.script)));
   const NecResult r = runNec(path);
@@ -98,7 +98,8 @@ TEST(NecEngineDeckCheck, UncrossedFeederIsCaught) {
     deck += card + "\r\n";
   }
   ASSERT_EQ(flipped, static_cast<int>(c.design.n) - 1);
-  const std::string path = makeTempDir("nec-uncrossed") + "/uncrossed.nec";
+  const TempDir dir("nec-uncrossed");
+  const std::string path = dir / "uncrossed.nec";
   writeFile(path, deck);
   const NecResult r = runNec(path);
   ASSERT_FALSE(r.failed()) << r.errors;
@@ -129,13 +130,12 @@ const WireCase kWireModels[] = {
 };
 
 // Writes the file through the export flow and reads its wires back.
-WireModel exportedWires(const WireCase& c, std::string* fileText = nullptr) {
+WireModel exportedWires(const WireCase& c, const TempDir& dir) {
   TestConsole tc;
   Session session(tc.con);
   session.design = lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
   const bool n4w = aoVariantOf(c.key) == AoVariant::Nec4Win95;
-  const std::string dir = makeTempDir("wire-engine");
-  const std::string base = dir + "/" + c.name;
+  const std::string base = dir / c.name;
   tc.line(base).line("Exported LPDA");
   if (n4w) tc.line("second line");
   tc.line("22").line("2").line("0.5");  // MHz, feeder spacing and tube diameter (inches)
@@ -146,13 +146,11 @@ WireModel exportedWires(const WireCase& c, std::string* fileText = nullptr) {
   exportAo(session, c.key);
   const std::string text = readFile(base + (n4w ? ".N4W" : ".ANT"));
   EXPECT_FALSE(text.empty()) << tc.screen();
-  if (fileText) *fileText = text;
   return n4w ? readN4wWires(text) : readAoWires(text);
 }
 
-NecResult runWireModel(const WireModel& m, const std::string& name) {
-  const std::string dir = makeTempDir("wire-deck");
-  const std::string path = dir + "/" + name + ".nec";
+NecResult runWireModel(const WireModel& m, const TempDir& dir, const std::string& name) {
+  const std::string path = dir / (name + ".nec");
   // Segments of at most 15 inches: about a 26th of a wavelength at 30 MHz.
   writeFile(path, wireDeck(m.wires, m.source, 15.0, 14, 8, 3));
   return runNec(path);
@@ -163,11 +161,12 @@ class NecEngineWires : public ::testing::TestWithParam<WireCase> {};
 TEST_P(NecEngineWires, FileWiresBeamForward) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
   const WireCase& c = GetParam();
-  const WireModel m = exportedWires(c);
+  const TempDir dir("wire-engine");
+  const WireModel m = exportedWires(c, dir);
   const std::size_t n = static_cast<std::size_t>(c.design.n);
   ASSERT_EQ(m.wires.size(), *c.shortDistance ? 4 * n + 3 : 4 * n - 1);
   EXPECT_EQ(m.source, m.wires.size() - 1);  // the source is the last wire
-  expectForwardBeam(runWireModel(m, c.name), 3, c.name);
+  expectForwardBeam(runWireModel(m, dir, c.name), 3, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, NecEngineWires, ::testing::ValuesIn(kWireModels),
@@ -177,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Models, NecEngineWires, ::testing::ValuesIn(kWireModels
 // conductor (no transposition) the same model no longer beams forward.
 TEST(NecEngineWires, UntransposedFeederIsCaught) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
-  WireModel m = exportedWires(kWireModels[0]);
+  const TempDir dir("wire-untransposed");
+  WireModel m = exportedWires(kWireModels[0], dir);
   int moved = 0;
   for (ModelWire& w : m.wires) {
     if (w.y1 == w.y2) continue;  // feeder and source wires run along x or z
@@ -186,7 +186,7 @@ TEST(NecEngineWires, UntransposedFeederIsCaught) {
     w.z1 = w.z2 = z;
   }
   ASSERT_GT(moved, 0);
-  const NecResult r = runWireModel(m, "untransposed");
+  const NecResult r = runWireModel(m, dir, "untransposed");
   ASSERT_FALSE(r.failed()) << r.errors;
   const BeamFigures mid = beamFigures(r.blocks[1]);
   std::printf("    untransposed  %s\n", describe(mid).c_str());
