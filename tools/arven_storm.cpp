@@ -1,9 +1,11 @@
 // arven-storm: the key storm. Runs seeded random sessions of the whole program headless, each in
 // an emptied temporary directory, and fails on the first crash, exception, hang or broken design.
 //   arven-storm [--sessions N] [--seed FIRST] [--max-keys K] [--max-seconds T] [--hang-seconds H]
-//               [--screen]
+//               [--screen] [--keep-going]
 // Sessions use the seeds FIRST, FIRST+1, ...; one seed replays one session exactly
-// (--seed S --sessions 1 --screen also prints its last screen).
+// (--seed S --sessions 1 --screen also prints its last screen). It stops at the first finding;
+// with --keep-going it runs every session and counts the findings by kind, naming the first seed
+// of each.
 // Exit status: 0 when every session passed, 1 on a finding or a usage error; a hang aborts.
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "console/font.hpp"
@@ -31,11 +34,11 @@ int usage() {
 int main(int argc, char** argv) {
   unsigned long long sessions = 1000, first = 1, maxKeys = 2000;
   double maxSeconds = 10, hangSeconds = 20;
-  bool showScreen = false;
+  bool showScreen = false, keepGoing = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--screen") {
-      showScreen = true;
+    if (a == "--screen" || a == "--keep-going") {
+      (a == "--screen" ? showScreen : keepGoing) = true;
       continue;
     }
     if (i + 1 >= argc) return usage();
@@ -60,7 +63,8 @@ int main(int argc, char** argv) {
   }
 
   const auto start = std::chrono::steady_clock::now();
-  unsigned long long offered = 0, taken = 0, ended = 0, timedOut = 0;
+  unsigned long long offered = 0, taken = 0, ended = 0, timedOut = 0, failed = 0;
+  std::map<std::string, std::pair<unsigned long long, unsigned long long>> kinds;  // count, seed
   int status = 0;
   {
     arven::storm::Watchdog watchdog(hangSeconds);
@@ -74,6 +78,11 @@ int main(int argc, char** argv) {
       } catch (const std::exception& e) {
         std::cerr << "arven-storm: seed " << seed << ": the program threw: " << e.what() << "\n";
         status = 1;
+        ++failed;
+        auto& k = kinds[std::string("the program threw: ") + e.what()];
+        if (k.first++ == 0) k.second = seed;
+        watchdog.end();
+        if (keepGoing) continue;
         break;
       }
       watchdog.end();
@@ -83,9 +92,14 @@ int main(int argc, char** argv) {
       timedOut += out.timedOut;
       if (showScreen) std::cout << "seed " << seed << ":\n" << out.screen;
       if (const std::string why = arven::storm::checkOutcome(out); !why.empty()) {
-        std::cerr << "arven-storm: seed " << seed << ": " << why << "\n";
         status = 1;
-        break;
+        ++failed;
+        auto& k = kinds[why.substr(0, why.find(" ("))];
+        if (k.first++ == 0 || !keepGoing) {
+          k.second = seed;
+          std::cerr << "arven-storm: seed " << seed << ": " << why << "\n";
+        }
+        if (!keepGoing) break;
       }
       if ((s + 1) % 1000 == 0)
         std::cerr << "arven-storm: " << s + 1 << " sessions, " << taken << " keys\n";
@@ -98,7 +112,12 @@ int main(int argc, char** argv) {
       "user, %llu cut at their time limit; %.1f s%s\n",
       first, first + sessions - 1, offered, taken, ended, timedOut, seconds,
       status ? "; FAILED" : "");
-  ::chdir("/");
+  if (failed) {
+    std::printf("arven-storm: %llu sessions failed:\n", failed);
+    for (const auto& [why, k] : kinds)
+      std::printf("  %llu x %s (first seed %llu)\n", k.first, why.c_str(), k.second);
+  }
+  if (::chdir("/") != 0) return 1;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return status;

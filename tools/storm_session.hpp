@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -418,14 +419,23 @@ inline Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
       MemoryPrinter::Mode::kOpenFails, MemoryPrinter::Mode::kSendFails};
   MemoryPrinter printer(kModes[(plan.printer + 3) % 4]);
   if (plan.printer != 0) session.printer = &printer;
-  std::string lastFlowScreen;
+  // The last few screens the program waited on, to show how a broken design came about.
+  // A screen counts as new when more than the line being typed changed.
+  std::deque<std::string> recent;
+  std::string lastOthers;
   keys.onWait = [&] {
     if (!out.problem.empty()) return;
-    if (!surface.textLine(1).starts_with(kMainMenuTitle)) {
-      lastFlowScreen = surface.screenText();
-    } else if (std::string why = designProblem(session.design); !why.empty()) {
-      out.problem = why + " (after key " + std::to_string(keys.consumed()) +
-                    "; the screen before the menu:)\n" + lastFlowScreen;
+    std::string others;
+    for (int r = 1; r <= Surface::kRows; ++r)
+      if (r != con.cursorRow()) others += surface.textLine(r);
+    if (others != lastOthers || recent.empty()) recent.push_back(surface.screenText());
+    else recent.back() = surface.screenText();
+    lastOthers = std::move(others);
+    if (recent.size() > 6) recent.pop_front();
+    if (!surface.textLine(1).starts_with(kMainMenuTitle)) return;
+    if (std::string why = designProblem(session.design); !why.empty()) {
+      out.problem = why + " (after key " + std::to_string(keys.consumed()) + "); the screens before:";
+      for (const auto& screen : recent) out.problem += "\n--------\n" + screen;
     }
   };
   try {
