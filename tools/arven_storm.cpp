@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   unsigned long long offered = 0, taken = 0, ended = 0, timedOut = 0, failed = 0;
   std::map<std::string, std::pair<unsigned long long, unsigned long long>> kinds;  // count, seed
+  unsigned long long reached[arven::storm::kMilestoneCount] = {};
   int status = 0;
   {
     arven::storm::Watchdog watchdog(hangSeconds);
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
       taken += out.keysTaken;
       ended += out.ended;
       timedOut += out.timedOut;
+      for (std::size_t i = 0; i < arven::storm::kMilestoneCount; ++i) reached[i] += out.reached >> i & 1;
       if (showScreen) std::cout << "seed " << seed << ":\n" << out.screen;
       if (const std::string why = arven::storm::checkOutcome(out); !why.empty()) {
         status = 1;
@@ -112,6 +114,9 @@ int main(int argc, char** argv) {
       "user, %llu cut at their time limit; %.1f s%s\n",
       first, first + sessions - 1, offered, taken, ended, timedOut, seconds,
       status ? "; FAILED" : "");
+  std::printf("arven-storm: sessions that\n");
+  for (std::size_t i = 0; i < arven::storm::kMilestoneCount; ++i)
+    std::printf("  %-40s %llu\n", arven::storm::kMilestones[i].what, reached[i]);
   if (failed) {
     std::printf("arven-storm: %llu sessions failed:\n", failed);
     for (const auto& [why, k] : kinds)

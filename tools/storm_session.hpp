@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -203,6 +204,61 @@ struct Plan {
   std::string lpt1Path;     // the parallel port: a file here, or a port that is not there
 };
 
+// A whole errand as a user runs it, so that sessions reach the deep ends of the flows: a design
+// entered and calculated, a file saved and recalled under one name, an export, a report.
+inline void scenario(Rng& r, std::vector<std::string>& k) {
+  auto name = [&] { return std::string(r.pick(kNames)); };
+  switch (r.below(4)) {
+    case 0: {
+      static constexpr const char* kDesigns[][7] = {
+          {"14", "30", "1.5", "y", ".9", ".15", ""}, {"7", "30", "25", "y", ".85", ".12", ""},
+          {"50", "144", "0.5", "y", ".93", ".17", ""}, {"3.5", "30", "2", "y", ".8", ".05", ""}};
+      k.push_back("d");
+      for (const char* a : r.pick(kDesigns)) typeLine(k, a);
+      k.push_back("c");
+      for (const char* a : {"", "", r.chance(50) ? "50" : "200"}) typeLine(k, a);
+      k.push_back(r.chance(80) ? "n" : "y");
+      typeLine(k, "");
+      break;
+    }
+    case 1: {
+      const std::string n = name();
+      const char* form = r.chance(70) ? "d" : "l";
+      k.push_back("s");
+      k.push_back(form);
+      typeLine(k, n);
+      typeLine(k, "");
+      k.push_back("r");
+      k.push_back(r.chance(80) ? form : "d");
+      typeLine(k, n);
+      typeLine(k, "");
+      k.push_back(r.chance(80) ? "n" : "y");
+      break;
+    }
+    case 2: {
+      static constexpr const char* kExports[] = {"n", "w", "a", "4", "$", "A", "N", "W"};
+      k.push_back("s");
+      k.push_back(r.pick(kExports));
+      typeLine(k, name());
+      const int answers = 3 + static_cast<int>(r.below(10));
+      for (int i = 0; i < answers; ++i) {
+        if (r.chance(30)) k.push_back(r.chance(50) ? "n" : "y");
+        else typeLine(k, r.chance(80) ? r.pick(kPlausibleNumbers) : r.pick(kExtremeNumbers));
+      }
+      typeLine(k, "");
+      break;
+    }
+    default: {
+      static constexpr const char* kDestinations[] = {"p", "d", "v", "l", "P", "V"};
+      k.push_back("p");
+      k.push_back(r.pick(kDestinations));
+      for (int i = 0, n = 2 + static_cast<int>(r.below(5)); i < n; ++i)
+        typeLine(k, r.chance(80) ? "" : r.pick(kAnswers));
+      break;
+    }
+  }
+}
+
 // The key stream of one session, at most maxKeys long.
 inline Plan makePlan(std::uint64_t seed, std::size_t maxKeys) {
   Rng r(seed);
@@ -224,7 +280,9 @@ inline Plan makePlan(std::uint64_t seed, std::size_t maxKeys) {
 
   while (k.size() < length) {
     const std::size_t roll = r.below(100);
-    if (roll < 30) {  // a menu key, in either case
+    if (roll < 5) {
+      scenario(r, k);
+    } else if (roll < 30) {  // a menu key, in either case
       char c = kMenuLetters[r.below(r.chance(60) ? 7 : kMenuLetters.size() - (r.chance(80) ? 1 : 0))];
       if (r.chance(40) && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       k.emplace_back(1, c);
@@ -383,8 +441,29 @@ inline std::string designProblem(const Design& d) {
 
 inline constexpr std::string_view kMainMenuTitle = "                             ARVEN 3.34   MAIN MENU";
 
+// How deep sessions go: the places a session reached, told by what the screen showed.
+struct Milestone {
+  const char* what;
+  const char* shown;
+};
+inline constexpr Milestone kMilestones[] = {
+    {"entered a design", "Approx. Gain ="},
+    {"calculated a design", "Feeder Impedance ="},
+    {"saved a design file", "saved to:"},
+    {"recalled a design file", "Finished recalling parameters."},
+    {"had a recall refused", "was not recalled:"},
+    {"ran an export", "Saving Design as "},
+    {"was told a file was not written", "was not written:"},
+    {"printed or viewed the report", "Calculation of Design:"},
+    {"was told the report was not printed", "Not printed:"},
+    {"viewed the layout", "Magnify? (Y/N)"},
+    {"reached the exit screen", "PRESS  'E' TO EXIT"},
+};
+inline constexpr std::size_t kMilestoneCount = std::size(kMilestones);
+
 struct Outcome {
   std::string problem;  // the first broken design seen at the main menu
+  unsigned reached = 0; // bit i: kMilestones[i]
   std::size_t keysOffered = 0;
   std::size_t keysTaken = 0;
   bool ended = false;     // E on the exit screen
@@ -428,8 +507,13 @@ inline Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
     std::string others;
     for (int r = 1; r <= Surface::kRows; ++r)
       if (r != con.cursorRow()) others += surface.textLine(r);
-    if (others != lastOthers || recent.empty()) recent.push_back(surface.screenText());
-    else recent.back() = surface.screenText();
+    if (others != lastOthers || recent.empty()) {
+      recent.push_back(surface.screenText());
+      for (std::size_t i = 0; i < kMilestoneCount; ++i)
+        if (recent.back().find(kMilestones[i].shown) != std::string::npos) out.reached |= 1u << i;
+    } else {
+      recent.back() = surface.screenText();
+    }
     lastOthers = std::move(others);
     if (recent.size() > 6) recent.pop_front();
     if (!surface.textLine(1).starts_with(kMainMenuTitle)) return;
