@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "calc/element_table.hpp"
 #include "console/number_format.hpp"
 #include "design/entry_math.hpp"
 #include "design/gain_estimate.hpp"
@@ -111,9 +112,25 @@ void finish(Console& con, Design& d) {
 // --- Design by element count and boom length -------------------------------------------------
 
 // Why a boom length cannot be taken, or nullptr. L(1) only depends on F1 and DIAR, already fixed.
+// The element table the calculation will build from this boom: its spacings, added up in single
+// precision, can pass the largest float even when the boom itself does not.
+bool elementTableFinite(const Design& d, float bl, float d1, float l1) {
+  Design table = d;
+  table.BL = bl;
+  table.D[1] = d1;
+  table.L[1] = l1;
+  computeElementTable(table);
+  if (!isFinite(table.BL)) return false;
+  for (int i = 1; i <= lastElement(table.N); ++i)
+    if (!isFinite(table.DCUM[i - 1]) || !isFinite(table.L[i])) return false;
+  return true;
+}
+
 const char* boomRefusal(const Design& d, float bl, bool known) {
   const float d1 = initialSpacing(bl, d.TAU, d.N);
-  if (!isFinite(bl) || !isFinite(d1) || !isFinite(relativeSpacing(d1, longestElement(d.F1, d.DIAR))))
+  const float l1 = longestElement(d.F1, d.DIAR);
+  if (!isFinite(bl) || !isFinite(d1) || !isFinite(relativeSpacing(d1, l1)) ||
+      !elementTableFinite(d, bl, d1, l1))
     return kBoomTooLarge;
   // A known design is matched by moving D(1) within (0, BL), and its typed spacing must lie in
   // (0, BL/4]: nothing does unless BL is above zero (by at least four of the smallest floats).

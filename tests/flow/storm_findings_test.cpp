@@ -25,18 +25,15 @@ TEST(StormFindings, ReportAsksAgainForAnImpossibleFeederImpedance) {
   EXPECT_TRUE(std::isfinite(p.session.design.RIN));
 }
 
-// Open (the entry refuses a boom only when the boom, D(1) or SIGMA is infinite): a boom just
-// below the largest float passes, but its spacings, added up as the calculation and the report
-// add them, pass the largest float: the cumulative spacing and the recomputed boom become
-// infinite and reach the screen, the report and the exports. Enable once the entry refuses a
-// boom whose element table is not finite (or the table is built so that it stays finite).
-TEST(StormFindings, DISABLED_BoomWhoseSpacingsOverflowIsRefused) {
+// A boom just below the largest float: its spacings, added up as the calculation and the report
+// add them, would pass the largest float, so the entry refuses it and asks again.
+TEST(StormFindings, BoomWhoseSpacingsOverflowIsRefused) {
   ProgramRun p;
   p.run("key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline n\nline n\nline 7\n"
         "line 3.4028235e38\nline 600\nenter\n"
         "key c\nenter\nenter\nline 50\nkey n\nenter\n");
   const auto& d = p.session.design;
-  EXPECT_EQ(d.BL, 600.0f) << p.screen();
+  EXPECT_NEAR(d.BL, 600.0f, 0.01f) << p.screen();  // the sum of the spacings after the calculation
   for (int i = 1; i < 7; ++i) EXPECT_TRUE(std::isfinite(d.DCUM[i])) << "DCUM(" << i << ")";
 }
 
