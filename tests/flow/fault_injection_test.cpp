@@ -273,6 +273,24 @@ TEST_F(FaultInjection, UnreadableFilesAtRecallAreRefusedWithoutHanging) {
   }
 }
 
+// The recall lists whatever names the directory holds: control characters, bytes above 127, the
+// longest names the file system allows, hundreds of files. The listing scrolls past; the recall
+// still finds its file.
+TEST_F(FaultInjection, OddNamesInTheListingDoNotUpsetTheRecall) {
+  const std::string design = " 7 21 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n";
+  for (const std::string& name : {std::string("bell\a\x1b[2J\r\n\t\b.lpd"), std::string("\xb0\xdb\xff.LPD"),
+                                 std::string(251, 'N') + ".LPD", std::string(" .LPD")})
+    test::writeFile(name, design);
+  for (int i = 0; i < 400; ++i) test::writeFile("many" + std::to_string(i) + ".LPD", design);
+  test::writeFile("X1.LPD", design);
+  Program p;
+  p.type("key n\nkey n\nkey r\nkey d\nline X1\nenter\nkey n\n").type(kEnd).run();
+  EXPECT_TRUE(p.ended) << p.seen();
+  EXPECT_NE(p.seen().find("Finished recalling parameters."), std::string::npos) << p.seen();
+  EXPECT_EQ(p.session.design.F1, 7.0f);
+  EXPECT_EQ(p.session.design.TITLE, "X1");
+}
+
 // A directory standing where the parallel port's file goes, and ports and printers that are not
 // there at all.
 TEST_F(FaultInjection, MissingDevicesAreTold) {
