@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <cctype>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +38,7 @@
 #include "console/printer_device.hpp"
 #include "console/surface.hpp"
 #include "flow/program.hpp"
+#include "files/design_file.hpp"
 #include "flow/session.hpp"
 
 namespace arven::storm {
@@ -461,7 +464,24 @@ inline constexpr Milestone kMilestones[] = {
 };
 inline constexpr std::size_t kMilestoneCount = std::size(kMilestones);
 
+// The design files (.LPD, .LPA, any letter case) of the current directory and what they hold.
+inline std::map<std::string, std::string> designFiles() {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
+    std::string name = e.path().filename().string();
+    if (name.size() < 4 || !e.is_regular_file(ec)) continue;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (ext != ".LPD" && ext != ".LPA") continue;
+    std::ifstream in(name, std::ios::binary);
+    files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
 struct Outcome {
+  std::map<std::string, std::string> planted;  // design files before the session
   std::string problem;  // the first broken design seen at the main menu
   unsigned reached = 0; // bit i: kMilestones[i]
   std::size_t keysOffered = 0;
@@ -483,6 +503,7 @@ inline Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
     plantObstacles(r);
   }
   Outcome out;
+  out.planted = designFiles();
   out.keysOffered = plan.keys.size();
   std::optional<Surface> own;
   Surface& surface = reuse ? *reuse : own.emplace();
@@ -538,6 +559,14 @@ inline Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
 // Returns the first thing that does not hold, or "".
 inline std::string checkOutcome(const Outcome& out) {
   if (!out.problem.empty()) return out.problem;
+  // Every design file the session wrote reads back as a design of its form.
+  for (const auto& [name, text] : designFiles()) {
+    if (auto it = out.planted.find(name); it != out.planted.end() && it->second == text) continue;
+    const bool longForm = name.ends_with(".LPD");
+    std::string why;
+    if (!parseDesignFile(text, longForm, why))
+      return "the program wrote " + name + ", which does not read back: " + why + ": \"" + text + "\"";
+  }
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
     const std::string name = e.path().filename().string();
