@@ -1,11 +1,11 @@
 // arven-storm: the key storm. Runs seeded random sessions of the whole program headless, each in
 // an emptied temporary directory, and fails on the first crash, exception, hang or broken design.
 //   arven-storm [--sessions N] [--seed FIRST] [--max-keys K] [--max-seconds T] [--hang-seconds H]
-//               [--screen] [--keep-going]
+//               [--screen] [--keep-going] [--strict]
 // Sessions use the seeds FIRST, FIRST+1, ...; one seed replays one session exactly
 // (--seed S --sessions 1 --screen also prints its last screen). It stops at the first finding;
 // with --keep-going it runs every session and counts the findings by kind, naming the first seed
-// of each.
+// of each. --strict also checks the values the calculation and the report derive.
 // Exit status: 0 when every session passed, 1 on a finding or a usage error; a hang aborts.
 #include <unistd.h>
 
@@ -25,7 +25,7 @@ namespace {
 
 int usage() {
   std::cerr << "usage: arven-storm [--sessions N] [--seed FIRST] [--max-keys K] [--max-seconds T]"
-               " [--hang-seconds H] [--screen]\n";
+               " [--hang-seconds H] [--screen] [--keep-going] [--strict]\n";
   return 1;
 }
 
@@ -34,11 +34,11 @@ int usage() {
 int main(int argc, char** argv) {
   unsigned long long sessions = 1000, first = 1, maxKeys = 2000;
   double maxSeconds = 10, hangSeconds = 20;
-  bool showScreen = false, keepGoing = false;
+  bool showScreen = false, keepGoing = false, strict = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--screen" || a == "--keep-going") {
-      (a == "--screen" ? showScreen : keepGoing) = true;
+    if (a == "--screen" || a == "--keep-going" || a == "--strict") {
+      (a == "--screen" ? showScreen : a == "--strict" ? strict : keepGoing) = true;
       continue;
     }
     if (i + 1 >= argc) return usage();
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     arven::storm::Watchdog watchdog(hangSeconds);
     for (unsigned long long s = 0; s < sessions; ++s) {
       const unsigned long long seed = first + s;
-      const auto plan = arven::storm::makePlan(seed, maxKeys);
+      auto plan = arven::storm::makePlan(seed, maxKeys);
+      plan.strict = strict;
       watchdog.begin(seed);
       arven::storm::Outcome out;
       try {

@@ -205,6 +205,7 @@ struct Plan {
   bool plantObstacles = true;
   int printer = 0;          // 0 none, 1 works, 2 no default, 3 job refused, 4 send fails
   std::string lpt1Path;     // the parallel port: a file here, or a port that is not there
+  bool strict = false;      // check the derived values of the design too (designProblem)
 };
 
 // A whole errand as a user runs it, so that sessions reach the deep ends of the flows: a design
@@ -426,14 +427,23 @@ inline void emptyCurrentDirectory() {
 // What must hold of the design whenever the program is back at the main menu (inside a dialogue
 // a refused answer may stand in the record until it is asked again): no NaN or infinity.
 // Returns the first thing that does not hold, or "".
-inline std::string designProblem(const Design& d) {
+// The parameters, the estimates and the element table always; with `strict` also the values the
+// calculation and the report derive (feeder, dipole impedances, ratios, feedline utility).
+inline std::string designProblem(const Design& d, bool strict) {
   auto bad = [](float v) { return !std::isfinite(v); };
   const std::pair<const char*, float> fields[] = {
       {"F1", d.F1}, {"FH", d.FH}, {"FA", d.FA}, {"TAU", d.TAU}, {"SIGMA", d.SIGMA}, {"N", d.N},
       {"BL", d.BL}, {"DIAR", d.DIAR}, {"DIAF", d.DIAF}, {"DIA", d.DIA}, {"ZCHAR", d.ZCHAR},
       {"GAIN", d.GAIN}, {"FB", d.FB}};
+  const std::pair<const char*, float> derived[] = {
+      {"ALPHA", d.ALPHA}, {"RIN", d.RIN}, {"Zin", d.Zin}, {"ZA_FRONT", d.ZA_FRONT},
+      {"ZA_REAR", d.ZA_REAR}, {"SIGMA_MEAN", d.SIGMA_MEAN}, {"LD_REAR", d.LD_REAR},
+      {"LD_FRONT", d.LD_FRONT}, {"FEED_OD", d.FEED_OD}, {"FEED_SPACING", d.FEED_SPACING}};
   for (const auto& [name, v] : fields)
     if (bad(v)) return std::string(name) + " is not finite at the main menu";
+  if (strict)
+    for (const auto& [name, v] : derived)
+      if (bad(v)) return std::string(name) + " is not finite at the main menu";
   if (d.HAVE_DESIGN) {
     for (int i = 1; i <= lastElement(d.N); ++i)
       if (bad(d.L[i]) || bad(d.DCUM[i]) || (i < Design::kMaxElements && bad(d.D[i])))
@@ -538,7 +548,7 @@ inline Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
     lastOthers = std::move(others);
     if (recent.size() > 6) recent.pop_front();
     if (!surface.textLine(1).starts_with(kMainMenuTitle)) return;
-    if (std::string why = designProblem(session.design); !why.empty()) {
+    if (std::string why = designProblem(session.design, plan.strict); !why.empty()) {
       out.problem = why + " (after key " + std::to_string(keys.consumed()) + "); the screens before:";
       for (const auto& screen : recent) out.problem += "\n--------\n" + screen;
     }
