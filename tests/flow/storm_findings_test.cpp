@@ -37,4 +37,26 @@ TEST(StormFindings, BoomWhoseSpacingsOverflowIsRefused) {
   for (int i = 1; i < 7; ++i) EXPECT_TRUE(std::isfinite(d.DCUM[i])) << "DCUM(" << i << ")";
 }
 
+// Open (the entry makes no check on the boom length of a design by element count): a negative
+// or zero boom gives negative or zero spacings and SIGMA. A negative design saved as .LPD runs its
+// fields together (" 14 30 0.8638487-0.1481321-600 8-127.4377 ...") and cannot be recalled; a
+// zero boom gives a NaN input resistance in the report. Enable once the entry asks again for a
+// boom that is not above zero (here: -600 refused, 0 inches leads to feet, 0 feet refused, 50 feet).
+TEST(StormFindings, DISABLED_BoomNotAboveZeroIsAskedAgain) {
+  ProgramRun p;
+  p.run("key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline n\nline n\nline 8\n"
+        "line -600\nline 0\nline 0\nline 50\nenter\n");
+  EXPECT_EQ(p.session.design.BL, 600.0f) << p.screen();
+  EXPECT_GT(p.session.design.SIGMA, 0.0f);
+}
+
+// Open: the answer to "ENTER DESIRED ANTENNA INPUT IMPEDANCE:" is stored in Zin as typed, so
+// -1e39 leaves an infinite Zin in the design (the feeder search then stops at its first step).
+// Enable once such an answer is asked again.
+TEST(StormFindings, DISABLED_InfiniteInputImpedanceIsAskedAgain) {
+  ProgramRun p;
+  p.run(std::string(kUncalculatedDesign) + "key c\nenter\nenter\nline -1e39\nline 50\nkey n\nenter\n");
+  EXPECT_EQ(p.session.design.Zin, 50.0f) << p.screen();
+}
+
 }  // namespace
