@@ -546,7 +546,7 @@ inline Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
       recent.back() = surface.screenText();
     }
     lastOthers = std::move(others);
-    if (recent.size() > 6) recent.pop_front();
+    if (recent.size() > 10) recent.pop_front();
     if (!surface.textLine(1).starts_with(kMainMenuTitle)) return;
     if (std::string why = designProblem(session.design, plan.strict); !why.empty()) {
       out.problem = why + " (after key " + std::to_string(keys.consumed()) + "); the screens before:";
