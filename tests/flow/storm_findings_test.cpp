@@ -76,4 +76,18 @@ TEST(StormFindings, DISABLED_ElementCountThatIsNotWholeKeepsTheReportFinite) {
   EXPECT_EQ(p.session.design.N, std::round(p.session.design.N));
 }
 
+// Open: a recalled design with TAU 1 and SIGMA 0 (the recall takes any finite, non-negative
+// values) shows "ALPHA =  nan Degrees" on the review screen and keeps the NaN in ALPHA.
+// Enable once such a design is refused at recall or ALPHA is kept finite.
+TEST(StormFindings, DISABLED_DegenerateRecalledDesignKeepsAlphaFinite) {
+  const std::string dir = arven::test::makeTempDir("alpha");
+  arven::test::writeFile(dir + "/FLAT.LPD", " 14 30 1 0 600 12 0 320 1 1 1 100\r\n");
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  ProgramRun p;
+  p.run("key n\nkey n\nkey r\nkey d\nline FLAT\nenter\nkey n\n");
+  std::filesystem::current_path(old);
+  EXPECT_TRUE(std::isfinite(p.session.design.ALPHA)) << p.screen();
+}
+
 }  // namespace
