@@ -1,19 +1,23 @@
 // arven-storm: the key storm. Runs seeded random sessions of the whole program headless, each in
 // an emptied temporary directory, and fails on the first crash, exception, hang or broken design.
 //   arven-storm [--sessions N] [--seed FIRST] [--max-keys K] [--max-seconds T] [--hang-seconds H]
-//               [--screen] [--keep-going] [--strict]
+//               [--screen] [--keep-going] [--strict] [--fuzz-seeds DIR]
 // Sessions use the seeds FIRST, FIRST+1, ...; one seed replays one session exactly
 // (--seed S --sessions 1 --screen also prints its last screen). It stops at the first finding;
 // with --keep-going it runs every session and counts the findings by kind, naming the first seed
 // of each. --strict also checks the values the calculation and the report derive.
+// --fuzz-seeds DIR writes the sessions that went deepest (five places reached or more) as inputs
+// of the whole-program fuzz target.
 // Exit status: 0 when every session passed, 1 on a finding or a usage error; a hang aborts.
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -25,7 +29,7 @@ namespace {
 
 int usage() {
   std::cerr << "usage: arven-storm [--sessions N] [--seed FIRST] [--max-keys K] [--max-seconds T]"
-               " [--hang-seconds H] [--screen] [--keep-going] [--strict]\n";
+               " [--hang-seconds H] [--screen] [--keep-going] [--strict] [--fuzz-seeds DIR]\n";
   return 1;
 }
 
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
   unsigned long long sessions = 1000, first = 1, maxKeys = 2000;
   double maxSeconds = 10, hangSeconds = 20;
   bool showScreen = false, keepGoing = false, strict = false;
+  std::string fuzzSeeds;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--screen" || a == "--keep-going" || a == "--strict") {
@@ -48,6 +53,7 @@ int main(int argc, char** argv) {
     else if (a == "--max-keys") maxKeys = std::strtoull(v, nullptr, 10);
     else if (a == "--max-seconds") maxSeconds = std::strtod(v, nullptr);
     else if (a == "--hang-seconds") hangSeconds = std::strtod(v, nullptr);
+    else if (a == "--fuzz-seeds") fuzzSeeds = std::filesystem::absolute(v).string();
     else return usage();
   }
   if (maxKeys < 1 || maxSeconds <= 0 || hangSeconds <= 0) return usage();
@@ -94,6 +100,9 @@ int main(int argc, char** argv) {
       timedOut += out.timedOut;
       for (std::size_t i = 0; i < arven::storm::kMilestoneCount; ++i) reached[i] += out.reached >> i & 1;
       if (showScreen) std::cout << "seed " << seed << ":\n" << out.screen;
+      if (!fuzzSeeds.empty() && std::popcount(out.reached) >= 5)
+        std::ofstream(fuzzSeeds + "/storm-" + std::to_string(seed), std::ios::binary)
+            << arven::storm::fuzzInput(plan);
       if (const std::string why = arven::storm::checkOutcome(out); !why.empty()) {
         status = 1;
         ++failed;

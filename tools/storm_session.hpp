@@ -586,6 +586,31 @@ inline std::string checkOutcome(const Outcome& out) {
   return {};
 }
 
+// The session as an input of the whole-program fuzz target (fuzz/fuzz_program.cpp): a first byte
+// choosing the printer and the port, then a byte per key (Enter as LF, an extended key as 0 and
+// its number). Keys that target cannot express (LF itself, codes 0x7F-0x9F) become Enter.
+inline std::string fuzzInput(const Plan& plan) {
+  std::string bytes;
+  for (int b = 0x80; b < 0x100; ++b)
+    if (b % 5 == plan.printer && ((b & 0x40) != 0) == (plan.lpt1Path != "LPT1.OUT")) {
+      bytes += static_cast<char>(b);
+      break;
+    }
+  for (const std::string& key : plan.keys) {
+    if (isExtendedKey(key)) {
+      for (int i = 0; i < 21; ++i)
+        if (extendedKeyNumber(static_cast<std::size_t>(i)) == key) {
+          bytes += '\0';
+          bytes += static_cast<char>(i);
+        }
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(key[0]);
+    bytes += key == keys::kEnter || c == '\n' || (c >= 0x7F && c <= 0x9F) ? '\n' : key[0];
+  }
+  return bytes;
+}
+
 // A fresh directory for the storm's files: under $TMPDIR, or in memory (/dev/shm) when there is
 // one, so the syncs of every save cost nothing.
 inline std::string makeStormDirectory() {
