@@ -21,7 +21,7 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // matching cannot reach; the prompt is asked again after each.
 constexpr const char* kFrequencyTooLarge = " Frequency is too large - try again.";
 constexpr const char* kBoomTooLarge = " Boom length is too large - try again.";
-constexpr const char* kKnownBoomNotPositive = " A known design needs a boom length greater than zero.";
+constexpr const char* kBoomNotPositive = " Boom length must be greater than zero - try again.";
 constexpr const char* kSpacingNotPositive = "  Initial spacing must be greater than zero - try again. ";
 constexpr const char* kSpacingNotMatched = " Initial spacing not matched within 0.001 inch; closest match kept.";
 
@@ -132,9 +132,11 @@ const char* boomRefusal(const Design& d, float bl, bool known) {
   if (!isFinite(bl) || !isFinite(d1) || !isFinite(relativeSpacing(d1, l1)) ||
       !elementTableFinite(d, bl, d1, l1))
     return kBoomTooLarge;
-  // A known design is matched by moving D(1) within (0, BL), and its typed spacing must lie in
-  // (0, BL/4]: nothing does unless BL is above zero (by at least four of the smallest floats).
-  if (known && !(bl >= 4 * std::numeric_limits<float>::denorm_min())) return kKnownBoomNotPositive;
+  // A boom not above zero gives spacings and SIGMA of zero or below: such a design saves to a file
+  // whose negative fields run into the ones before them. A known design also needs room for its
+  // typed spacing in (0, BL/4]: at least four of the smallest floats.
+  if (!(bl > 0)) return kBoomNotPositive;
+  if (known && !(bl >= 4 * std::numeric_limits<float>::denorm_min())) return kBoomNotPositive;
   return nullptr;
 }
 

@@ -532,7 +532,7 @@ const std::vector<DialogueCase> kDialogues = {
       "Enter number of elements:10",
       "Enter boomlength in inches: (Enter 0 to use Feet) 0",
       "Enter boomlength in feet: 0",
-      " A known design needs a boom length greater than zero.",
+      " Boom length must be greater than zero - try again.",
       "Enter boomlength in feet: 25",
       "Enter initial spacing D(1) in inches: 0",
       "  Initial spacing must be greater than zero - try again.",
