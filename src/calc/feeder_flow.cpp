@@ -19,7 +19,9 @@ constexpr float kMaxFeeder = 600;
 // so asking again could never end.
 bool searchFeeder(Console& con, Design& design) {
   for (;;) {
-    design.Zin = con.inputNumber(" ENTER DESIRED ANTENNA INPUT IMPEDANCE: ");
+    const float zin = con.inputNumber(" ENTER DESIRED ANTENNA INPUT IMPEDANCE: ");
+    if (!std::isfinite(zin)) continue;  // an overflowing answer is no impedance: asked again
+    design.Zin = zin;
     feederSearch(design, design.Zin);
     if (design.ZCHAR <= kMaxFeeder) return true;
     con.printLine("Feeder impedance is too high, please select a lower desired input impedance.");
