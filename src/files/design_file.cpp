@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kFieldNames[kLongFormFields] = {"F1",   "FH",   "TAU", "SIGMA",
                                                       "BL",   "N",    "D(1)", "L(1)",
                                                       "DIA",  "DIAF", "DIAR", "ZCHAR"};
-constexpr int kFieldN = 5;
+constexpr int kFieldTau = 2, kFieldSigma = 3, kFieldN = 5;
 
 int fieldCount(bool longForm) { return longForm ? kLongFormFields : kShortFormFields; }
 
@@ -71,6 +71,14 @@ std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longF
   for (int i = 0; i < needed; ++i) {
     if (file.values[i] < 0) {
       why = std::string(kFieldNames[i]) + " is negative";
+      return std::nullopt;
+    }
+  }
+  // TAU and SIGMA of zero make no array: the spacings vanish and the half apex angle and the
+  // mean spacing factor are not numbers.
+  for (int i : {kFieldTau, kFieldSigma}) {
+    if (!(file.values[i] > 0)) {
+      why = std::string(kFieldNames[i]) + " is zero";
       return std::nullopt;
     }
   }

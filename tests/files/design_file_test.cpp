@@ -75,6 +75,8 @@ TEST(ParseDesignFile, RefusesWhatCannotMakeADesign) {
       {" 14 30 0.9 0.15 600 65.5 96 320 1.5\r\n", false, "N is 65.5, not within 1 to 65"},
       {" 14 30 0.9 0.15 600 12 96 1e39 1.5\r\n", false, "L(1) is not a finite number"},
       {" 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 -1e40\r\n", true, "ZCHAR is not a finite number"},
+      {" 14 30 abc 0.15 600 12 96 320 1.5\r\n", false, "TAU is zero"},
+      {" 14 30 1 0 600 12 0 320 1 1 1 100\r\n", true, "SIGMA is zero"},
   };
   for (const auto& c : cases) {
     std::string why;
@@ -83,7 +85,7 @@ TEST(ParseDesignFile, RefusesWhatCannotMakeADesign) {
   }
   // The edges of the tables are fine; a field that is not a number reads as its field value.
   for (const char* text : {" 14 30 0.9 0.15 600 65 96 320 1.5", " 14 30 0.9 0.15 600 1 96 320 1.5",
-                           " 14 30 abc 0.15 600 12 96 320 1.5"}) {
+                           " abc 30 0.9 0.15 600 12 96 320 1.5"}) {
     std::string why;
     EXPECT_TRUE(parseDesignFile(text, false, why)) << text << ": " << why;
   }
