@@ -38,12 +38,11 @@ TEST(StormFindings, BoomWhoseSpacingsOverflowIsRefused) {
   for (int i = 1; i < 7; ++i) EXPECT_TRUE(std::isfinite(d.DCUM[i])) << "DCUM(" << i << ")";
 }
 
-// Open (the entry makes no check on the boom length of a design by element count): a negative
-// or zero boom gives negative or zero spacings and SIGMA. A negative design saved as .LPD runs its
-// fields together (" 14 30 0.8638487-0.1481321-600 8-127.4377 ...") and cannot be recalled; a
-// zero boom gives a NaN input resistance in the report. Enable once the entry asks again for a
-// boom that is not above zero (here: -600 refused, 0 inches leads to feet, 0 feet refused, 50 feet).
-TEST(StormFindings, DISABLED_BoomNotAboveZeroIsAskedAgain) {
+// A negative or zero boom gave negative or zero spacings and SIGMA: a negative design saved as .LPD
+// ran its fields together (" 14 30 0.8638487-0.1481321-600 8-127.4377 ...") and could not be
+// recalled; a zero boom gave a NaN input resistance in the report. The entry asks again (here:
+// -600 refused, 0 inches leads to feet, 0 feet refused, 50 feet).
+TEST(StormFindings, BoomNotAboveZeroIsAskedAgain) {
   ProgramRun p;
   p.run("key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline n\nline n\nline 8\n"
         "line -600\nline 0\nline 0\nline 50\nenter\n");
@@ -51,10 +50,9 @@ TEST(StormFindings, DISABLED_BoomNotAboveZeroIsAskedAgain) {
   EXPECT_GT(p.session.design.SIGMA, 0.0f);
 }
 
-// Open: the answer to "ENTER DESIRED ANTENNA INPUT IMPEDANCE:" is stored in Zin as typed, so
-// -1e39 leaves an infinite Zin in the design (the feeder search then stops at its first step).
-// Enable once such an answer is asked again.
-TEST(StormFindings, DISABLED_InfiniteInputImpedanceIsAskedAgain) {
+// The answer to "ENTER DESIRED ANTENNA INPUT IMPEDANCE:" was stored in Zin as typed, so -1e39
+// left an infinite Zin in the design; it is asked again.
+TEST(StormFindings, InfiniteInputImpedanceIsAskedAgain) {
   ProgramRun p;
   p.run(std::string(kUncalculatedDesign) + "key c\nenter\nenter\nline -1e39\nline 50\nkey n\nenter\n");
   EXPECT_EQ(p.session.design.Zin, 50.0f) << p.screen();
@@ -76,10 +74,9 @@ TEST(StormFindings, DISABLED_ElementCountThatIsNotWholeKeepsTheReportFinite) {
   EXPECT_EQ(p.session.design.N, std::round(p.session.design.N));
 }
 
-// Open: a recalled design with TAU 1 and SIGMA 0 (the recall takes any finite, non-negative
-// values) shows "ALPHA =  nan Degrees" on the review screen and keeps the NaN in ALPHA.
-// Enable once such a design is refused at recall or ALPHA is kept finite.
-TEST(StormFindings, DISABLED_DegenerateRecalledDesignKeepsAlphaFinite) {
+// A recalled design with TAU 1 and SIGMA 0 showed "ALPHA =  nan Degrees" on the review screen and
+// kept the NaN in ALPHA; such a file is refused at recall.
+TEST(StormFindings, DegenerateRecalledDesignKeepsAlphaFinite) {
   const std::string dir = arven::test::makeTempDir("alpha");
   arven::test::writeFile(dir + "/FLAT.LPD", " 14 30 1 0 600 12 0 320 1 1 1 100\r\n");
   const auto old = std::filesystem::current_path();
