@@ -22,6 +22,7 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr const char* kFrequencyTooLarge = " Frequency is too large - try again.";
 constexpr const char* kBoomTooLarge = " Boom length is too large - try again.";
 constexpr const char* kBoomNotPositive = " Boom length must be greater than zero - try again.";
+constexpr const char* kBoomTooSmall = " Boom length is too small - try again.";
 constexpr const char* kSpacingNotPositive = "  Initial spacing must be greater than zero - try again. ";
 constexpr const char* kSpacingNotMatched = " Initial spacing not matched within 0.001 inch; closest match kept.";
 
@@ -137,6 +138,9 @@ const char* boomRefusal(const Design& d, float bl, bool known) {
   // typed spacing in (0, BL/4]: at least four of the smallest floats.
   if (!(bl > 0)) return kBoomNotPositive;
   if (known && !(bl >= 4 * std::numeric_limits<float>::denorm_min())) return kBoomNotPositive;
+  // So short that SIGMA falls below the smallest normal float: it prints and saves as zero or
+  // as a value the recall cannot take back.
+  if (!std::isnormal(relativeSpacing(d1, l1))) return kBoomTooSmall;
   return nullptr;
 }
 
