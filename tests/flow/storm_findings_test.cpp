@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "design/entry.hpp"
+#include "files/design_file.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -85,6 +87,26 @@ TEST(StormFindings, DegenerateRecalledDesignKeepsAlphaFinite) {
   p.run("key n\nkey n\nkey r\nkey d\nline FLAT\nenter\nkey n\n");
   std::filesystem::current_path(old);
   EXPECT_TRUE(std::isfinite(p.session.design.ALPHA)) << p.screen();
+}
+
+// Open: the entry takes any boom above zero, so a boom of 1e-44 inches makes a design whose SIGMA
+// rounds to 0 in single precision; the recall refuses a file with SIGMA 0, so such a design,
+// once saved, cannot be recalled (storm seeds 40000-47999, three sessions, e.g. a file
+// " 6 8 0.895826 0 2.942727e-044 6 7.006492e-045 1003.68 ..."). Enable once the entry and the
+// recall agree (the entry refuses such a boom - then 600 is the boom - or the recall takes the file).
+TEST(StormFindings, DISABLED_DesignTheEntryMakesReadsBackFromItsFile) {
+  arven::test::TestConsole tc;
+  arven::Design d;
+  d.METRIC = "N";
+  for (const char* typed : {"14", "30", "1.5", "n", "n", "8", "1e-44", "600", "", ""}) tc.line(typed);
+  try {
+    arven::enterDesign(tc.con, d);
+  } catch (const arven::KeysExhausted&) {
+  }
+  ASSERT_TRUE(d.HAVE_PARAMS) << tc.screen();
+  std::string why;
+  EXPECT_TRUE(arven::parseDesignFile(arven::designFileText(d, true), true, why))
+      << why << ": " << arven::designFileText(d, true);
 }
 
 }  // namespace
