@@ -89,12 +89,11 @@ TEST(StormFindings, DegenerateRecalledDesignKeepsAlphaFinite) {
   EXPECT_TRUE(std::isfinite(p.session.design.ALPHA)) << p.screen();
 }
 
-// Open: the entry takes any boom above zero, so a boom of 1e-44 inches makes a design whose SIGMA
-// rounds to 0 in single precision; the recall refuses a file with SIGMA 0, so such a design,
-// once saved, cannot be recalled (storm seeds 40000-47999, three sessions, e.g. a file
-// " 6 8 0.895826 0 2.942727e-044 6 7.006492e-045 1003.68 ..."). Enable once the entry and the
-// recall agree (the entry refuses such a boom - then 600 is the boom - or the recall takes the file).
-TEST(StormFindings, DISABLED_DesignTheEntryMakesReadsBackFromItsFile) {
+// A boom of 1e-44 inches made a design whose SIGMA rounds to 0 in single precision; the recall
+// refuses a file with SIGMA 0, so such a design, once saved, could not be recalled (storm seeds
+// 40000-47999, e.g. " 6 8 0.895826 0 2.942727e-044 6 7.006492e-045 1003.68 ..."). The entry
+// refuses such a boom (then 600 is the boom).
+TEST(StormFindings, DesignTheEntryMakesReadsBackFromItsFile) {
   arven::test::TestConsole tc;
   arven::Design d;
   d.METRIC = "N";
