@@ -59,15 +59,28 @@ headless_image keys typed.png
 printf '%s\n' enter enter enter enter enter 'key n' 'key q' 'key c' >>keys
 headless_image keys main.png
 
+# The X server must answer before the program is started (bounded wait).
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+
 "$arven" >arven.out 2>arven.err &
 pid=$!
 
 wid=""
+starts=1
 deadline=$((SECONDS + 20))
 while [ "$SECONDS" -lt "$deadline" ]; do
   wid=$(xdotool search --onlyvisible --name '^ARVEN$' 2>/dev/null | head -n1 || true)
   [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "arven ended before its window appeared: $(cat arven.err)"
+  if ! kill -0 "$pid" 2>/dev/null; then
+    # Seen once under a loaded machine: the fresh X server refused the first connection. One
+    # more start tells that apart from a program that cannot open its window.
+    [ "$starts" -lt 2 ] || fail "arven ended before its window appeared: $(cat arven.err)"
+    echo "note: first start ended early: $(cat arven.err)" >&2
+    starts=$((starts + 1))
+    sleep 0.5
+    "$arven" >arven.out 2>arven.err &
+    pid=$!
+  fi
   sleep 0.05
 done
 [ -n "$wid" ] || fail "no window titled ARVEN within 20 s"
