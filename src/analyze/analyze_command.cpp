@@ -98,12 +98,21 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
   return true;
 }
 
-std::optional<std::string> readWhole(const std::string& path) {
+// The whole file, or nothing with why.
+std::optional<std::string> readWhole(const std::string& path, std::string& why) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    why = "it is a directory";
+    return std::nullopt;
+  }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in || fs::is_directory(path)) return std::nullopt;
   std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    why = std::strerror(errno ? errno : EIO);
+    return std::nullopt;
+  }
   return text.str();
 }
 
@@ -187,8 +196,8 @@ int analyzeCommand(const std::vector<std::string>& args) {
     return fail(kExitInput, o.file + " is neither a NEC deck (.NEC) nor a long-form design file (.LPD)");
   if (o.step && form != SourceForm::DesignFile)
     return fail(kExitInput, "--step applies to a design file; a deck brings its own sweep");
-  const auto text = readWhole(o.file);
-  if (!text) return fail(kExitInput, "cannot read " + o.file + ": " + std::strerror(errno ? errno : ENOENT));
+  const auto text = readWhole(o.file, why);
+  if (!text) return fail(kExitInput, "cannot read " + o.file + ": " + why);
   AnalysisSource source;
   if (form == SourceForm::DesignFile) {
     auto fromDesign = sourceFromDesignFile(*text, fs::path(o.file).filename().string(), o.step, why);
@@ -222,6 +231,7 @@ int analyzeCommand(const std::vector<std::string>& args) {
                                : defaultLimit(cards, parts.front().second);
   const EngineRun run = runEngine(*engine, decks, limit);
   if (run.status == EngineRun::Status::TimedOut) return fail(kExitEngine, run.message);
+  if (run.status == EngineRun::Status::Interrupted) return fail(128 + run.signal, run.message);
   if (run.status == EngineRun::Status::Refused) return fail(kExitEngine, "nec2c refused the deck:\n" + run.message);
   if (run.status != EngineRun::Status::Done) return fail(kExitEngine, run.message);
 

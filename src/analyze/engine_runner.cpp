@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,21 +83,60 @@ pid_t spawnEngine(const std::string& engine, const fs::path& dir, int part) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The engine gets the signal mask of a fresh program, not the parent's blocked set.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  if (posix_spawn(&pid, engine.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawn(&pid, engine.c_str(), &actions, &attributes, argv.data(), environ) != 0) pid = -1;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
 
+// Interrupt, hang-up and terminate signals arrive as a readable descriptor while the engine
+// runs, so the children are stopped and the scratch directory removed before the program ends.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigemptyset(&set_);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, sig);
+    pthread_sigmask(SIG_BLOCK, &set_, &previous_);
+    fd_ = signalfd(-1, &set_, SFD_CLOEXEC);
+  }
+  ~HeldSignals() {
+    if (fd_ >= 0) close(fd_);
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  int fd() const { return fd_; }
+  // The signal that arrived, taken off the descriptor.
+  int take() const {
+    signalfd_siginfo info{};
+    return read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info) ? static_cast<int>(info.ssi_signo) : 0;
+  }
+
+ private:
+  sigset_t set_{}, previous_{};
+  int fd_ = -1;
+};
+
+enum class Wait { AllEnded, Deadline, Signal };
+
 // Waits for every child until the deadline without polling in a loop: the pidfds become
-// readable as the children end. False when the deadline came first.
-bool waitAll(std::vector<Child>& children, std::chrono::steady_clock::time_point deadline) {
+// readable as the children end.
+Wait waitAll(std::vector<Child>& children, std::chrono::steady_clock::time_point deadline, const HeldSignals& held,
+             int& signal) {
   for (;;) {
     std::vector<pollfd> fds;
     std::vector<Child*> waiting;
     for (Child& c : children) {
       if (c.ended) continue;
-      if (c.pidfd < 0) {  // no pidfd: wait for this one alone (ends at the latest by the kill)
+      if (c.pidfd < 0) {  // no pidfd (a kernel before 5.3): wait for this one alone
         waitpid(c.pid, &c.status, 0);
         c.ended = true;
         continue;
@@ -104,14 +144,19 @@ bool waitAll(std::vector<Child>& children, std::chrono::steady_clock::time_point
       fds.push_back({c.pidfd, POLLIN, 0});
       waiting.push_back(&c);
     }
-    if (fds.empty()) return true;
+    if (fds.empty()) return Wait::AllEnded;
+    if (held.fd() >= 0) fds.push_back({held.fd(), POLLIN, 0});
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return Wait::Deadline;
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
-    if (ready < 0 && errno != EINTR) return false;
-    for (std::size_t i = 0; i < fds.size(); ++i) {
+    if (ready < 0 && errno != EINTR) return Wait::Deadline;
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
       if (fds[i].revents == 0) continue;
       if (waitpid(waiting[i]->pid, &waiting[i]->status, WNOHANG) == waiting[i]->pid) waiting[i]->ended = true;
+    }
+    if (held.fd() >= 0 && fds.back().revents != 0) {
+      signal = held.take();
+      return Wait::Signal;
     }
   }
 }
@@ -152,6 +197,7 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
     }
   }
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  const HeldSignals held;
   std::vector<Child> children(decks.size());
   bool started = true;
   for (std::size_t i = 0; i < decks.size() && started; ++i) {
@@ -163,7 +209,8 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
     }
     children[i].pidfd = static_cast<int>(syscall(SYS_pidfd_open, children[i].pid, 0));
   }
-  const bool inTime = started && waitAll(children, deadline);
+  int signal = 0;
+  const Wait waited = started ? waitAll(children, deadline, held, signal) : Wait::AllEnded;
   for (Child& c : children) {
     if (!c.ended) {
       kill(c.pid, SIGKILL);
@@ -176,7 +223,13 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
     run.message = "cannot start " + engine + ": " + std::strerror(errno);
     return run;
   }
-  if (!inTime) {
+  if (waited == Wait::Signal) {
+    run.status = EngineRun::Status::Interrupted;
+    run.signal = signal;
+    run.message = std::string("stopped by ") + strsignal(signal);
+    return run;
+  }
+  if (waited == Wait::Deadline) {
     run.status = EngineRun::Status::TimedOut;
     run.message = "the time limit of " + seconds(limit) + " ran out while nec2c was solving " +
                   std::to_string(decks.size()) + " part(s) of the sweep; a longer one is set with --timeout";

@@ -12,13 +12,15 @@ namespace arven::analyze {
 std::optional<std::string> findEngine(const std::string& name = "nec2c");
 
 struct EngineRun {
-  enum class Status { Done, Refused, TimedOut, Failed } status = Status::Failed;
+  enum class Status { Done, Refused, TimedOut, Interrupted, Failed } status = Status::Failed;
+  int signal = 0;                    // the signal that interrupted the run
   std::vector<std::string> outputs;  // the output file of each deck, in deck order (when Done)
   std::string message;               // what went wrong: the engine's own lines, or ours
 };
 
-// Starts one engine process per deck at once and waits for all of them; at the limit every
-// process still running is killed. Refused: a process ended with a non-zero status or wrote no
+// Starts one engine process per deck at once and waits for all of them; at the limit, or on an
+// interrupt, hang-up or terminate signal, every process still running is killed (the scratch
+// directory is removed either way). Refused: a process ended with a non-zero status or wrote no
 // output.
 EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
                     std::chrono::milliseconds limit);
