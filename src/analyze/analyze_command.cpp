@@ -1,6 +1,7 @@
 #include "analyze/analyze_command.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -116,6 +117,12 @@ std::optional<std::string> readWhole(const std::string& path, std::string& why) 
   return text.str();
 }
 
+mode_t currentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
 // An output file made under a temporary name beside its final one and renamed into place when
 // everything is ready: a failure leaves no file and an old file as it was.
 class PendingFile {
@@ -126,6 +133,10 @@ class PendingFile {
                           ("." + p.filename().string() + ".XXXXXX");
     const int fd = mkstemp(pattern.data());
     if (fd >= 0) {
+      // mkstemp makes the file private; the output gets the mode of the file it replaces, or
+      // that of a new file.
+      struct stat old{};
+      fchmod(fd, stat(final_.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~currentUmask());
       close(fd);
       temp_ = pattern;
     }

@@ -37,6 +37,7 @@ void roundOut(double& lo, double& hi, double step) {
 }
 
 constexpr double kSwrTop = 10;  // larger SWRs run off the top of the axis
+constexpr const char* kMarker = "•";  // the points of the curves and their legend samples
 constexpr PLFLT kText = 0.62;   // character height, relative to PLplot's default
 
 void sweepPanel(const PlotPage& page) {
@@ -67,10 +68,10 @@ void sweepPanel(const PlotPage& page) {
   plwidth(2);
   plcol0(Blue);
   plline(static_cast<PLINT>(f.size()), f.data(), gain.data());
-  plpoin(static_cast<PLINT>(f.size()), f.data(), gain.data(), 17);
+  plstring(static_cast<PLINT>(f.size()), f.data(), gain.data(), kMarker);
   plcol0(Green);
   plline(static_cast<PLINT>(f.size()), f.data(), fb.data());
-  plpoin(static_cast<PLINT>(f.size()), f.data(), fb.data(), 17);
+  plstring(static_cast<PLINT>(f.size()), f.data(), fb.data(), kMarker);
 
   plwind(f0, f1, 1, swrHi);
   plcol0(Black);
@@ -80,7 +81,7 @@ void sweepPanel(const PlotPage& page) {
   plwidth(2);
   plcol0(Red);
   plline(static_cast<PLINT>(f.size()), f.data(), swr.data());
-  plpoin(static_cast<PLINT>(f.size()), f.data(), swr.data(), 17);
+  plstring(static_cast<PLINT>(f.size()), f.data(), swr.data(), kMarker);
   plwidth(1);
 
   // Legend above the panel, one row.
@@ -94,7 +95,7 @@ void sweepPanel(const PlotPage& page) {
   PLINT symbolColours[3] = {Blue, Green, Red};
   PLFLT symbolScales[3] = {1, 1, 1};
   PLINT symbolNumbers[3] = {1, 1, 1};
-  const char* symbols[3] = {"#(727)", "#(727)", "#(727)"};
+  const char* symbols[3] = {kMarker, kMarker, kMarker};
   PLFLT width = 0, height = 0;
   plwind(0, 1, 0, 1);
   pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, PL_POSITION_TOP | PL_POSITION_OUTSIDE, 0,
@@ -221,6 +222,13 @@ bool drawPlotPage(const PlotPage& page, PlotFormat format, const std::string& pa
   const double top = std::ceil(peak / 5) * 5;
   const PLFLT columns[3][2] = {{0.02, 0.32}, {0.35, 0.65}, {0.68, 0.98}};
   for (int i = 0; i < 3; ++i) polarPanel(page.patterns[pick[i]], page.frontAzimuth, top, columns[i][0], columns[i][1]);
+  plvpor(0.0, 1.0, 0.0, 1.0);
+  plwind(0, 1, 0, 1);
+  plschr(0, kText * 0.8);
+  plcol0(Black);
+  plptex(0.5, 0.012, 1, 0, 0.5,
+         "Azimuth from the x axis (0° up), counter-clockwise seen from above; the orange mark points to the front "
+         "(the short elements); rings every 10 dB");
   plend();
   return true;
 }
