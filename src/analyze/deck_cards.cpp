@@ -1,6 +1,7 @@
 #include "analyze/deck_cards.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstdlib>
 
@@ -116,7 +117,7 @@ double frontAzimuth(const std::vector<DeckCard>& cards) {
   auto centre = [](const DeckCard& w, int axis) { return (w.number(2 + axis) + w.number(5 + axis)) / 2; };
   const double dx = centre(*front, 0) - centre(*rear, 0), dy = centre(*front, 1) - centre(*rear, 1);
   if (dx == 0 && dy == 0) return 0;
-  double az = std::atan2(dy, dx) * 180.0 / M_PI;
+  double az = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
   return az < 0 ? az + 360 : az;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
 namespace arven::analyze {
@@ -110,7 +111,7 @@ void polarPanel(const FrequencyResult& r, double frontAzimuth, double top, PLFLT
   plvpas(x0, x1, 0.03, 0.43, 1.0);
   plwind(-1.3, 1.3, -1.3, 1.3);
   auto point = [](double phi, double radius, PLFLT& x, PLFLT& y) {
-    const double a = phi * M_PI / 180.0;
+    const double a = phi * std::numbers::pi / 180.0;
     x = -radius * std::sin(a);
     y = radius * std::cos(a);
   };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
 #include "analyze/analyze_support.hpp"
@@ -38,7 +39,7 @@ FrequencyResult beam(double mhz, double peakPhi) {
   r.impedance = {60, -20};
   r.haveImpedance = true;
   for (int phi = 0; phi < 360; ++phi) {
-    const double a = (phi - peakPhi) * M_PI / 180;
+    const double a = (phi - peakPhi) * std::numbers::pi / 180;
     const double field = std::max(0.5 * (1 + std::cos(a)), 0.056);
     r.pattern.push_back({double(phi), 10 + 20 * std::log10(field)});
   }
@@ -52,7 +53,7 @@ TEST(Figures, FrontBackPeakAndBeamwidth) {
   EXPECT_DOUBLE_EQ(f.maxGain, 10);
   EXPECT_DOUBLE_EQ(f.maxAzimuth, 0);
   // 3 dB down where (1 + cos a) / 2 = 10^(-3/20): a = 65.5 degrees each side.
-  const double half = std::acos(2 * std::pow(10, -3.0 / 20) - 1) * 180 / M_PI;
+  const double half = std::acos(2 * std::pow(10, -3.0 / 20) - 1) * 180 / std::numbers::pi;
   ASSERT_TRUE(f.beamwidth);
   EXPECT_NEAR(*f.beamwidth, 2 * half, 0.1);
   EXPECT_NEAR(f.swr, standingWaveRatio({60, -20}, 50), 1e-12);
