@@ -238,7 +238,8 @@ int analyzeCommand(const std::vector<std::string>& args) {
   const auto parts = splitSweep(sweep.count, processes);
   std::vector<std::string> decks;
   for (const auto& [first, count] : parts) decks.push_back(partDeck(cards, sweep, first, count));
-  const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(*o.timeout * 1000))
+  constexpr double kLongestLimit = 1e7;  // seconds: "no limit" in practice, and a whole number of ms
+  const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(std::min(*o.timeout, kLongestLimit) * 1000))
                                : defaultLimit(cards, parts.front().second);
   const EngineRun run = runEngine(*engine, decks, limit);
   if (run.status == EngineRun::Status::TimedOut) return fail(kExitEngine, run.message);
