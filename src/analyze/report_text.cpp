@@ -38,7 +38,7 @@ std::string bandSummaryLine(const std::vector<BeamFigures>& rows) {
 std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>& rows,
                           const std::optional<DesignEstimate>& estimate) {
   std::string out = "NEC-2 analysis of " + h.file + " (nec2c), " + std::to_string(rows.size()) +
-                    " frequencies, SWR against " + format("%g", h.z0) + " ohms\n\n";
+                    (rows.size() == 1 ? " frequency" : " frequencies") + ", SWR against " + format("%g", h.z0) + " ohms\n\n";
   out += "     MHz    R ohm    X ohm    SWR  Gain dBi  F/B dB  Max dBi  at deg  BW deg\n";
   for (const BeamFigures& r : rows) {
     const std::string bw = r.beamwidth ? format("%7.1f", *r.beamwidth) : "      -";
