@@ -624,7 +624,7 @@ TEST_P(Dialogue, ScreenAndDesign) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, Dialogue, ::testing::ValuesIn(kDialogues),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Dialogue, SpacingTableOfTheDesignByTauAndSigma) {
   test::TestConsole tc;
