@@ -12,7 +12,6 @@
 namespace arven {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kUntouched = -7.0f;  // table entries the dialogue must not reach
 
 // What the design holds after the dialogue.
