@@ -93,3 +93,29 @@ TEST(ReportFromMainMenu, TheParallelPortHasTheReportBeforeTheFinalPause) {
   EXPECT_NE(bytes.find("\r\nHighest Frequency =  30 MHz\r\n"), std::string::npos) << bytes;
   EXPECT_EQ(bytes.find('\f'), std::string::npos) << "the form feed waits for the pause";
 }
+
+// A print service that takes the connection and never answers (a stopped scheduler): the wait
+// is bounded, and the reason told is the real one.
+TEST(ReportFromMainMenu, APrintServiceThatDoesNotAnswerIsToldAfterABoundedWait) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 16), 0);  // the kernel completes each connection; no reply ever comes
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const std::string server = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+
+  const std::string dir = arven::test::makeTempDir("cups-silent");
+  // Only the tool's own environment names the service: nothing of the machine's is touched.
+  ::setenv("CUPS_SERVER", server.c_str(), 1);
+  std::string screen;
+  arven::test::runScriptTool(dir, std::string(kEnterDesign) + "key P\nkey d\nline 200\n", &screen);
+  ::unsetenv("CUPS_SERVER");
+  ::close(listener);
+  EXPECT_NE(screen.find("Not printed: the print service did not answer\nPRESS ENTER TO CONTINUE:"), std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("Success"), std::string::npos) << screen;
+}
