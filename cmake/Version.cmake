@@ -1,0 +1,4 @@
+# The version number reaches the code through one generated header, from project(VERSION).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.hpp.in
+  ${CMAKE_BINARY_DIR}/generated/arven_version.hpp @ONLY)
+target_include_directories(arven_core PUBLIC ${CMAKE_BINARY_DIR}/generated)
