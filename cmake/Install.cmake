@@ -65,6 +65,11 @@ install(FILES ${ARVEN_DATA_DIR}/${ARVEN_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${ARVEN_PACKAGING_DIR}/copyright ${ARVEN_DATA_DIR}/changelog.Debian.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The exit screen sends the user to the README; the guide keeps its pictures beside it.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/user-guide.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB guide_images CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/images/*.png)
+install(FILES ${guide_images} DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 
 # ---- the Debian package: cpack -G DEB (the install rules above are its only file list)
 set(CPACK_GENERATOR DEB)
@@ -100,7 +105,7 @@ include(CPack)
 
 # ---- tests of the installed tree and the package; they install nothing into the system
 if(ARVEN_TESTS AND TARGET arven)
-  foreach(name installed_tree debian_package)
+  foreach(name installed_tree debian_package screenshots)
     add_test(NAME install_${name}
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/${name}.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
     set_tests_properties(install_${name} PROPERTIES LABELS install TIMEOUT 120)
