@@ -26,11 +26,9 @@ StartRequest parseCommandLine(const std::vector<std::string>& args) {
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && (a == "--help" || a == "-h")) {
-      request.kind = StartRequest::Kind::help;
-      return request;
+      return {StartRequest::Kind::help, {}, {}};
     } else if (!optionsEnded && a == "--version") {
-      request.kind = StartRequest::Kind::version;
-      return request;
+      return {StartRequest::Kind::version, {}, {}};
     } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
       return {StartRequest::Kind::usageError, {}, "unknown option " + a};
     } else if (!request.directory.empty() || a.empty()) {
