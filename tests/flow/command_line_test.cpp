@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -60,7 +62,7 @@ class WorkingDirectory : public ::testing::Test {
     saved_ = fs::current_path();
     const char* home = std::getenv("HOME");
     if (home) savedHome_ = home;
-    root_ = fs::temp_directory_path() / ("arven-cwd-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    root_ = fs::temp_directory_path() / ("arven-cwd-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "designs");
   }
