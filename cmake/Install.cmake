@@ -16,6 +16,8 @@ set(ARVEN_DATA_DIR ${PROJECT_BINARY_DIR}/data)
 # ---- programs: the test tools (arven-script, arven-format, arven-storm) are not installed
 if(TARGET arven)
   install(TARGETS arven RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Full RELRO, as Debian builds its programs (lintian notes a binary without it).
+  target_link_options(arven PRIVATE LINKER:-z,relro LINKER:-z,now)
 endif()
 
 # ---- data made at build time: icon sizes, compressed man pages and changelog

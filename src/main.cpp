@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "arven_version.hpp"
 #include "console/console.hpp"
 #include "console/font.hpp"
 #include "console/surface.hpp"
@@ -13,7 +14,7 @@
 #include "platform/sdl_window.hpp"
 
 int main(int argc, char** argv) {
-  if (const int status = arven::handleCommandLine(argc, argv); status >= 0) return status;
+  if (const int status = arven::handleCommandLine(argc, argv, arven::kVersion); status >= 0) return status;
   std::string error;
   const auto font = arven::Font::load(arven::kDefaultFontPath, error);
   if (!font) {

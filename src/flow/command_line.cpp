@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "arven_version.hpp"
-
 namespace arven {
 
 namespace {
@@ -41,7 +39,7 @@ StartRequest parseCommandLine(const std::vector<std::string>& args) {
   return request;
 }
 
-std::string versionText() { return std::string("arven ") + kVersion + "\n"; }
+std::string versionText(std::string_view version) { return "arven " + std::string(version) + "\n"; }
 
 std::string helpText() {
   return std::string(kUsageLine) +
@@ -85,12 +83,12 @@ bool enterWorkingDirectory(const std::string& directory, std::string& error) {
   return true;
 }
 
-int handleCommandLine(int argc, char** argv) {
+int handleCommandLine(int argc, char** argv, std::string_view version) {
   const StartRequest request =
       parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (request.kind) {
     case StartRequest::Kind::help: std::fputs(helpText().c_str(), stdout); return 0;
-    case StartRequest::Kind::version: std::fputs(versionText().c_str(), stdout); return 0;
+    case StartRequest::Kind::version: std::fputs(versionText(version).c_str(), stdout); return 0;
     case StartRequest::Kind::usageError:
       std::fputs(usageErrorText(request.error).c_str(), stderr);
       return 2;

@@ -47,8 +47,9 @@ TEST(CommandLine, ArgumentsTable) {
 }
 
 TEST(CommandLine, TextsFitATerminal) {
-  EXPECT_EQ(arven::versionText(), std::string("arven ") + arven::kVersion + "\n");
-  EXPECT_EQ(std::string(arven::kVersion).find_first_not_of("0123456789."), std::string::npos);
+  EXPECT_EQ(arven::versionText("3.34.1"), "arven 3.34.1\n");
+  EXPECT_EQ(std::string(arven::kVersion).find_first_not_of("0123456789."), std::string::npos)
+      << "the generated version is a plain number: " << arven::kVersion;
   EXPECT_EQ(arven::usageErrorText("unknown option -x").substr(0, 32), "arven: unknown option -x\nUsage: ");
   std::string help = arven::helpText();
   for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
