@@ -8,6 +8,7 @@ packages=(
   xvfb xauth xdotool imagemagick nec2c
   libplplot-dev plplot-driver-cairo
   clang libclang-rt-14-dev
+  librsvg2-bin gzip desktop-file-utils appstream lintian dpkg-dev man-db file
 )
 missing=()
 for p in "${packages[@]}"; do

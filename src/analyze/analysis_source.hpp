@@ -18,9 +18,9 @@ struct DesignEstimate {
 };
 
 struct AnalysisSource {
-  std::string deck;                         // the card deck to analyse
-  std::optional<DesignEstimate> estimate;   // for a design file
-  int elements = 0;                         // for a design file
+  std::string deck;                        // the card deck to analyse
+  std::optional<DesignEstimate> estimate;  // for a design file
+  int elements = 0;                        // for a design file
 };
 
 // The deck the NEC export writes for a long-form design file with the plain answers: free

@@ -68,13 +68,17 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         why = a + " needs a positive number";
         return false;
       }
-      if (a == "--z0") o.z0 = x;
-      else if (a == "--timeout") o.timeout = x;
-      else if (a == "--step") o.step = x;
+      if (a == "--z0")
+        o.z0 = x;
+      else if (a == "--timeout")
+        o.timeout = x;
+      else if (a == "--step")
+        o.step = x;
       else if (*x != std::floor(*x) || *x > 256) {
         why = "--parts needs a whole number of engine processes (1 to 256)";
         return false;
-      } else o.parts = static_cast<int>(*x);
+      } else
+        o.parts = static_cast<int>(*x);
     } else if (a == "--csv" || a == "--plot") {
       const auto v = value();
       if (!v || v->empty()) {
@@ -129,13 +133,13 @@ class PendingFile {
  public:
   explicit PendingFile(std::string finalPath) : final_(std::move(finalPath)) {
     const fs::path p(final_);
-    std::string pattern = (p.parent_path().empty() ? fs::path(".") : p.parent_path()) /
-                          ("." + p.filename().string() + ".XXXXXX");
+    std::string pattern =
+        (p.parent_path().empty() ? fs::path(".") : p.parent_path()) / ("." + p.filename().string() + ".XXXXXX");
     const int fd = mkstemp(pattern.data());
     if (fd >= 0) {
       // mkstemp makes the file private; the output gets the mode of the file it replaces, or
       // that of a new file.
-      struct stat old{};
+      struct stat old {};
       fchmod(fd, stat(final_.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~currentUmask());
       close(fd);
       temp_ = pattern;
@@ -200,9 +204,10 @@ int analyzeCommand(const std::vector<std::string>& args) {
   // What to analyse.
   const SourceForm form = sourceForm(o.file);
   if (form == SourceForm::ShortDesignFile)
-    return fail(kExitInput, o.file + " is a short-form design file (.LPA), which holds no feeder impedance: "
-                                     "save the design in the long form (.LPD) or export a NEC deck (.NEC), and "
-                                     "analyse that");
+    return fail(kExitInput, o.file +
+                                " is a short-form design file (.LPA), which holds no feeder impedance: "
+                                "save the design in the long form (.LPD) or export a NEC deck (.NEC), and "
+                                "analyse that");
   if (form == SourceForm::Unknown)
     return fail(kExitInput, o.file + " is neither a NEC deck (.NEC) nor a long-form design file (.LPD)");
   if (o.step && form != SourceForm::DesignFile)
@@ -222,15 +227,17 @@ int analyzeCommand(const std::vector<std::string>& args) {
     return fail(kExitInput, o.file + " cannot be analysed: " + problem);
   const std::optional<double> z0 = o.z0 ? o.z0 : designInputImpedance(cards);
   if (!z0)
-    return fail(kExitInput, o.file + " has no \"Input Z\" comment card to take the reference impedance from: "
-                                     "give one with --z0 OHMS");
+    return fail(kExitInput, o.file +
+                                " has no \"Input Z\" comment card to take the reference impedance from: "
+                                "give one with --z0 OHMS");
   const PlotFormat plotAs = o.plot.empty() ? PlotFormat::Svg : plotFormat(o.plot);
   if (plotAs == PlotFormat::Unknown) return fail(kExitInput, "--plot writes .svg, .png or .pdf files, not " + o.plot);
 
   const auto engine = findEngine();
   if (!engine)
-    return fail(kExitNoEngine, "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
-                               "(apt-get install nec2c)");
+    return fail(kExitNoEngine,
+                "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
+                "(apt-get install nec2c)");
 
   // One engine process per part of the sweep, each solving its frequencies once.
   const Sweep sweep = *readSweep(cards);
@@ -239,8 +246,9 @@ int analyzeCommand(const std::vector<std::string>& args) {
   std::vector<std::string> decks;
   for (const auto& [first, count] : parts) decks.push_back(partDeck(cards, sweep, first, count));
   constexpr double kLongestLimit = 1e7;  // seconds: "no limit" in practice, and a whole number of ms
-  const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(std::min(*o.timeout, kLongestLimit) * 1000))
-                               : defaultLimit(cards, parts.front().second);
+  const auto limit = o.timeout
+                         ? std::chrono::milliseconds(static_cast<long long>(std::min(*o.timeout, kLongestLimit) * 1000))
+                         : defaultLimit(cards, parts.front().second);
   const EngineRun run = runEngine(*engine, decks, limit);
   if (run.status == EngineRun::Status::TimedOut) return fail(kExitEngine, run.message);
   if (run.status == EngineRun::Status::Interrupted) return fail(128 + run.signal, run.message);
@@ -252,8 +260,8 @@ int analyzeCommand(const std::vector<std::string>& args) {
   for (const std::string& out : run.outputs)
     for (FrequencyResult& r : readEngineOutput(out)) results.push_back(std::move(r));
   if (results.size() != static_cast<std::size_t>(sweep.count))
-    return fail(kExitEngine, "nec2c answered " + std::to_string(results.size()) + " of " +
-                                 std::to_string(sweep.count) + " frequencies");
+    return fail(kExitEngine, "nec2c answered " + std::to_string(results.size()) + " of " + std::to_string(sweep.count) +
+                                 " frequencies");
   const double front = frontAzimuth(cards);
   std::vector<BeamFigures> rows;
   for (const FrequencyResult& r : results) {

@@ -1,9 +1,9 @@
 #include "analyze/deck_cards.hpp"
 
 #include <cmath>
-#include <numbers>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
 namespace arven::analyze {
 

@@ -64,8 +64,10 @@ std::vector<FrequencyResult> readEngineOutput(const std::string& output) {
     } else if (state == State::Pattern) {
       // THETA PHI VERTC HORIZ TOTAL ...; the table ends at a blank line.
       double v[5];
-      if (isBlank(line)) state = State::Other;
-      else if (leadingNumbers(line, v, 5) == 5) b.pattern.push_back({v[1], v[4]});
+      if (isBlank(line))
+        state = State::Other;
+      else if (leadingNumbers(line, v, 5) == 5)
+        b.pattern.push_back({v[1], v[4]});
     }
   }
   return blocks;

@@ -8,8 +8,8 @@
 namespace arven::analyze {
 
 struct PatternPoint {
-  double phi = 0;    // azimuth, degrees
-  double gain = 0;   // total gain, dBi (-999.99 where there is no field)
+  double phi = 0;   // azimuth, degrees
+  double gain = 0;  // total gain, dBi (-999.99 where there is no field)
 };
 
 struct FrequencyResult {

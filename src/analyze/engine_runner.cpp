@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,7 +146,8 @@ Wait waitAll(std::vector<Child>& children, std::chrono::steady_clock::time_point
     }
     if (fds.empty()) return Wait::AllEnded;
     if (held.fd() >= 0) fds.push_back({held.fd(), POLLIN, 0});
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return Wait::Deadline;
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
     if (ready < 0 && errno != EINTR) return Wait::Deadline;
@@ -163,7 +164,7 @@ Wait waitAll(std::vector<Child>& children, std::chrono::steady_clock::time_point
 
 std::string seconds(std::chrono::milliseconds ms) {
   std::ostringstream s;
-  s << ms.count() / 1000.0 << " s";
+  s << static_cast<double>(ms.count()) / 1000.0 << " s";
   return s.str();
 }
 
@@ -175,15 +176,14 @@ std::optional<std::string> findEngine(const std::string& name) {
   for (std::string dir; std::getline(dirs, dir, ':');) {
     if (dir.empty()) dir = ".";
     const std::string candidate = dir + "/" + name;
-    struct stat st{};
+    struct stat st {};
     if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
       return candidate;
   }
   return std::nullopt;
 }
 
-EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
-                    std::chrono::milliseconds limit) {
+EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks, std::chrono::milliseconds limit) {
   EngineRun run;
   PrivateDirectory dir;
   if (!dir.ok()) {

@@ -88,8 +88,8 @@ BandSummary summarise(const std::vector<BeamFigures>& rows) {
     gainSum += r.frontGain;
     fbSum += r.frontToBack;
   }
-  s.meanGain = gainSum / rows.size();
-  s.meanFrontToBack = fbSum / rows.size();
+  s.meanGain = gainSum / static_cast<double>(rows.size());
+  s.meanFrontToBack = fbSum / static_cast<double>(rows.size());
   return s;
 }
 

@@ -13,10 +13,10 @@ struct BeamFigures {
   double mhz = 0;
   std::complex<double> impedance;
   double swr = 0;
-  double frontGain = 0;     // dBi toward the front (the short elements)
-  double frontToBack = 0;   // dB: front gain less the gain in the opposite direction
-  double maxGain = 0;       // dBi
-  double maxAzimuth = 0;    // degrees
+  double frontGain = 0;             // dBi toward the front (the short elements)
+  double frontToBack = 0;           // dB: front gain less the gain in the opposite direction
+  double maxGain = 0;               // dBi
+  double maxAzimuth = 0;            // degrees
   std::optional<double> beamwidth;  // degrees between the -3 dB points; none if never 3 dB down
 };
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <numbers>
 #include <cstdio>
+#include <numbers>
 
 namespace arven::analyze {
 
@@ -37,9 +37,9 @@ void roundOut(double& lo, double& hi, double step) {
   if (hi - lo < step) hi = lo + step;
 }
 
-constexpr double kSwrTop = 10;  // larger SWRs run off the top of the axis
+constexpr double kSwrTop = 10;        // larger SWRs run off the top of the axis
 constexpr const char* kMarker = "•";  // the points of the curves and their legend samples
-constexpr PLFLT kText = 0.62;   // character height, relative to PLplot's default
+constexpr PLFLT kText = 0.62;         // character height, relative to PLplot's default
 
 void sweepPanel(const PlotPage& page) {
   std::vector<PLFLT> f, gain, fb, swr;
@@ -100,8 +100,8 @@ void sweepPanel(const PlotPage& page) {
   PLFLT width = 0, height = 0;
   plwind(0, 1, 0, 1);
   pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, PL_POSITION_TOP | PL_POSITION_OUTSIDE, 0,
-           0.02, 0.08, White, Black, 1, 1, 3, 3, opts, 0.6, kText * 0.75, 2.0, 0.0, textColours, labels, nullptr, nullptr,
-           nullptr, nullptr, lineColours, lineStyles, lineWidths, symbolColours, symbolScales, symbolNumbers,
+           0.02, 0.08, White, Black, 1, 1, 3, 3, opts, 0.6, kText * 0.75, 2.0, 0.0, textColours, labels, nullptr,
+           nullptr, nullptr, nullptr, lineColours, lineStyles, lineWidths, symbolColours, symbolScales, symbolNumbers,
            symbols);
 }
 
@@ -209,9 +209,8 @@ bool drawPlotPage(const PlotPage& page, PlotFormat format, const std::string& pa
   plwind(0, 1, 0, 1);
   plcol0(Black);
   plschr(0, kText * 1.3);
-  plptex(0.5, 0.965, 1, 0, 0.5, (page.title + ": gain, front-to-back ratio and SWR against " +
-                                 text("%g", page.z0) + " ohms")
-                                    .c_str());
+  plptex(0.5, 0.965, 1, 0, 0.5,
+         (page.title + ": gain, front-to-back ratio and SWR against " + text("%g", page.z0) + " ohms").c_str());
   plschr(0, kText);
 
   // Lowest, middle and highest frequency, on one ring scale so they compare.

@@ -15,8 +15,8 @@ enum class PlotFormat { Svg, Png, Pdf, Unknown };
 PlotFormat plotFormat(const std::string& path);
 
 struct PlotPage {
-  std::string title;    // names the file analysed
-  double z0 = 0;        // reference impedance of the SWR, ohms
+  std::string title;  // names the file analysed
+  double z0 = 0;      // reference impedance of the SWR, ohms
   double frontAzimuth = 0;
   std::vector<BeamFigures> rows;
   std::vector<FrequencyResult> patterns;  // the same frequencies, with their azimuth patterns

@@ -31,14 +31,15 @@ std::string bandSummaryLine(const std::vector<BeamFigures>& rows) {
   const BandSummary s = summarise(rows);
   std::string swr = std::isfinite(s.worstSwr) ? format("%.2f", s.worstSwr) : "infinite";
   return format("Band %.3f-%.3f MHz: gain %.2f to %.2f dBi, worst SWR %s at %.3f MHz, smallest F/B %.1f dB at %.3f MHz",
-                rows.front().mhz, rows.back().mhz, s.minGain, s.maxGain, swr.c_str(), s.worstSwrMhz,
-                s.minFrontToBack, s.minFrontToBackMhz);
+                rows.front().mhz, rows.back().mhz, s.minGain, s.maxGain, swr.c_str(), s.worstSwrMhz, s.minFrontToBack,
+                s.minFrontToBackMhz);
 }
 
 std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>& rows,
                           const std::optional<DesignEstimate>& estimate) {
   std::string out = "NEC-2 analysis of " + h.file + " (nec2c), " + std::to_string(rows.size()) +
-                    (rows.size() == 1 ? " frequency" : " frequencies") + ", SWR against " + format("%g", h.z0) + " ohms\n\n";
+                    (rows.size() == 1 ? " frequency" : " frequencies") + ", SWR against " + format("%g", h.z0) +
+                    " ohms\n\n";
   out += "     MHz    R ohm    X ohm    SWR  Gain dBi  F/B dB  Max dBi  at deg  BW deg\n";
   for (const BeamFigures& r : rows) {
     const std::string bw = r.beamwidth ? format("%7.1f", *r.beamwidth) : "      -";
@@ -55,9 +56,10 @@ std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>&
       while (!remark.empty() && remark.back() == ' ') remark.pop_back();
       remark = " (" + remark + ")";
     }
-    out += format("ARVEN estimate%s: gain %.2f dBi, F/B %.0f to %.0f dB; engine band average: gain %.2f dBi, F/B %.1f dB\n",
-                  remark.c_str(), estimate->gain, estimate->frontToBack - 3.0, estimate->frontToBack + 3.0, s.meanGain,
-                  s.meanFrontToBack);
+    out += format(
+        "ARVEN estimate%s: gain %.2f dBi, F/B %.0f to %.0f dB; engine band average: gain %.2f dBi, F/B %.1f dB\n",
+        remark.c_str(), estimate->gain, estimate->frontToBack - 3.0, estimate->frontToBack + 3.0, s.meanGain,
+        s.meanFrontToBack);
   }
   return out;
 }

@@ -16,9 +16,10 @@ void exportNec(Session& session) {
   con.cls();
   con.printLine("Saving Design as NEC input file (spaces separating data)");
   con.printLine("  ");
-  const std::string fileName = con.inputText("Enter NEC file name ( with no extension ):    ") + ".NEC";
+  const std::string typed = con.inputText("Enter NEC file name ( with no extension ):    ");
+  const std::string fileName = typed + ".NEC";
   Channels channels(con);
-  if (!openModelFile(session, channels, fileName)) return;
+  if (!openModelFile(session, channels, typed, fileName)) return;
   con.printLine("  ");
 
   NecAnswers a;

@@ -10,9 +10,10 @@ void exportNw(Session& session) {
   con.cls();
   con.printLine("Saving Design as 'NEC for Wires' input file.");
   con.printLine("  ");
-  const std::string fileName = con.inputText("Enter NW file name (with no extension):    ") + ".ANT";
+  const std::string typed = con.inputText("Enter NW file name (with no extension):    ");
+  const std::string fileName = typed + ".ANT";
   Channels channels(con);
-  if (!openModelFile(session, channels, fileName)) return;
+  if (!openModelFile(session, channels, typed, fileName)) return;
 
   NwAnswers a;
   a.description = con.inputText("Enter short description of LP: ");

@@ -1,5 +1,6 @@
 #include "files/design_file_flows.hpp"
 
+#include "calc/calculate.hpp"
 #include "console/channels.hpp"
 #include "console/directory_listing.hpp"
 #include "design/review.hpp"
@@ -35,13 +36,16 @@ void writeDesignFile(Session& session) {
   const std::string fileName = typed + designFileExtension(longForm);
 
   Channels channels(con);
-  bool written = channels.openForOutput(kFileChannel, fileName);
+  const bool blank = isBlankFileName(typed);
+  bool written = !blank && channels.openForOutput(kFileChannel, fileName);
   if (written) {
     channels.print(kFileChannel, designFileText(session.design, longForm));
     written = channels.closeChannel(kFileChannel);
   }
   con.printLine("  ");
-  if (!written) {
+  if (blank) {
+    con.printLine(kNoFileNameMessage);
+  } else if (!written) {
     con.printLine(writeFailureMessage(fileName, channels.lastError(kFileChannel)));
   } else if (longForm) {
     con.printLine("F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   " + fileName);
@@ -87,6 +91,10 @@ void readDesignFile(Session& session, bool longForm) {
   design.TITLE = typed;
   applyDesignFile(design, *file);
   design.HAVE_PARAMS = true;
+  // A design calculated earlier may be saved again at once, but its element table belongs to the
+  // old parameters: the exports, the layout and the report get one worked from the recalled
+  // ones, or, when the calculation would refuse them, the user is sent to calculate first.
+  if (design.HAVE_DESIGN && !recomputeCalculatedValues(design)) design.HAVE_DESIGN = false;
   con.printLine("Finished recalling parameters.");
   con.printLine("  ");
   pauseForEnter(con, "PRESS 'ENTER' TO EDIT OR REVIEW PARAMETERS");

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "analyze/analyze_support.hpp"
-#include "export/export_fixtures.hpp"
 #include "design/gain_estimate.hpp"
+#include "export/export_fixtures.hpp"
 #include "files/design_file.hpp"
 
 namespace arven::analyze {
@@ -69,7 +69,7 @@ TEST(AnalysisSource, UnusableDesignFilesAreRefusedWithWhy) {
       {" 30 14 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n", "not above its lowest"},
       {" 14 30 0.9 0.15 600 12 96 320 1.5 0 1.5 100\r\n", "diameters are zero"},
       {" 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 0\r\n", "no input impedance"},
-      {"not a design\r\n", "numbers where 12 are needed"},
+      {"not a design\r\n", "is not a number"},
   };
   for (const auto& c : cases) {
     std::string why;

@@ -110,7 +110,7 @@ TEST_P(AnalyzeEngine, FiguresEqualThePlainRunAndTheBeamFiresForward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, AnalyzeEngine, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AnalyzeEngineSplit, SplitAndSingleRunGiveTheSameTable) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
@@ -221,7 +221,7 @@ TEST_P(AnalyzeEngineErrors, StatusMessageAndNothingWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnalyzeEngineErrors, ::testing::ValuesIn(kErrors),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AnalyzeEngineErrors, EngineScratchDirectoriesAreRemoved) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;

@@ -48,10 +48,10 @@ TEST_F(AnalyzePlotEngine, SvgHoldsTheThreeCurvesTheAxisLabelsAndThePatterns) {
   const std::string svg = plot("page.svg");
   ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
   const auto texts = svgTexts(svg);
-  for (const char* label : {"P.LPD: gain, front-to-back ratio and SWR against 50 ohms", "Frequency (MHz)",
-                            "Gain (dBi), F/B (dB)", "SWR against 50 ohms", "Gain toward the front (dBi)",
-                            "Front-to-back ratio, F/B (dB)", "SWR (right axis)", "Azimuth pattern at 14.000 MHz",
-                            "Azimuth pattern at 19.000 MHz", "Azimuth pattern at 29.000 MHz"})
+  for (const char* label :
+       {"P.LPD: gain, front-to-back ratio and SWR against 50 ohms", "Frequency (MHz)", "Gain (dBi), F/B (dB)",
+        "SWR against 50 ohms", "Gain toward the front (dBi)", "Front-to-back ratio, F/B (dB)", "SWR (right axis)",
+        "Azimuth pattern at 14.000 MHz", "Azimuth pattern at 19.000 MHz", "Azimuth pattern at 29.000 MHz"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
   EXPECT_NE(std::find(texts.begin(), texts.end(), "0 dBi"), texts.end());
   // Gain, F/B and SWR: each a line of its own colour through the four frequencies (and its

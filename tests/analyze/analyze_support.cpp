@@ -87,15 +87,20 @@ std::vector<std::string> svgTexts(const std::string& svg) {
     bool inTag = false;
     for (std::size_t i = svg.find('>', at) + 1; i < end; ++i) {
       const char c = svg[i];
-      if (c == '<') inTag = true;
-      else if (c == '>') inTag = false;
+      if (c == '<')
+        inTag = true;
+      else if (c == '>')
+        inTag = false;
       else if (!inTag && c == '&' && svg.compare(i, 3, "&#x") == 0) {
         const std::size_t semi = svg.find(';', i);
         const unsigned long code = std::strtoul(svg.substr(i + 3, semi - i - 3).c_str(), nullptr, 16);
-        if (code < 0x80) chars += static_cast<char>(code);
-        else chars += '?';
+        if (code < 0x80)
+          chars += static_cast<char>(code);
+        else
+          chars += '?';
         i = semi;
-      } else if (!inTag) chars += c;
+      } else if (!inTag)
+        chars += c;
     }
     texts.push_back(chars);
     at = end;

@@ -60,8 +60,7 @@ TEST(DeckCards, DecksThatCannotBeAnalysed) {
       {"CM\nCE\nEX 0 1 3 0 1 0\nFR 0 2 0 0 14 1\nEN\n", "no radiation pattern (RP) card"},
       {"CM\nCE\nEX 0 1 3 0 1 0\nFR 0 2 0 0 14 1\nRP 0 360 1 1510 -90 0 1 1\nEN\n", "not an azimuth pattern"},
   };
-  for (const auto& c : cases)
-    EXPECT_NE(deckProblem(readDeck(c.deck)).find(c.problem), std::string::npos) << c.deck;
+  for (const auto& c : cases) EXPECT_NE(deckProblem(readDeck(c.deck)).find(c.problem), std::string::npos) << c.deck;
 }
 
 TEST(DeckCards, PartDecksSolveEachFrequencyOnceForTheAzimuthPattern) {
@@ -75,8 +74,8 @@ TEST(DeckCards, PartDecksSolveEachFrequencyOnceForTheAzimuthPattern) {
   std::vector<std::string> names;
   for (const auto& c : partCards) names.push_back(c.name);
   // Structure and program cards as the deck has them, then one FR and the azimuth RP.
-  const std::vector<std::string> expected = {"CM", "CM", "CM", "CM", "CM", "CE", "GW", "GW", "GW", "GW", "GW",
-                                             "GM", "GS", "GE", "EX", "TL", "TL", "TL", "TL", "GN", "FR", "RP", "EN"};
+  const std::vector<std::string> expected = {"CM", "CM", "CM", "CM", "CM", "CE", "GW", "GW", "GW", "GW", "GW", "GM",
+                                             "GS", "GE", "EX", "TL", "TL", "TL", "TL", "GN", "FR", "RP", "EN"};
   EXPECT_EQ(names, expected) << part;
   EXPECT_EQ(partCards[20].line, "FR 0 2 0 0 22 8");
   EXPECT_EQ(partCards[21].line, "RP 0 1 360 1510 75 0. 0. 1. 0. 0.");

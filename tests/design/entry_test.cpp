@@ -12,7 +12,6 @@
 namespace arven {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kUntouched = -7.0f;  // table entries the dialogue must not reach
 
 // What the design holds after the dialogue.
@@ -624,7 +623,7 @@ TEST_P(Dialogue, ScreenAndDesign) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, Dialogue, ::testing::ValuesIn(kDialogues),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Dialogue, SpacingTableOfTheDesignByTauAndSigma) {
   test::TestConsole tc;
@@ -637,6 +636,23 @@ TEST(Dialogue, SpacingTableOfTheDesignByTauAndSigma) {
                         55.54945373535156f,  49.9945068359375f};
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(d.D[i], want[i - 1]) << "D(" << i << ")";
   EXPECT_EQ(d.D[11], 0.0f);
+}
+
+// No accepted answer may leave the dialogue with no answer that passes later. A lowest frequency
+// typed in kHz still has its highest frequencies: any one within the narrowband ratio is taken.
+TEST(Dialogue, ALowestFrequencyInKilohertzLeavesAWayOn) {
+  test::TestConsole tc;
+  Design d;
+  for (const char* typed : {"14000", "30", "20000", "14001", "1.5", "y", ".9", ".15", ""}) tc.line(typed);
+  enterDesign(tc.con, d);
+  EXPECT_EQ(tc.keys.remaining(), 0u);
+  EXPECT_EQ(d.F1, 14000.0f);
+  EXPECT_EQ(d.FH, 14001.0f);
+  EXPECT_TRUE(d.HAVE_PARAMS);
+  const std::string screen = tc.screen();
+  EXPECT_NE(screen.find(" Highest Frequency must be greater than lowest!!"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" Enter Frequency < 10,000 MHz."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  Narrowband designs will have less gain and higher VSWR than shown!"), std::string::npos);
 }
 
 }  // namespace
