@@ -2,7 +2,8 @@
 # Renders the user guide's screenshots: runs the program headless (arven-script) on the keys of
 # docs/screenshots/*.keys up to each "# screenshot: NAME" line and writes docs/images/NAME.png
 # (PPM to PNG by ImageMagick, without time stamps, so an unchanged screen gives the same file).
-# The images are made only by this script.
+# Then the analysis plot of the guide: the first design's file through arven-analyze (nec2c),
+# written as docs/images/arven-analyze-beam.png. The images are made only by this script.
 #   scripts/make-screenshots.sh [BUILD_DIR] [OUT_DIR]   (defaults: build, docs/images)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,3 +28,14 @@ for keys in "$source_dir"/docs/screenshots/*.keys; do
     echo "$out/$name.png"
   done
 done
+
+# The analysis plot: the whole key file saves BEAM.LPD; arven-analyze draws its page of plots.
+analyze=$(find "$build" -name arven-analyze -type f -perm -u+x | head -n 1)
+[ -n "$analyze" ] || { echo "make-screenshots: arven-analyze is not built" >&2; exit 1; }
+rm -rf "$work/dir" && mkdir "$work/dir"
+status=0
+"$script_tool" "$source_dir/docs/screenshots/first-design.keys" --directory "$work/dir" >/dev/null || status=$?
+[ -f "$work/dir/BEAM.LPD" ] || { echo "make-screenshots: the first design saved no BEAM.LPD (status $status)" >&2; exit 1; }
+(cd "$work/dir" && "$analyze" BEAM.LPD --plot plot.png >/dev/null)
+convert "$work/dir/plot.png" -strip -define png:exclude-chunks=date,time "$out/arven-analyze-beam.png"
+echo "$out/arven-analyze-beam.png"

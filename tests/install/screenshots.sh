@@ -15,6 +15,6 @@ bash "$source_dir/scripts/make-screenshots.sh" "$build" "$work" >/dev/null
 diff -u "$work/want.list" "$work/got.list" >&2 || fail "docs/images and the key files name different pictures"
 while read -r png; do
   ae=$(compare -metric AE "$work/$png" "$source_dir/docs/images/$png" null: 2>&1 || true)
-  [ "$ae" = "0" ] || fail "$png differs from the program's screen by $ae pixels: run scripts/make-screenshots.sh"
+  [ "$ae" = "0" ] || fail "$png differs from what the program makes by $ae pixels: run scripts/make-screenshots.sh"
 done <"$work/got.list"
 echo "screenshots: $(wc -l <"$work/got.list") pictures match the program's screens"
