@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "files/design_menus.hpp"
+#include "flow/design_menus.hpp"
 #include "files_fixture.hpp"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "report/fake_printer.hpp"
-#include "report/print_menu.hpp"
+#include "flow/print_menu.hpp"
 #include "support/harness.hpp"
 
 namespace arven {
@@ -174,7 +174,7 @@ struct ParallelPortReport : ReportFixture {
   std::string run() {
     session.lpt1Path = port;
     keys.keys.emplace_back("\r");  // the final pause
-    writeReport(session, ReportSink::ParallelPort);
+    writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
     return test::readFile(port);
   }
 };
@@ -260,7 +260,7 @@ TEST_F(ParallelPortReport, RatiosKeptOnceACalculationSetThem) {
 TEST_F(ParallelPortReport, MissingPortSaysSoInsteadOfComplete) {
   session.lpt1Path = "/dev/arven-no-such-port";
   keys.keys.emplace_back("\r");
-  writeReport(session, ReportSink::ParallelPort);
+  writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
   struct stat st {};
   EXPECT_NE(::stat("/dev/arven-no-such-port", &st), 0) << "a plain file was made in place of the port";
   const Lines rows = rowsOf(keys.screens.back());
@@ -283,7 +283,7 @@ TEST_F(ParallelPortReport, PortThatFailsWhileWritingIsToldAfterThePause) {
   session.lpt1Path = "/dev/full";
   keys.keys.emplace_back("\r");
   keys.keys.emplace_back("\r");
-  writeReport(session, ReportSink::ParallelPort);
+  writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
   EXPECT_EQ(rowsOf(keys.screens.back()), (Lines{"Printing job complete!", "PRESS ENTER TO CONTINUE:",
                                                 "Not printed: LPT1 (/dev/full): No space left on device",
                                                 "PRESS ENTER TO CONTINUE:"}));
@@ -294,7 +294,7 @@ TEST_F(ParallelPortReport, PortThatFailsWhileWritingIsToldAfterThePause) {
 TEST_F(ReportFixture, ScreenReportPausesAfterEachTableAndEndsWithoutFormFeed) {
   for (int i = 0; i < 3; ++i) keys.keys.emplace_back("\r");
   con.print("old text");
-  writeReport(session, ReportSink::Screen);
+  writeReport(session.con, session.design, ReportSink::Screen, {session.lpt1Path, session.printer});
   ASSERT_EQ(keys.screens.size(), 3u);
   // First pause: after the spacing table, on a cleared screen.
   EXPECT_EQ(rowsOf(keys.screens[0]),
@@ -315,7 +315,7 @@ TEST_F(ReportFixture, ScreenReportPausesAfterEachTableAndEndsWithoutFormFeed) {
 TEST_F(ReportFixture, ScreenReportInMetres) {
   session.design.METRIC = "Y";
   for (int i = 0; i < 3; ++i) keys.keys.emplace_back("\r");
-  writeReport(session, ReportSink::Screen);
+  writeReport(session.con, session.design, ReportSink::Screen, {session.lpt1Path, session.printer});
   const Lines all = join({kHeading, Lines(kMetricTables.begin(), kMetricTables.begin() + 4),
                           {"PRESS ENTER TO CONTINUE:"}, Lines(kMetricTables.begin() + 4, kMetricTables.end()),
                           {"PRESS ENTER TO CONTINUE:"}, kFeeder, kImpedances, kAlpha, kEstimate, kMetricSummary,
@@ -327,7 +327,7 @@ TEST_F(ReportFixture, EstimateMessageGoesToTheScreenOnly) {
   session.design.SIGMA = 0.02f;
   session.lpt1Path = test::makeTempDir("report-sigma") + "/lpt1";
   keys.keys.emplace_back("\r");
-  writeReport(session, ReportSink::ParallelPort);
+  writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
   EXPECT_EQ(test::readFile(session.lpt1Path).find("SIGMA IS BELOW"), std::string::npos);
   EXPECT_EQ(rowsOf(keys.screens.back()),
             (Lines{" SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO", "Printing job complete!", "PRESS ENTER TO CONTINUE:"}));
@@ -337,7 +337,7 @@ TEST_F(ReportFixture, EstimateMessageGoesToTheScreenOnly) {
 
 TEST_F(ReportFixture, PrinterReportHasItsOwnHeadingNoAlphaAndEndsTheJob) {
   keys.keys.emplace_back("\r");
-  writeReport(session, ReportSink::DefaultPrinter);
+  writeReport(session.con, session.design, ReportSink::DefaultPrinter, {session.lpt1Path, session.printer});
   ASSERT_EQ(printer.documents.size(), 1u);
   EXPECT_EQ(printer.jobNames[0], "ARVEN design report");
   const std::string& ps = printer.documents[0];
@@ -369,7 +369,7 @@ TEST_F(ReportFixture, UnusablePrinterSaysWhyInPlaceOfComplete) {
     session.printer = &backend;
     c.setup(session, backend);
     keys.keys.emplace_back("\r");
-    writeReport(session, ReportSink::DefaultPrinter);
+    writeReport(session.con, session.design, ReportSink::DefaultPrinter, {session.lpt1Path, session.printer});
     const Lines rows = rowsOf(keys.screens.back());
     EXPECT_EQ(rows[rows.size() - 2], c.line) << c.name;
     EXPECT_EQ(rows.back(), "PRESS ENTER TO CONTINUE:") << c.name;

@@ -1,0 +1,92 @@
+#include "files/design_file_flows.hpp"
+
+#include "console/channels.hpp"
+#include "console/directory_listing.hpp"
+#include "design/review.hpp"
+#include "files/design_file.hpp"
+#include "console/prompts.hpp"
+
+namespace arven {
+
+namespace {
+
+constexpr int kFileChannel = 1;
+
+std::string recallFailureMessage(const std::string& name, const std::string& reason) {
+  return "File " + name + " was not recalled: " + reason;
+}
+
+// Refusal of a recall: the reason, then back to the main menu with the design untouched.
+void refuseRecall(Console& con, const std::string& name, const std::string& reason) {
+  con.printLine(recallFailureMessage(name, reason));
+  con.printLine("  ");
+  pauseForEnter(con, "PRESS ENTER TO CONTINUE:");
+}
+
+}  // namespace
+
+void writeDesignFile(Console& con, const Design& design, bool longForm) {
+  con.cls();
+  con.printLine("Saving Design Parameters as ARVEN file.");
+  con.printLine("  ");
+  const std::string typed = con.inputText("ENTER ARVEN FILE NAME (with no extension):   ");
+  const std::string fileName = typed + designFileExtension(longForm);
+
+  Channels channels(con);
+  bool written = channels.openForOutput(kFileChannel, fileName);
+  if (written) {
+    channels.print(kFileChannel, designFileText(design, longForm));
+    written = channels.closeChannel(kFileChannel);
+  }
+  con.printLine("  ");
+  if (!written) {
+    con.printLine(writeFailureMessage(fileName, channels.lastError(kFileChannel)));
+  } else if (longForm) {
+    con.printLine("F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   " + fileName);
+  } else {
+    con.printLine("F1,FH,TAU,SIGMA,BL,N,D(1),L(1), and DIA saved to:   " + fileName);
+  }
+  con.printLine("  ");
+  pauseForEnter(con, "PRESS ENTER TO CONTINUE:");
+}
+
+void readDesignFile(Console& con, Design& design, bool longForm) {
+  con.cls();
+  // The first result is printed before it is tested: an empty line when nothing matches.
+  std::string listed = findFirstFile(longForm ? "*.lpd" : "*.lpa");
+  do {
+    con.printLine(listed);
+    listed = findNextFile();
+  } while (!listed.empty());
+  con.printLine(longForm ? "No more LPD files found" : "No more LPA files found");
+  con.printLine();
+  con.printLine(" ");
+
+  const std::string typed = con.inputText("Enter filename (no extension) to recall:  ");
+  const std::string fileName = typed + designFileExtension(longForm);
+  con.printLine(fileName);
+
+  // Designs from older systems often carry lower-case extensions.
+  Channels channels(con);
+  if (!channels.openForInput(kFileChannel, nameIgnoringCase(fileName))) {
+    refuseRecall(con, fileName, channels.lastError(kFileChannel));
+    return;
+  }
+  std::string why;
+  const auto file = readDesignFields(channels.input(kFileChannel), longForm, why);
+  channels.closeChannel(kFileChannel);
+  if (!file) {
+    refuseRecall(con, fileName, why);
+    return;
+  }
+
+  design.TITLE = typed;
+  applyDesignFile(design, *file);
+  design.HAVE_PARAMS = true;
+  con.printLine("Finished recalling parameters.");
+  con.printLine("  ");
+  pauseForEnter(con, "PRESS 'ENTER' TO EDIT OR REVIEW PARAMETERS");
+  reviewDesign(con, design);
+}
+
+}  // namespace arven
