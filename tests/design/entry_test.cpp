@@ -581,7 +581,7 @@ TEST_P(Dialogue, ScreenAndDesign) {
   test::TestConsole tc;
   tc.con.print("left over from the main menu");
   Design d;
-  d.METRIC = c.metric ? "Y" : "n";
+  d.METRIC = c.metric;
   d.HAVE_DESIGN = true;
   d.D.fill(kUntouched);
   d.ZCHAR = 200;
@@ -629,7 +629,7 @@ INSTANTIATE_TEST_SUITE_P(Designs, Dialogue, ::testing::ValuesIn(kDialogues),
 TEST(Dialogue, SpacingTableOfTheDesignByTauAndSigma) {
   test::TestConsole tc;
   Design d;
-  d.METRIC = "n";
+  d.METRIC = false;
   for (const char* t : {"14", "30", "1.5", "y", ".9", ".15", ""}) tc.line(t);
   enterDesign(tc.con, d);
   const float want[] = {129.04458618164062f, 116.14012145996094f, 104.52610778808594f, 94.07349395751953f,

@@ -41,7 +41,7 @@ inline Design exampleDesign() {
   d.D[2] = 86.4f, d.L[2] = 288, d.DCUM[1] = 96, d.GAIN = 8, d.FB = 20, d.RIN = 50;
   d.TITLE = "BEAM";
   d.HAVE_PARAMS = d.HAVE_DESIGN = true;
-  d.METRIC = "n";
+  d.METRIC = false;
   return d;
 }
 
@@ -54,25 +54,6 @@ bool runFlow(Flow&& flow) {
   } catch (const KeysExhausted&) {
     return false;
   }
-}
-
-// Every field of the record, so a refused recall can be seen to change nothing at all.
-inline void expectSameDesign(const Design& a, const Design& b) {
-  const float fa[] = {a.F1, a.FH, a.FA, a.TAU, a.SIGMA, a.N, a.BL, a.DIAR, a.DIAF, a.DIA,
-                      a.ZCHAR, a.GAIN, a.FB, a.ALPHA, a.LD_REAR, a.LD_FRONT, a.ZA_FRONT,
-                      a.ZA_REAR, a.SIGMA_MEAN, a.Zin, a.RIN, a.FEED_OD, a.FEED_SPACING};
-  const float fb[] = {b.F1, b.FH, b.FA, b.TAU, b.SIGMA, b.N, b.BL, b.DIAR, b.DIAF, b.DIA,
-                      b.ZCHAR, b.GAIN, b.FB, b.ALPHA, b.LD_REAR, b.LD_FRONT, b.ZA_FRONT,
-                      b.ZA_REAR, b.SIGMA_MEAN, b.Zin, b.RIN, b.FEED_OD, b.FEED_SPACING};
-  for (std::size_t i = 0; i < std::size(fa); ++i) EXPECT_EQ(fa[i], fb[i]) << "number " << i;
-  EXPECT_EQ(a.D, b.D);
-  EXPECT_EQ(a.L, b.L);
-  EXPECT_EQ(a.DCUM, b.DCUM);
-  EXPECT_EQ(a.TITLE, b.TITLE);
-  EXPECT_EQ(a.FEED_SQUARE, b.FEED_SQUARE);
-  EXPECT_EQ(a.METRIC, b.METRIC);
-  EXPECT_EQ(a.HAVE_PARAMS, b.HAVE_PARAMS);
-  EXPECT_EQ(a.HAVE_DESIGN, b.HAVE_DESIGN);
 }
 
 }  // namespace arven::test

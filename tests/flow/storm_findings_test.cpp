@@ -80,7 +80,7 @@ TEST(StormFindings, DegenerateRecalledDesignKeepsAlphaFinite) {
 TEST(StormFindings, DesignTheEntryMakesReadsBackFromItsFile) {
   arven::test::TestConsole tc;
   arven::Design d;
-  d.METRIC = "N";
+  d.METRIC = false;
   for (const char* typed : {"14", "30", "1.5", "n", "n", "8", "1e-44", "600", "", ""}) tc.line(typed);
   try {
     arven::enterDesign(tc.con, d);

@@ -59,7 +59,7 @@ struct ReportFixture : ::testing::Test {
     d.L[1] = 100, d.D[1] = 30, d.DIAR = 1, d.DIA = 1, d.DIAF = 0.729f;
     d.ZCHAR = 200;
     d.HAVE_PARAMS = true;
-    d.METRIC = "n";
+    d.METRIC = false;
     return d;
   }
 
@@ -192,10 +192,10 @@ TEST_F(ParallelPortReport, InchReportBytesEndWithFormFeedAfterThePause) {
 }
 
 TEST_F(ParallelPortReport, MetricReportWithFeedlineTubing) {
-  session.design.METRIC = "Y";
+  session.design.METRIC = true;
   session.design.FEED_OD = 1.5f;
   session.design.FEED_SPACING = 2.25f;
-  session.design.FEED_SQUARE = "Y";
+  session.design.FEED_SQUARE = true;
   const Lines tubing = {"Feedline tubing O.D. = 0.038 m", "Square tubing used in feedline",
                         "Feedline spacing = 0.057 m"};
   EXPECT_EQ(run(), asBytes(join({kHeading, kMetricTables, kFeeder, tubing, kImpedances, kAlpha, kEstimate,
@@ -206,7 +206,7 @@ TEST_F(ParallelPortReport, MetricReportWithFeedlineTubing) {
 TEST_F(ParallelPortReport, FeedlineLinesInInchesAndRoundTubing) {
   session.design.FEED_OD = 1.5f;
   session.design.FEED_SPACING = 2.25f;
-  session.design.FEED_SQUARE = "y";  // only "Y" means square tubing
+  session.design.FEED_SQUARE = false;
   const std::string bytes = run();
   EXPECT_NE(bytes.find("Characteristic Z of Feedline = 200 ohms\r\n"
                        "Feedline tubing O.D. =  1.5 inches\r\n"
@@ -313,7 +313,7 @@ TEST_F(ReportFixture, ScreenReportPausesAfterEachTableAndEndsWithoutFormFeed) {
 }
 
 TEST_F(ReportFixture, ScreenReportInMetres) {
-  session.design.METRIC = "Y";
+  session.design.METRIC = true;
   for (int i = 0; i < 3; ++i) keys.keys.emplace_back("\r");
   writeReport(session.con, session.design, ReportSink::Screen, {session.lpt1Path, session.printer});
   const Lines all = join({kHeading, Lines(kMetricTables.begin(), kMetricTables.begin() + 4),

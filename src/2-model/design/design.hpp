@@ -29,11 +29,14 @@ struct Design {
 
   // Feedline geometry utility.
   float FEED_OD = 0, FEED_SPACING = 0;
-  std::string FEED_SQUARE;
+  bool FEED_SQUARE = false;  // square tubing, worked as round tubing 1.18 times as wide
 
   bool HAVE_PARAMS = false, HAVE_DESIGN = false;
-  std::string METRIC;  // the stored answer; only "Y" means metric
-  bool metric() const { return METRIC == "Y"; }
+  bool METRIC = false;  // metric dimensions on the screen and at the prompts
+  bool metric() const { return METRIC; }
+
+  // Every field, so a test sees a change anywhere in the record.
+  bool operator==(const Design&) const = default;
 };
 
 // Loops over elements run 1, 2, ... while the counter does not exceed N: the last element a loop

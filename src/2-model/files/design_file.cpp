@@ -1,6 +1,7 @@
 #include "files/design_file.hpp"
 
 #include <cmath>
+#include <string_view>
 
 #include "console/number_format.hpp"
 
@@ -8,10 +9,31 @@ namespace arven {
 
 namespace {
 
-constexpr const char* kFieldNames[kLongFormFields] = {"F1",   "FH",   "TAU", "SIGMA",
-                                                      "BL",   "N",    "D(1)", "L(1)",
-                                                      "DIA",  "DIAF", "DIAR", "ZCHAR"};
-constexpr int kFieldTau = 2, kFieldSigma = 3, kFieldN = 5;
+// The fields of the file in file order, each with its name: the one list the writer, the reader
+// and the refusals follow. D is Design or const Design.
+template <class D>
+auto designFileFields(D& d) {
+  struct Field {
+    const char* name;
+    decltype((d.F1)) value;
+  };
+  return std::array<Field, kLongFormFields>{{{"F1", d.F1}, {"FH", d.FH}, {"TAU", d.TAU},
+                                             {"SIGMA", d.SIGMA}, {"BL", d.BL}, {"N", d.N},
+                                             {"D(1)", d.D[1]}, {"L(1)", d.L[1]}, {"DIA", d.DIA},
+                                             {"DIAF", d.DIAF}, {"DIAR", d.DIAR},
+                                             {"ZCHAR", d.ZCHAR}}};
+}
+
+const char* fieldName(int i) {
+  static const Design none;
+  return designFileFields(none)[i].name;
+}
+
+int fieldIndex(std::string_view name) {
+  int i = 0;
+  while (fieldName(i) != name) ++i;
+  return i;
+}
 
 int fieldCount(bool longForm) { return longForm ? kLongFormFields : kShortFormFields; }
 
@@ -28,11 +50,9 @@ bool numberFollows(FieldSource probe) {
 const char* designFileExtension(bool longForm) { return longForm ? ".LPD" : ".LPA"; }
 
 std::string designFileText(const Design& d, bool longForm) {
-  const std::array<float, kLongFormFields> values = {d.F1,   d.FH,   d.TAU, d.SIGMA,
-                                                     d.BL,   d.N,    d.D[1], d.L[1],
-                                                     d.DIA,  d.DIAF, d.DIAR, d.ZCHAR};
+  const auto fields = designFileFields(d);
   std::string text;
-  for (int i = 0; i < fieldCount(longForm); ++i) text += formatNumber(values[i]);
+  for (int i = 0; i < fieldCount(longForm); ++i) text += formatNumber(fields[i].value);
   return text + "\r\n";
 }
 
@@ -53,12 +73,12 @@ std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longF
   }
   for (int i = 0; i < needed; ++i) {
     if (!std::isfinite(file.values[i])) {
-      why = std::string(kFieldNames[i]) + " is not a finite number";
+      why = std::string(fieldName(i)) + " is not a finite number";
       return std::nullopt;
     }
   }
   // The element tables hold 65 elements; loops and indexes formed from N must stay inside.
-  const float n = file.values[kFieldN];
+  const float n = file.values[fieldIndex("N")];
   if (!(n >= 1.0f && n <= static_cast<float>(Design::kMaxElements))) {
     std::string shown = formatNumber(n);
     if (shown[0] == ' ') shown.erase(0, 1);
@@ -70,15 +90,15 @@ std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longF
   // could not be read back.
   for (int i = 0; i < needed; ++i) {
     if (file.values[i] < 0) {
-      why = std::string(kFieldNames[i]) + " is negative";
+      why = std::string(fieldName(i)) + " is negative";
       return std::nullopt;
     }
   }
   // TAU and SIGMA of zero make no array: the spacings vanish and the half apex angle and the
   // mean spacing factor are not numbers.
-  for (int i : {kFieldTau, kFieldSigma}) {
+  for (int i : {fieldIndex("TAU"), fieldIndex("SIGMA")}) {
     if (!(file.values[i] > 0)) {
-      why = std::string(kFieldNames[i]) + " is zero";
+      why = std::string(fieldName(i)) + " is zero";
       return std::nullopt;
     }
   }
@@ -92,24 +112,20 @@ std::optional<DesignFileValues> parseDesignFile(std::string text, bool longForm,
 }
 
 void applyDesignFile(Design& d, const DesignFileValues& file) {
-  const auto& v = file.values;
-  d.F1 = v[0];
-  d.FH = v[1];
-  d.TAU = v[2];
-  d.SIGMA = v[3];
-  d.BL = v[4];
-  d.N = v[5];
-  d.D[1] = v[6];
-  d.L[1] = v[7];
-  d.DIA = v[8];
-  if (file.longForm) {
-    d.DIAF = v[9];
-    d.DIAR = v[10];
-    d.ZCHAR = v[11];
-  } else {
+  auto fields = designFileFields(d);
+  for (int i = 0; i < fieldCount(file.longForm); ++i) fields[i].value = file.values[i];
+  if (!file.longForm) {
     d.DIAF = d.DIA;
     d.DIAR = d.DIA;
   }
+}
+
+std::string savedFieldsText(bool longForm) {
+  const int n = fieldCount(longForm);
+  std::string text;
+  for (int i = 0; i < n - 1; ++i) text += std::string(fieldName(i)) + ",";
+  text.pop_back();
+  return text + ", and " + fieldName(n - 1);
 }
 
 }  // namespace arven

@@ -38,4 +38,7 @@ std::optional<DesignFileValues> parseDesignFile(std::string text, bool longForm,
 // both become DIA, and ZCHAR keeps its value. TITLE and the flags are the caller's business.
 void applyDesignFile(Design& design, const DesignFileValues& file);
 
+// The fields of the form as the save confirmation lists them: "F1,FH,...,L(1), and DIA".
+std::string savedFieldsText(bool longForm);
+
 }  // namespace arven

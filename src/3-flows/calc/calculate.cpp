@@ -6,16 +6,14 @@
 #include "calc/feeder_flow.hpp"
 #include "console/number_format.hpp"
 #include "console/prompts.hpp"
+#include "design/parameters_gate.hpp"
+#include "design/units.hpp"
 
 namespace arven {
 
 namespace {
 
-constexpr float kInchesPerMetre = 39.37f;
 constexpr float kMinLengthToDiameter = 10.0f;  // a thicker front element no longer resonates as a dipole
-
-// Metres for the screen, worked in double from the stored inches.
-double metres(float inches) { return double(inches) / double(kInchesPerMetre); }
 
 void printSpacingLines(Console& con, const Design& design, int last) {
   for (int i = 1; i <= last - 1; ++i) {
@@ -44,12 +42,7 @@ void printElementLine(Console& con, const Design& design, const std::string& lab
 
 void calculateDesign(Console& con, Design& design) {
   con.cls();
-  if (!design.HAVE_PARAMS) {
-    con.printLine(" You must enter design parameters first.");
-    con.printLine(" ");
-    pauseForEnter(con, "PRESS ENTER TO CONTINUE:");
-    return;
-  }
+  if (!parametersEntered(con, design)) return;
 
   con.printLine(" Calculation of Design: ");
   con.printLine("  ");

@@ -40,7 +40,7 @@ void feederFlow(Console& con, Design& design) {
     con.printLine(" Use recalled value of ZCHAR? (Y/N):");
     con.printLine(" ");
     const std::string key = readChoiceKey(con, "YN");
-    reuse = key == "Y" || key == "y";
+    reuse = answerIs(key, 'Y');
   }
   if (!reuse && !searchFeeder(con, design)) {
     con.printLine(" ");
@@ -67,7 +67,7 @@ void feederFlow(Console& con, Design& design) {
 
   con.printLine(" Do you wish to calculate geometry of the feeder for AO models? (Y/N)");
   const std::string key = readChoiceKey(con, "YN");
-  if (key == "Y" || key == "y") {
+  if (answerIs(key, 'Y')) {
     feedlineUtility(con, design);
     return;
   }

@@ -5,13 +5,13 @@
 
 #include "console/number_format.hpp"
 #include "console/prompts.hpp"
+#include "design/units.hpp"
 
 namespace arven {
 
 namespace {
 
 constexpr float kSquareFactor = 1.18f;   // effective diameter of a square tube per side length
-constexpr float kInchesPerMetre = 39.37f;
 
 // The two tubes seen end-on, an element half on each, running away from the viewer.
 void drawCrossSection(Console& con) {
@@ -34,9 +34,8 @@ void feedlineUtility(Console& con, Design& design) {
   con.printLine("Feedline Geometry Utility ");
 
   con.locate(20, 5);
-  design.FEED_SQUARE = con.inputText(" Will you be using square tubing? (Y/N)");
-  if (design.FEED_SQUARE == "y") design.FEED_SQUARE = "Y";
-  const bool square = design.FEED_SQUARE == "Y";
+  design.FEED_SQUARE = answerIs(con.inputText(" Will you be using square tubing? (Y/N)"), 'Y');
+  const bool square = design.FEED_SQUARE;
   con.locate(20, 5);
   con.printLine(std::string(41, ' '));
 
@@ -59,8 +58,8 @@ void feedlineUtility(Console& con, Design& design) {
 
   con.printLine(" ");
   if (metric) {
-    const double spacingMm = 1000.0 * double(design.FEED_SPACING) / double(kInchesPerMetre);
-    const double odMm = 1000.0 * double(design.FEED_OD) / double(kInchesPerMetre);
+    const double spacingMm = millimetres(design.FEED_SPACING);
+    const double odMm = millimetres(design.FEED_OD);
     con.printLine("     Feedline spacing = " + formatUsing("###.#", spacingMm) + " mm  (CENTER-TO-CENTER)");
     con.printLine("     Feedline tubing O.D. = " + formatUsing("##.#", odMm) + " mm");
   } else {

@@ -6,15 +6,15 @@
 
 #include "calc/element_table.hpp"
 #include "console/number_format.hpp"
+#include "console/prompts.hpp"
 #include "design/entry_math.hpp"
 #include "design/gain_on_screen.hpp"
-#include "console/prompts.hpp"
+#include "design/units.hpp"
 
 namespace arven {
 
 namespace {
 
-constexpr float kInchesPerMetre = 39.37f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Refusals of answers that would leave a design value infinite or NaN, or a known design the
@@ -25,8 +25,6 @@ constexpr const char* kBoomNotPositive = " Boom length must be greater than zero
 constexpr const char* kBoomTooSmall = " Boom length is too small - try again.";
 constexpr const char* kSpacingNotPositive = "  Initial spacing must be greater than zero - try again. ";
 constexpr const char* kSpacingNotMatched = " Initial spacing not matched within 0.001 inch; closest match kept.";
-
-double metres(float inches) { return inches / static_cast<double>(kInchesPerMetre); }
 
 void askLowestFrequency(Console& con, Design& d) {
   for (;;) {
@@ -93,7 +91,7 @@ void askRearDiameter(Console& con, Design& d) {
 
 void printGainLine(Console& con, const Design& d) {
   con.printLine("Approx. Gain = " + formatNumber(d.GAIN) + " dBi" + " ( " +
-                formatNumber(static_cast<float>(d.GAIN - 2.15f)) + " dBd )");
+                formatNumber(dBd(d.GAIN)) + " dBd )");
 }
 
 void printInitialSpacing(Console& con, const Design& d) {
@@ -147,12 +145,11 @@ const char* boomRefusal(const Design& d, float bl, bool known) {
 float askBoomLength(Console& con, const Design& d, bool known) {
   for (;;) {
     float bl = d.metric()
-                   ? static_cast<float>(static_cast<double>(kInchesPerMetre) *
-                                        con.inputNumber("Enter boomlength in meters: "))
+                   ? static_cast<float>(inchesFromMetres(con.inputNumber("Enter boomlength in meters: ")))
                    : con.inputNumber("Enter boomlength in inches: (Enter 0 to use Feet) ");
     if (bl == 0) {
       for (;;) {
-        bl = static_cast<float>(12.0 * con.inputNumber("Enter boomlength in feet: "));
+        bl = static_cast<float>(kInchesPerFoot * con.inputNumber("Enter boomlength in feet: "));
         const char* refusal = boomRefusal(d, bl, known);
         if (!refusal) return bl;
         con.printLine(refusal);
@@ -166,8 +163,8 @@ float askBoomLength(Console& con, const Design& d, bool known) {
 
 float askKnownSpacing(Console& con, const Design& d) {
   for (;;) {
-    const float spacing = d.metric() ? static_cast<float>(static_cast<double>(kInchesPerMetre) *
-                                                          con.inputNumber("Enter initial spacing D(1) in meters: "))
+    const float spacing = d.metric() ? static_cast<float>(
+                                         inchesFromMetres(con.inputNumber("Enter initial spacing D(1) in meters: ")))
                                      : con.inputNumber("Enter initial spacing D(1) in inches: ");
     if (spacing > d.BL / 4.0) {
       con.printLine("  Initial spacing is too large - try again. ");
@@ -251,9 +248,9 @@ void designByTauSigma(Console& con, Design& d) {
     con.printLine("Boomlength = " + formatUsing("###.#", metres(d.BL)) + " meters");
   } else {
     con.printLine("Boomlength = " + formatUsing("###.###", d.BL) + " inches");
-    con.printLine("           = " + formatUsing("###.#", d.BL / 12.0) + " feet");
+    con.printLine("           = " + formatUsing("###.#", feet(d.BL)) + " feet");
   }
-  if (d.BL / 12.0 > 100) con.printLine(" Boom length is impractical for some designs.");
+  if (feet(d.BL) > 100) con.printLine(" Boom length is impractical for some designs.");
   con.printLine("TAU = " + formatNumber(d.TAU));
   con.printLine("SIGMA = " + formatNumber(d.SIGMA));
   estimateGain(d, con);

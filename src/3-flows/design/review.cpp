@@ -4,15 +4,16 @@
 #include <string>
 
 #include "console/number_format.hpp"
+#include "console/prompts.hpp"
 #include "design/entry.hpp"
 #include "design/gain_on_screen.hpp"
-#include "console/prompts.hpp"
+#include "design/parameters_gate.hpp"
+#include "design/units.hpp"
 
 namespace arven {
 
 namespace {
 
-constexpr double kInchesPerMetre = 39.37f;
 // Radians to degrees as the program has always converted, not the exact 180/pi.
 constexpr double kDegreesPerRadian = 57.29582790879778;
 
@@ -28,7 +29,7 @@ void showLeftColumn(Console& con, Design& d) {
   con.printLine(" ALPHA = " + formatUsing("##.#", d.ALPHA) + " Degrees");
   estimateGain(d, con);
   con.printLine(" Approx. Gain = " + formatNumber(d.GAIN) + " dBi" + " (" +
-                formatNumber(static_cast<float>(d.GAIN - 2.15f)) + " dBd)");
+                formatNumber(dBd(d.GAIN)) + " dBd)");
   con.printLine(" Front / Back = " + formatNumber(static_cast<float>(d.FB - 3)) + " to " +
                 formatNumber(static_cast<float>(d.FB + 3)) + " dB");
 }
@@ -41,17 +42,17 @@ void showRightColumn(Console& con, const Design& d) {
     con.printLine(text);
   };
   at(3, "MECHANICAL: ");
-  at(4, metric ? "Boomlength = " + formatUsing("###.#", d.BL / kInchesPerMetre) + " m"
-               : "Boomlength = " + formatUsing("####.#", d.BL) + " in. (" + formatUsing("###.#", d.BL / 12.0) +
+  at(4, metric ? "Boomlength = " + formatUsing("###.#", metres(d.BL)) + " m"
+               : "Boomlength = " + formatUsing("####.#", d.BL) + " in. (" + formatUsing("###.#", feet(d.BL)) +
                      " ft.)");
   at(5, "Number of Elements = " + formatNumber(d.N));
-  at(6, metric ? "Front-element dia. = " + formatUsing("###.#", 1000.0 * d.DIAF / kInchesPerMetre) + " mm"
+  at(6, metric ? "Front-element dia. = " + formatUsing("###.#", millimetres(d.DIAF)) + " mm"
                : "Front-element dia. = " + formatUsing("#.###", d.DIAF) + " inches");
-  at(7, metric ? "Rear-element dia. = " + formatUsing("###.#", 1000.0 * d.DIAR / kInchesPerMetre) + " mm"
+  at(7, metric ? "Rear-element dia. = " + formatUsing("###.#", millimetres(d.DIAR)) + " mm"
                : "Rear-element dia. = " + formatUsing("#.###", d.DIAR) + " inches");
-  at(8, metric ? "Initial Spacing D(1) = " + formatUsing("##.###", d.D[1] / kInchesPerMetre) + " m"
+  at(8, metric ? "Initial Spacing D(1) = " + formatUsing("##.###", metres(d.D[1])) + " m"
                : "Initial Spacing D(1) = " + formatUsing("###.###", d.D[1]) + " inches");
-  at(9, metric ? "Longest Element L(1) = " + formatUsing("##.#", d.L[1] / kInchesPerMetre) + " m"
+  at(9, metric ? "Longest Element L(1) = " + formatUsing("##.#", metres(d.L[1])) + " m"
                : "Longest Element L(1) = " + formatUsing("####.##", d.L[1]) + " inches");
 }
 
@@ -60,12 +61,7 @@ void showRightColumn(Console& con, const Design& d) {
 void reviewDesign(Console& con, Design& design) {
   for (;;) {
     con.cls();
-    if (!design.HAVE_PARAMS) {
-      con.printLine(" You must enter design parameters first.");
-      con.printLine(" ");
-      pauseForEnter(con, "PRESS ENTER TO CONTINUE:");
-      return;
-    }
+    if (!parametersEntered(con, design)) return;
     showLeftColumn(con, design);
     showRightColumn(con, design);
     con.newline();
@@ -76,8 +72,8 @@ void reviewDesign(Console& con, Design& design) {
     switch (key[0]) {
       case 'Y': case 'y': editDesign(con, design); return;
       case 'N': case 'n': return;
-      case 'M': case 'm': design.METRIC = "Y"; break;
-      default: design.METRIC = "n"; break;  // A or a
+      case 'M': case 'm': design.METRIC = true; break;
+      default: design.METRIC = false; break;  // A or a
     }
   }
 }

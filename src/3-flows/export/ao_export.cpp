@@ -1,7 +1,7 @@
 #include "export/ao_file.hpp"
+#include "console/prompts.hpp"
 #include "export/export_flows.hpp"
 #include "export/export_steps.hpp"
-#include "console/prompts.hpp"
 
 namespace arven {
 

@@ -1,14 +1,10 @@
 #include "console/number_format.hpp"
+#include "console/prompts.hpp"
 #include "export/export_flows.hpp"
 #include "export/export_steps.hpp"
 #include "export/nec_deck.hpp"
-#include "console/prompts.hpp"
 
 namespace arven {
-
-namespace {
-bool yes(const std::string& key) { return key == "Y" || key == "y"; }
-}  // namespace
 
 void exportNec(Console& con, const Design& design) {
   con.cls();
@@ -24,15 +20,15 @@ void exportNec(Console& con, const Design& design) {
   a.nameDate = con.inputText("Enter name and date (CE):  ");
 
   con.printLine("Add rear termination to antenna? (Y/N)");
-  if (yes(readChoiceKey(con, "YN")))
+  if (answerIs(readChoiceKey(con, "YN"), 'Y'))
     a.shortDistance =
         askShortDistance(con, design.L[1], 0.5f, "Short distance must be positive and greater than 0.5 inch.");
 
   con.printLine("Change polarization to Vertical? (Y/N)");
-  a.vertical = yes(readChoiceKey(con, "YN"));
+  a.vertical = answerIs(readChoiceKey(con, "YN"), 'Y');
 
   con.printLine("Place antenna above ground? (Y/N)");
-  if (yes(readChoiceKey(con, "YN"))) {
+  if (answerIs(readChoiceKey(con, "YN"), 'Y')) {
     NecGround g;
     g.heightFeet = con.inputNumber("Enter antenna height above ground in feet:  ");
     g.dielectric = con.inputNumber("Enter ground relative dielectric constant: (ave.=13) ");

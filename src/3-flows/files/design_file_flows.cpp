@@ -2,9 +2,9 @@
 
 #include "console/channels.hpp"
 #include "console/directory_listing.hpp"
+#include "console/prompts.hpp"
 #include "design/review.hpp"
 #include "files/design_file.hpp"
-#include "console/prompts.hpp"
 
 namespace arven {
 
@@ -41,10 +41,8 @@ void writeDesignFile(Console& con, const Design& design, bool longForm) {
   con.printLine("  ");
   if (!written) {
     con.printLine(writeFailureMessage(fileName, channels.lastError(kFileChannel)));
-  } else if (longForm) {
-    con.printLine("F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   " + fileName);
   } else {
-    con.printLine("F1,FH,TAU,SIGMA,BL,N,D(1),L(1), and DIA saved to:   " + fileName);
+    con.printLine(savedFieldsText(longForm) + " saved to:   " + fileName);
   }
   con.printLine("  ");
   pauseForEnter(con, "PRESS ENTER TO CONTINUE:");

@@ -1,8 +1,8 @@
 #include "flow/design_menus.hpp"
 
+#include "console/prompts.hpp"
 #include "export/export_flows.hpp"
 #include "files/design_file_flows.hpp"
-#include "console/prompts.hpp"
 
 namespace arven {
 
@@ -60,9 +60,9 @@ void recallMenu(Session& session) {
   con.printLine("  ");
 
   const std::string key = readChoiceKey(con, "LDM");
-  if (key == "L" || key == "l") {
+  if (answerIs(key, 'L')) {
     readDesignFile(con, session.design, false);
-  } else if (key == "D" || key == "d") {
+  } else if (answerIs(key, 'D')) {
     session.LPD_FORM = true;
     readDesignFile(con, session.design, true);
   }

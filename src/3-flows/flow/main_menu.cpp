@@ -1,12 +1,12 @@
 #include <string>
 
 #include "calc/calculate.hpp"
+#include "console/prompts.hpp"
 #include "design/entry.hpp"
 #include "design/review.hpp"
 #include "flow/design_menus.hpp"
-#include "console/prompts.hpp"
-#include "flow/program.hpp"
 #include "flow/print_menu.hpp"
+#include "flow/program.hpp"
 
 namespace arven {
 
@@ -87,7 +87,7 @@ bool exitScreen(Console& con) {
   con.printLine(" PRESS  'E' TO EXIT or 'C' TO CONTINUE FROM MAIN MENU:");
   con.printLine(" ");
   const std::string key = readChoiceKey(con, "EC");
-  return key == "E" || key == "e";
+  return answerIs(key, 'E');
 }
 
 }  // namespace arven

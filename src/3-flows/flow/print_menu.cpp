@@ -1,6 +1,7 @@
 #include "flow/print_menu.hpp"
 
 #include "console/prompts.hpp"
+#include "design/parameters_gate.hpp"
 #include "report/layout_viewer.hpp"
 #include "report/report_writer.hpp"
 
@@ -9,13 +10,7 @@ namespace arven {
 void printViewMenu(Session& session) {
   Console& con = session.con;
   con.cls();
-  if (!session.design.HAVE_PARAMS) {
-    con.printLine(" You must enter design parameters first.");
-    con.printLine(" ");
-    con.printLine(" ");
-    pauseForEnter(con, " PRESS ENTER TO CONTINUE:");
-    return;
-  }
+  if (!parametersEntered(con, session.design, GateLayout::PrintMenu)) return;
   con.printLine("  ");
   for (const char* option : {"                    Print Design on LPT1            = P",
                              "                    Print Design on Default Printer = D",

@@ -28,7 +28,7 @@ void titleScreen(Session& session) {
   con.printLine("                              INSTRUCTIONS? (Y/N)?");
   con.printLine("   ");
   const std::string key = readChoiceKey(con, "YN");
-  if (key == "Y" || key == "y") showHelp(con);
+  if (answerIs(key, 'Y')) showHelp(con);
   askMetric(con, session.design);
 }
 
@@ -37,7 +37,7 @@ void askMetric(Console& con, Design& design) {
   con.locate(2, 1);
   con.printLine("Do you wish to use metric dimensions? (Y/N)");
   const std::string key = readChoiceKey(con, "YN");
-  design.METRIC = (key == "y" || key == "Y") ? "Y" : key;
+  design.METRIC = answerIs(key, 'Y');
 }
 
 int runProgram(Session& session) {

@@ -52,7 +52,7 @@ void viewLayout(Console& con, const Design& d) {
   for (;;) {
     drawLayout(con, d, s);
     const std::string key = readChoiceKey(con, "YN");
-    if (key != "Y" && key != "y") break;
+    if (!answerIs(key, 'Y')) break;
     s = s / 2;
   }
   con.locate(22, 60);

@@ -5,21 +5,18 @@
 #include "calc/element_table.hpp"
 #include "calc/feeder.hpp"
 #include "console/number_format.hpp"
-#include "design/gain_on_screen.hpp"
 #include "console/prompts.hpp"
+#include "design/gain_on_screen.hpp"
+#include "design/units.hpp"
 #include "report/parallel_port.hpp"
 
 namespace arven {
 
 namespace {
 
-constexpr float kInchesPerMetre = 39.37f;
 constexpr float kUnsetRatio = 0.1f;  // below this a length/diameter ratio was never computed
 constexpr const char* kPause = "PRESS ENTER TO CONTINUE:";
 
-// Metres and feet for printing, worked in double from the stored inches.
-double metres(float inches) { return double(inches) / double(kInchesPerMetre); }
-double feet(float inches) { return double(inches) / 12.0; }
 
 void writeSpacingLines(ReportOutput& out, const Design& d, int last) {
   for (int i = 1; i <= last - 1; ++i) {
@@ -51,7 +48,7 @@ std::string diameterText(const Design& d, float dia) {
 void writeFeedlineLines(ReportOutput& out, const Design& d) {
   if (d.metric()) out.printLine("Feedline tubing O.D. = " + formatUsing("#.###", metres(d.FEED_OD)) + " m");
   else out.printLine("Feedline tubing O.D. = " + formatNumber(d.FEED_OD) + " inches");
-  if (d.FEED_SQUARE == "Y") out.printLine("Square tubing used in feedline");
+  if (d.FEED_SQUARE) out.printLine("Square tubing used in feedline");
   if (d.metric()) out.printLine("Feedline spacing = " + formatUsing("#.###", metres(d.FEED_SPACING)) + " m");
   else out.printLine("Feedline spacing = " + formatUsing("#.###", d.FEED_SPACING) + " inches");
 }
@@ -112,7 +109,7 @@ void writeReportLines(Console& con, Design& d, ReportOutput& out, ReportSink sin
   if (d.LD_FRONT < kUnsetRatio) d.LD_FRONT = static_cast<float>(double(d.L[elementIndex(d.N)]) / double(d.DIAF));
 
   out.printLine("Approximate Gain = " + formatNumber(d.GAIN) + " dBi" + " ( " +
-                formatNumber(static_cast<float>(d.GAIN - 2.15f)) + " dBd )");
+                formatNumber(dBd(d.GAIN)) + " dBd )");
   out.printLine("Front-to-Back = " + formatNumber(static_cast<float>(d.FB - 3)) + " to " +
                 formatNumber(static_cast<float>(d.FB + 3)) + " dB");
   out.printLine("Number of Elements = " + formatNumber(d.N));
