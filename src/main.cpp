@@ -27,6 +27,11 @@ int main() {
   arven::Console con(surface, keys, &*font);
   arven::Session session(con);
   arven::CupsPrinter printer;  // the system's default printer
+  // While the print service is waited for, the window stays painted.
+  printer.setWait({[&keys](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+                     return keys.waitUntil(done, deadline);
+                   },
+                   &arven::SdlKeySource::wake});
   session.printer = &printer;
   return arven::runProgram(session);
 }

@@ -2,22 +2,37 @@
 // The system's default printer through the CUPS library: the default destination, its default
 // paper and printable area, and one PostScript document per job. The library is loaded when
 // findDefault is first called; without it findDefault fails with a reason like any other.
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "console/printer_device.hpp"
 
-struct cups_dest_s;
-struct _cups_dinfo_s;
-
 namespace arven {
 
+// How the caller waits for the print service: until done() is true or the deadline passes,
+// keeping its window alive meanwhile; it returns done(). wake() may be called from the service's
+// thread when done() has become true, to end the wait at once.
+struct ServiceWait {
+  std::function<bool(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline)> wait;
+  std::function<void()> wake;
+};
+
+// Every CUPS call runs on a thread of its own and is waited for with a bound: a scheduler that
+// accepts the connection and never answers would otherwise hold libcups for minutes. A call
+// that has not returned in time is left to finish on its thread, and the job fails with "the
+// print service did not answer".
 class CupsPrinter final : public PrintBackend {
  public:
   CupsPrinter() = default;
   ~CupsPrinter() override;
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+  // Without one, the calls are waited for plainly (no window to keep alive).
+  void setWait(ServiceWait wait) { wait_ = std::move(wait); }
 
   bool findDefault(PageGeometry& geometry) override;
   bool openJob(const std::string& name) override;
@@ -27,18 +42,18 @@ class CupsPrinter final : public PrintBackend {
   std::string error() const override { return error_; }
 
   // The CUPS job number of the last job opened (0 when none).
-  int jobId() const { return jobId_; }
+  int jobId() const;
+
+  struct Service;  // the thread the calls run on, and what they share
 
  private:
-  void release();
+  // Runs task on the service thread; false (with error_) when it did not return in time.
+  bool call(std::function<void(Service&)> task);
   bool fail(std::string reason);
 
-  cups_dest_s* dests_ = nullptr;  // every destination; dest_ points into it
-  int destCount_ = 0;
-  cups_dest_s* dest_ = nullptr;
-  _cups_dinfo_s* info_ = nullptr;
-  int jobId_ = 0;
-  bool documentOpen_ = false;
+  std::shared_ptr<Service> service_;
+  ServiceWait wait_;
+  std::chrono::steady_clock::time_point deadline_{};
   std::string error_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "console/surface.hpp"
 #include "platform/sdl_window.hpp"
 
@@ -26,6 +28,27 @@ std::string SdlKeySource::waitKey() {
       SDL_Delay(100);  // the event queue failed: do not spin
     }
   }
+}
+
+bool SdlKeySource::waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    if (done()) return true;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return done();
+    if (queue_.takeRepaint() || !shownOnce_ || surface_.generation() != shownGeneration_) {
+      window_.present(surface_);
+      shownGeneration_ = surface_.generation();
+      shownOnce_ = true;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left.count(), 1000)))) queue_.handle(event);
+  }
+}
+
+void SdlKeySource::wake() {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;  // dropped by the key queue; it only ends the wait
+  SDL_PushEvent(&event);
 }
 
 std::string SdlKeySource::pollKey() {

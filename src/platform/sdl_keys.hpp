@@ -1,6 +1,8 @@
 // The keyboard of the window: the key queue the console reads from.
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "console/keys.hpp"
@@ -22,6 +24,12 @@ class SdlKeySource : public KeySource {
   std::string waitKey() override;
   std::string pollKey() override;
   void beep() override { beep_.beep(); }
+
+  // Waits until done() or the deadline, keeping the window painted and collecting keys meanwhile
+  // (they are read later, as typed ahead); returns done(). Sleeps in the event queue: wake()
+  // from another thread ends the sleep when done() has become true.
+  bool waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
+  static void wake();
 
  private:
   SdlWindow& window_;

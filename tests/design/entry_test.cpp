@@ -639,5 +639,22 @@ TEST(Dialogue, SpacingTableOfTheDesignByTauAndSigma) {
   EXPECT_EQ(d.D[11], 0.0f);
 }
 
+// No accepted answer may leave the dialogue with no answer that passes later. A lowest frequency
+// typed in kHz still has its highest frequencies: any one within the narrowband ratio is taken.
+TEST(Dialogue, ALowestFrequencyInKilohertzLeavesAWayOn) {
+  test::TestConsole tc;
+  Design d;
+  for (const char* typed : {"14000", "30", "20000", "14001", "1.5", "y", ".9", ".15", ""}) tc.line(typed);
+  enterDesign(tc.con, d);
+  EXPECT_EQ(tc.keys.remaining(), 0u);
+  EXPECT_EQ(d.F1, 14000.0f);
+  EXPECT_EQ(d.FH, 14001.0f);
+  EXPECT_TRUE(d.HAVE_PARAMS);
+  const std::string screen = tc.screen();
+  EXPECT_NE(screen.find(" Highest Frequency must be greater than lowest!!"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" Enter Frequency < 10,000 MHz."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  Narrowband designs will have less gain and higher VSWR than shown!"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace arven

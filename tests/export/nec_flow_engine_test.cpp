@@ -150,5 +150,53 @@ TEST(NecEngineFlow, EachRunStandsAlone) {
   EXPECT_NE(tc.screen().find("Recommended number of frequencies for full range is "), std::string::npos);
 }
 
+// A recall after a calculation keeps the design ready to save, so its element table must be the
+// recalled design's: "calculate 6 elements, recall 12, export" writes the deck of "recall 12,
+// calculate, export", and nec2c takes it.
+TEST(NecEngineFlow, RecallAfterACalculationExportsTheRecalledDesign) {
+  InTempDir dir("nec-recall");
+  const auto design = [](const char* elements) {
+    return std::string("key d\nline 14\nline 30\nline 1.5\nline n\nline n\nline ") + elements +
+           "\nline 1000\nenter\n"
+           // the calculation: two pauses, the input impedance, no feeder geometry, the pause
+           "key c\nenter\nenter\nline 50\nkey n\nenter\n";
+  };
+  const auto exportDeck = [](const char* name) {
+    return std::string("key s\nkey n\nline ") + name +
+           "\nline Test LPDA\nline Tester\nkey n\nkey n\nkey n\nline 14\nline 8\nline 3\nenter\n";
+  };
+  constexpr const char* kRecallBig = "key r\nkey d\nline BIG\nenter\nkey n\n";
+  ProgramRun saved;
+  saved.run("key n\nkey n\n" + design("12") + "key s\nkey d\nline BIG\nenter\n");
+  ASSERT_TRUE(std::filesystem::exists("BIG.LPD")) << saved.screen();
+  ProgramRun calculated;
+  // The recalled feeder impedance is taken again (Y).
+  calculated.run(std::string("key n\nkey n\n") + kRecallBig + "key c\nenter\nenter\nkey y\nkey n\nenter\n" +
+                 exportDeck("calculated"));
+  ProgramRun recalled;
+  recalled.run("key n\nkey n\n" + design("6") + kRecallBig + exportDeck("recalled"));
+  EXPECT_EQ(recalled.session.design.N, 12.0f);
+  EXPECT_TRUE(recalled.session.design.HAVE_DESIGN);
+  const std::string deck = readFile("recalled.NEC");
+  ASSERT_FALSE(deck.empty()) << recalled.screen();
+  EXPECT_EQ(deck, readFile("calculated.NEC"));
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  expectForwardBeam(runNec("recalled.NEC"), 3, "recalled 12 elements");
+}
+
+// A recalled design the calculation would refuse (its front element too thick) is not ready to
+// save: the user is sent to calculate first.
+TEST(NecEngineFlow, RecallOfADesignTheCalculationRefusesAsksForACalculation) {
+  InTempDir dir("nec-recall-thick");
+  // DIAF 40 inches on a front element of some 170: a length/diameter ratio below 10.
+  writeFile("THICK.LPD", " 14 30 0.9 0.15 600 12 96 400 1.5 40 1.5 100\r\n");
+  ProgramRun p;
+  p.run("key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline n\nline n\nline 11\nline 1000\nenter\n"
+        "key c\nenter\nenter\nline 200\nkey n\nenter\n"
+        "key r\nkey d\nline THICK\nenter\nkey n\nkey s\n");
+  EXPECT_FALSE(p.session.design.HAVE_DESIGN);
+  EXPECT_EQ(p.row(1), " You must calculate the design before you save it.");
+}
+
 }  // namespace
 }  // namespace arven::test

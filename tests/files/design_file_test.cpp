@@ -58,7 +58,7 @@ TEST(ParseDesignFile, ReadsFilesFromOtherSystems) {
 
 TEST(ParseDesignFile, RefusesWhatCannotMakeADesign) {
   struct Case {
-    const char* text;
+    std::string text;
     bool longForm;
     const char* why;
   } cases[] = {
@@ -68,14 +68,20 @@ TEST(ParseDesignFile, RefusesWhatCannotMakeADesign) {
       {" 14 30 0.9 0.15 600 12 96 320\x1a 1.5\r\n", false, "it holds 8 numbers where 9 are needed"},
       {" 14 30 0.9 0.15 600 12 96 320\r\n\r\n 1.5\r\n", false,
        "it holds 8 numbers where 9 are needed"},
-      {" 14,,0.9 0.15 600 12 96 320 1.5\r\n", false, "it holds 8 numbers where 9 are needed"},
+      {" 14,,0.9 0.15 600 12 96 320 1.5\r\n", false, "field 2 is empty"},
+      // The count is of numbers only while every field before the missing ones holds one.
+      {"\r\n 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n", true, "field 1 is empty"},
+      {"hello world this is a file of plain words\r\n", true, "field 1, hello, is not a number"},
+      {" 14 30 hello 0.15 600 12 96 320\r\n", false, "field 3, hello, is not a number"},
       {" 14 30 0.9 0.15 600 200 96 320 1.5\r\n", false, "N is 200, not within 1 to 65"},
       {" 14 30 0.9 0.15 600 0 96 320 1.5\r\n", false, "N is 0, not within 1 to 65"},
       {" 14 30 0.9 0.15 600 -3 96 320 1.5\r\n", false, "N is -3, not within 1 to 65"},
       {" 14 30 0.9 0.15 600 65.5 96 320 1.5\r\n", false, "N is 65.5, not within 1 to 65"},
       {" 14 30 0.9 0.15 600 12 96 1e39 1.5\r\n", false, "L(1) is not a finite number"},
       {" 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 -1e40\r\n", true, "ZCHAR is not a finite number"},
-      {" 14 30 abc 0.15 600 12 96 320 1.5\r\n", false, "TAU is zero"},
+      {" 14 30 abc 0.15 600 12 96 320 1.5\r\n", false, "field 3, abc, is not a number"},
+      {" 14 30 0.9 0.15 600 x12 96 320 1.5\r\n", false, "field 6, x12, is not a number"},
+      {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), true, "field 1 is not a number"},
       {" 14 30 1 0 600 12 0 320 1 1 1 100\r\n", true, "SIGMA is zero"},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,3 +201,137 @@ TEST(MainMenuKeyS, OpensTheSaveMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a run in a forked child reports back through a pipe.
+template <class Body>
+std::string inChild(Body body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    ::close(fds[0]);
+    const std::string seen = body();
+    (void)!::write(fds[1], seen.data(), seen.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string seen;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) seen.append(buf, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return seen;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Root may write any file whatever its mode, so the user here is an ordinary one: the child
+// process gives up root for uid and gid 65534 before it saves.
+bool becomeNobody() {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::geteuid() == kNobody;
+}
+
+struct FileState {
+  std::string bytes;
+  ino_t inode = 0;
+  nlink_t links = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  mode_t mode = 0;
+};
+
+FileState stateOf(const std::string& name) {
+  struct stat st {};
+  ::stat(name.c_str(), &st);
+  return {readFile(name), st.st_ino, st.st_nlink, st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+}  // namespace
+
+// A file the user may not write is not replaced, though the directory would let a rename through;
+// one the user may write is overwritten in place, so its hard links, owner, group and mode stay.
+TEST_F(SaveMenu, AnOrdinaryUserCannotReplaceAProtectedFileAndKeepsLinksAndOwners) {
+  testFont();  // loaded before the fork, as the parent's
+  ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  const auto plant = [](const char* name, uid_t owner, mode_t mode) {
+    writeFile(name, "old contents\r\n");
+    ASSERT_EQ(::chown(name, owner, owner), 0);
+    ASSERT_EQ(::chmod(name, mode), 0);
+  };
+  plant("prot.LPD", kNobody, 0444);
+  plant("keep.NEC", kNobody, 0444);
+  plant("linked.LPD", kNobody, 0640);
+  ASSERT_EQ(::link("linked.LPD", "other-name"), 0);
+  plant("root.LPD", 0, 0666);
+  const FileState linkedBefore = stateOf("linked.LPD");
+
+  struct Case {
+    const char* keys;  // menu key and typed name
+    const char* name;
+    const char* told;  // row 5 of the save screen, or the first row of the export's
+  } cases[] = {
+      {"d prot", "prot.LPD", "File prot.LPD was not written: Permission denied"},
+      {"n keep", "keep.NEC", "File keep.NEC was not written: Permission denied"},
+      {"d linked", "linked.LPD", "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   linked.LPD"},
+      {"d root", "root.LPD",
+       "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   root.LPD"},
+  };
+  for (const auto& c : cases) {
+    const std::string seen = inChild([&] {
+      if (!becomeNobody()) return std::string("could not become uid 65534");
+      TestConsole t;
+      arven::Session s{t.con};
+      s.design = exampleDesign();
+      const std::string keys = c.keys;
+      t.key(keys.substr(0, 1)).line(keys.substr(2)).line("");
+      runFlow([&] { arven::saveMenu(s); });
+      std::string screen;
+      for (int r = 1; r <= 30; ++r) screen += t.row(r) + "\n";
+      return screen;
+    });
+    EXPECT_NE(seen.find("\n" + std::string(c.told) + "\n"), std::string::npos) << c.name << ":\n" << seen;
+  }
+  for (const char* name : {"prot.LPD", "keep.NEC"}) {
+    const FileState after = stateOf(name);
+    EXPECT_EQ(after.bytes, "old contents\r\n") << name;
+    EXPECT_EQ(after.mode, 0444u) << name;
+  }
+  const FileState linked = stateOf("linked.LPD");
+  EXPECT_EQ(linked.bytes, kLongLine);
+  EXPECT_EQ(readFile("other-name"), kLongLine) << "the other name of the file sees the new content";
+  EXPECT_EQ(linked.inode, linkedBefore.inode);
+  EXPECT_EQ(linked.links, 2u);
+  EXPECT_EQ(linked.mode, 0640u);
+  const FileState rootOwned = stateOf("root.LPD");
+  EXPECT_EQ(rootOwned.bytes, kLongLine);
+  EXPECT_EQ(rootOwned.owner, 0u);
+  EXPECT_EQ(rootOwned.group, 0u);
+  EXPECT_EQ(rootOwned.mode, 0666u);
+  for (const auto& e : fs::directory_iterator("."))
+    EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+}
+
+// Enter alone, or blanks, at a file-name question would write a hidden ".LPD" (".NEC", ...) that
+// no listing shows: nothing is written, the user is told, and the flow ends with its pause.
+TEST_F(SaveMenu, AnEmptyFileNameWritesNothing) {
+  for (const char* key : {"d", "l", "n", "w", "a", "4"}) {
+    for (const char* name : {"", "   "}) {
+      TestConsole t;
+      arven::Session s{t.con};
+      s.design = exampleDesign();
+      t.key(key).line(name).line("");
+      EXPECT_TRUE(runFlow([&] { arven::saveMenu(s); })) << key << " '" << name << "'";
+      const std::string screen = t.screen();
+      EXPECT_NE(screen.find("\nNo file name given; nothing was written.\n"), std::string::npos)
+          << key << " '" << name << "'\n" << screen;
+      EXPECT_NE(screen.find("PRESS ENTER TO CONTINUE:"), std::string::npos) << key;
+      EXPECT_EQ(t.keys.remaining(), 0u) << key;
+      EXPECT_TRUE(fs::is_empty(".")) << key << " '" << name << "'";
+    }
+  }
+}

@@ -251,7 +251,7 @@ TEST_F(FaultInjection, UnreadableFilesAtRecallAreRefusedWithoutHanging) {
        [] { test::writeFile("X1.LPD", " 7 21 0.9 0.15 600 12 96 320 -4 0.5 1.5 100\r\n"); },
        "DIA is negative"},
       {"binary junk", [] { test::writeFile("X1.LPD", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)); },
-       "it holds"},
+       "field 1 is not a number"},
   };
   storm::Watchdog watchdog(30);
   for (const auto& c : cases) {

@@ -88,13 +88,34 @@ TEST(PageLayout, FormFeedEndsThePageAndNoEmptyPageFollows) {
   // The report's ending: a form feed on a line of its own, then the job ends.
   pages = layOut("a\r\n\f\r\n");
   EXPECT_EQ(pages.size(), 1u);
-  // Line ends alone never start a page; a blank is drawn and does.
+  // Line ends alone never start a page, nor do blanks alone.
   EXPECT_TRUE(layOut("\r\n\r\n\f\f\r\n").empty());
-  EXPECT_EQ(layOut("\f ").size(), 1u);
+  EXPECT_TRUE(layOut("\f ").empty());
   // A full page of blank lines prints nothing.
   pages = layOut("a" + std::string(10, '\n') + "b");
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[1].rows[0], "b");
+}
+
+// The report's last line is a line of blanks: when it falls on the first row of a new page, that
+// page would hold nothing to see, and is not started.
+TEST(PageLayout, BlanksAloneStartNoPage) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t pages;
+  } cases[] = {
+      {"a line of blanks on a new page, then the form feed", "1\r\n2\r\n3\r\n4\r\n5\r\n  \r\n\f\r\n", 1},
+      {"a row of blanks wrapping onto a new page", "1\n2\n3\n4\n5\n" + std::string(15, ' ') + "\r\n\f", 1},
+      {"blanks, then text on the same new page", "1\n2\n3\n4\n5\n  x\r\n\f", 2},
+      {"blanks after a form feed, then nothing", "a\f   ", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(layOut(c.text).size(), c.pages) << c.what;
+  // Blanks before the first character drawn leave the page as it would have been.
+  const auto pages = layOut("1\n2\n3\n4\n5\n  x\r\n  \r\n");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].rows[0], "  x");
+  EXPECT_EQ(pages[1].rows[1], "  ") << "on a page begun, blanks are drawn as before";
 }
 
 int count(const std::string& text, const std::string& what) {

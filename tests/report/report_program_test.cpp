@@ -1,6 +1,13 @@
 // The report reached the way a user reaches it: from the main menu of the whole program.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/harness.hpp"
@@ -46,4 +53,69 @@ TEST(ReportFromMainMenu, ParallelPortThroughTheScriptToolAfterAnLpaRecall) {
   EXPECT_EQ(bytes.substr(bytes.size() - 7), "  \r\n\f\r\n");
 }
 
+// The report on the parallel port up to its final pause; the keys run out there.
+constexpr const char* kToPortPause = "key P\nkey p\nline 200\n";
+
+// Reads what a FIFO holds now, without waiting for more.
+std::string drain(int fd) {
+  std::string bytes;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
+  return bytes;
+}
+
+// The screen's rows, trailing blanks cut, one per line.
+std::string rowsOf(const ProgramRun& p) {
+  std::string text = "\n";  // so that every row, the first too, follows a line end
+  for (int r = 1; r <= 30; ++r) text += p.row(r) + "\n";
+  return text;
+}
+
 }  // namespace
+
+// A port that stands for a device gets the report as it is written, not when the channel closes:
+// at the final pause the printer already has every line.
+TEST(ReportFromMainMenu, TheParallelPortHasTheReportBeforeTheFinalPause) {
+  const std::string dir = arven::test::makeTempDir("lpt-fifo");
+  const std::string fifo = dir + "/lp0";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ::fcntl(reader, F_SETPIPE_SZ, 1 << 20);  // room for the whole report while nobody reads
+  ProgramRun p;
+  p.session.lpt1Path = fifo;
+  p.run(std::string(kEnterDesign) + kToPortPause);
+  EXPECT_FALSE(p.ended);
+  EXPECT_NE(rowsOf(p).find("\nPrinting job complete!\nPRESS ENTER TO CONTINUE:"), std::string::npos) << rowsOf(p);
+  const std::string bytes = drain(reader);
+  ::close(reader);
+  EXPECT_EQ(bytes.substr(0, 28), " \r\nCalculation of Design: \r\n");
+  EXPECT_NE(bytes.find("\r\nHighest Frequency =  30 MHz\r\n"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find('\f'), std::string::npos) << "the form feed waits for the pause";
+}
+
+// A print service that takes the connection and never answers (a stopped scheduler): the wait
+// is bounded, and the reason told is the real one.
+TEST(ReportFromMainMenu, APrintServiceThatDoesNotAnswerIsToldAfterABoundedWait) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 16), 0);  // the kernel completes each connection; no reply ever comes
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const std::string server = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+
+  const std::string dir = arven::test::makeTempDir("cups-silent");
+  // Only the tool's own environment names the service: nothing of the machine's is touched.
+  ::setenv("CUPS_SERVER", server.c_str(), 1);
+  std::string screen;
+  arven::test::runScriptTool(dir, std::string(kEnterDesign) + "key P\nkey d\nline 200\n", &screen);
+  ::unsetenv("CUPS_SERVER");
+  ::close(listener);
+  EXPECT_NE(screen.find("Not printed: the print service did not answer\nPRESS ENTER TO CONTINUE:"), std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("Success"), std::string::npos) << screen;
+}

@@ -278,15 +278,15 @@ TEST_F(ParallelPortReport, MissingPortSaysSoInsteadOfComplete) {
       << screen;
 }
 
-TEST_F(ParallelPortReport, PortThatFailsWhileWritingIsToldAfterThePause) {
-  // A device that takes no bytes: the failure shows when the port is closed after the pause.
+TEST_F(ParallelPortReport, PortThatFailsWhileWritingIsToldInPlaceOfComplete) {
+  // A device that takes no bytes: it is written a line at a time, so the failure is known before
+  // the final message, which then tells it; nothing is claimed complete first.
   session.lpt1Path = "/dev/full";
   keys.keys.emplace_back("\r");
-  keys.keys.emplace_back("\r");
   writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
-  EXPECT_EQ(rowsOf(keys.screens.back()), (Lines{"Printing job complete!", "PRESS ENTER TO CONTINUE:",
-                                                "Not printed: LPT1 (/dev/full): No space left on device",
-                                                "PRESS ENTER TO CONTINUE:"}));
+  EXPECT_EQ(rowsOf(keys.screens.back()),
+            (Lines{"Not printed: LPT1 (/dev/full): No space left on device", "PRESS ENTER TO CONTINUE:"}));
+  EXPECT_TRUE(keys.keys.empty()) << "one pause only";
 }
 
 // ---- the screen ----

@@ -33,6 +33,10 @@ std::string writeFailureMessage(const std::string& name, const std::string& reas
   return "File " + name + " was not written: " + reason;
 }
 
+bool isBlankFileName(std::string_view typed) {
+  return typed.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 Channels::Channels(Console& screen) : screen_(screen) {}
 // An output file still open here was never finished (its flow was cut short): it is dropped
 // rather than put in place half written.
@@ -115,6 +119,11 @@ FieldSource& Channels::input(int channel) {
 std::string Channels::lastError(int channel) const {
   if (!validChannel(channel) || !slots_[channel]) return {};
   return slots_[channel]->error;
+}
+
+std::string Channels::writeError(int channel) const {
+  if (!validChannel(channel) || !slots_[channel] || slots_[channel]->kind != Slot::Kind::Output) return {};
+  return slots_[channel]->out.writeError();
 }
 
 }  // namespace arven

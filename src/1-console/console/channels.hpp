@@ -2,9 +2,10 @@
 // Numbered channels: channel 0 is the screen; 1..254 are opened by name. "SCRN:" (any letter
 // case) is the screen again; any other name is a file (or a device such as the parallel port).
 // Files opened for output are written whole: the bytes go to a temporary file beside the target,
-// renamed over it when the channel is closed, so a failed write never replaces a good file.
-// A device or FIFO already standing under the name is written directly; a missing name under
-// /dev is never created. Input files are read whole when opened.
+// put in place when the channel is closed (a new file by rename, an existing one, which the user
+// must be allowed to write, by copying into it), so a failed write never replaces a good file.
+// A device or FIFO already standing under the name is written directly, a line at a time; a
+// missing name under /dev is never created. Input files are read whole when opened.
 #include <array>
 #include <memory>
 #include <string>
@@ -18,6 +19,11 @@ class Console;
 
 // One line telling the user that a file was not written, with the system's reason.
 std::string writeFailureMessage(const std::string& name, const std::string& reason);
+
+// A file name typed as nothing but blanks would give a hidden file (".LPD") that no listing
+// shows: such a name writes nothing and the user is told this line instead.
+inline constexpr const char* kNoFileNameMessage = "No file name given; nothing was written.";
+bool isBlankFileName(std::string_view typed);
 
 class Channels {
  public:
@@ -33,7 +39,7 @@ class Channels {
   bool openForOutput(int channel, const std::string& name);
   // Text input: CR LF or LF ends a line, Ctrl-Z ends the file. False when it cannot be read.
   bool openForInput(int channel, const std::string& name);
-  // Ends the channel; for an output file, renames the finished file into place. False when the
+  // Ends the channel; for an output file, puts the finished file into place. False when the
   // file could not be written whole (the old file, if any, is untouched); lastError tells why.
   // Closing a closed channel does nothing and returns true.
   bool closeChannel(int channel);
@@ -47,6 +53,9 @@ class Channels {
   FieldSource& input(int channel);
   // The system's reason (strerror text) for the last failed open or close of the channel.
   std::string lastError(int channel) const;
+  // The system's reason for a write to the open output channel that failed so far, or empty. A
+  // device is written a line at a time, so its failure shows here before the channel closes.
+  std::string writeError(int channel) const;
 
  private:
   struct Slot;

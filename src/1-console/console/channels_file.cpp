@@ -96,8 +96,6 @@ bool OutputFile::open(const std::string& name) {
   if (name.empty()) return fail(ENOENT);
 
   target_ = name;
-  bool keepMode = false;
-  mode_t mode = 0;
   struct stat st {};
   if (::stat(name.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return fail(EISDIR);
@@ -109,9 +107,15 @@ bool OutputFile::open(const std::string& name) {
       ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
       return true;
     }
-    keepMode = true;
-    mode = st.st_mode & 07777;
-    // Replace the file a symbolic link points at, not the link.
+    // Opened for writing now, through a symbolic link as the shell would: a file the user may
+    // not write is refused before anything is written (a rename would need only the directory's
+    // permission), and the same inode is overwritten later, so its links and owner stay.
+    targetFd_ = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (targetFd_ < 0) return fail(errno);
+    struct stat opened {};
+    if (::fstat(targetFd_, &opened) != 0) return fail(errno);
+    if (!S_ISREG(opened.st_mode)) return fail(EEXIST);  // swapped for something else meanwhile
+    // The temporary copy goes beside the file a symbolic link points at.
     struct stat lst {};
     if (::lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
       if (char* real = ::realpath(name.c_str(), nullptr)) {
@@ -127,10 +131,11 @@ bool OutputFile::open(const std::string& name) {
   }
 
   const std::string temp = temporaryNameFor(target_);
-  fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Read back by commit() when it is copied into an existing file; private until then.
+  const mode_t tempMode = targetFd_ >= 0 ? 0600 : 0666;
+  fd_ = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, tempMode);
   if (fd_ < 0) return fail(errno);  // temp_ still empty: nothing of ours to remove
   temp_ = temp;
-  if (keepMode) ::fchmod(fd_, mode);
   return true;
 }
 
@@ -144,8 +149,38 @@ bool OutputFile::flush() {
 void OutputFile::write(std::string_view bytes) {
   if (fd_ < 0 || writeErrno_) return;
   buffer_.append(bytes);
-  if (buffer_.size() >= kFlushSize) flush();
+  // A device gets each line as it is finished: a printer prints while the report is written,
+  // and a port that fails is found out before the report says it is done.
+  if (buffer_.size() >= kFlushSize || (temp_.empty() && buffer_.find('\n') != std::string::npos)) flush();
 }
+
+std::string OutputFile::writeError() const { return writeErrno_ ? reason(writeErrno_) : std::string(); }
+
+namespace {
+
+// Copies the finished temporary file over the start of the existing file and cuts it to length.
+// Not atomic: the file is partly new until the copy is done, so the complete temporary copy is
+// only removed after the file is synced.
+int copyInPlace(int from, int to) {
+  if (::lseek(from, 0, SEEK_SET) != 0) return errno;
+  off_t size = 0;
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(from, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    if (const int err = writeAll(to, chunk, static_cast<std::size_t>(n))) return err;
+    size += n;
+  }
+  if (::ftruncate(to, size) != 0) return errno;
+  if (::fsync(to) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
 
 bool OutputFile::commit() {
   if (fd_ < 0) {
@@ -154,6 +189,14 @@ bool OutputFile::commit() {
   }
   if (!flush()) return fail(writeErrno_);
   if (!temp_.empty() && ::fsync(fd_) != 0) return fail(errno);
+  if (targetFd_ >= 0) {
+    if (const int err = copyInPlace(fd_, targetFd_)) return fail(err);
+    const int target = targetFd_;
+    targetFd_ = -1;
+    if (::close(target) != 0) return fail(errno);
+    abandon();  // the temporary copy has served
+    return true;
+  }
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return fail(errno);
@@ -166,8 +209,10 @@ bool OutputFile::commit() {
 
 void OutputFile::abandon() {
   if (fd_ >= 0) ::close(fd_);
+  if (targetFd_ >= 0) ::close(targetFd_);
   if (!temp_.empty()) ::unlink(temp_.c_str());
   fd_ = -1;
+  targetFd_ = -1;
   temp_.clear();
   buffer_.clear();
 }

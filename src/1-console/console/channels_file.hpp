@@ -5,11 +5,14 @@
 
 namespace arven {
 
-// A file being written. A regular file (or a new one) is written to a temporary file beside it
-// and renamed over it by commit(), so the old file stays as it was until the new one is complete
-// on disk. A device or FIFO that already stands under the name (the parallel port) is written
-// directly. Any failure is remembered as the system's reason; a failed or abandoned file leaves
-// no temporary file behind.
+// A file being written. It is first written whole to a temporary file beside it, so the old file
+// stays as it was until the new one is complete on disk. A new file is then renamed into place.
+// An existing file must be writable by the user (it is opened for writing at once, so a
+// protected file fails before anything is written) and is then overwritten in place from the
+// temporary copy: its inode, and so its hard links, owner, group and mode, stay what they were.
+// A device or FIFO that already stands under the name (the parallel port) is written directly,
+// a line at a time. Any failure is remembered as the system's reason; a failed or abandoned file
+// leaves no temporary file behind.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -20,8 +23,11 @@ class OutputFile {
   // False (with error()) when the file cannot be started: a missing directory, a directory
   // under the name or under the temporary name, no permission.
   bool open(const std::string& name);
-  // Bytes exactly as given. A failure is remembered and reported by commit().
+  // Bytes exactly as given. A failure is remembered and reported by commit() (and at once by
+  // writeError()).
   void write(std::string_view bytes);
+  // The system's reason for a write that failed so far; empty while all went well.
+  std::string writeError() const;
   // Flushes, syncs and renames into place. False (with error()) when anything failed; the old
   // file is then untouched and the temporary file removed.
   bool commit();
@@ -37,6 +43,7 @@ class OutputFile {
 
   std::string target_;
   std::string temp_;  // empty when writing a device directly
+  int targetFd_ = -1;  // an existing file, overwritten in place by commit()
   std::string buffer_;
   std::string error_;
   int fd_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace arven {
 
@@ -14,6 +15,10 @@ class FieldSource {
   int peek() const { return atEnd() ? -1 : static_cast<unsigned char>(text_[pos_]); }
   int get() { return atEnd() ? -1 : static_cast<unsigned char>(text_[pos_++]); }
   std::size_t position() const { return pos_; }
+  // The text between two read positions, as the source holds it.
+  std::string_view slice(std::size_t from, std::size_t to) const {
+    return std::string_view(text_).substr(from, to - from);
+  }
 
  private:
   std::string text_;

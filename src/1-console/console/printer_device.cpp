@@ -64,6 +64,15 @@ void PageLayout::draw(unsigned char c) {
     endPage();
     row_ %= grid_.rows;
   }
+  // A blank alone starts no page: a line of blanks that falls on a new page would print an empty
+  // sheet. Blanks before the first character drawn leave the same white paper either way.
+  if (!pageStarted_ && c == ' ') {
+    if (++col_ >= grid_.columns) {
+      col_ = 0;
+      ++row_;
+    }
+    return;
+  }
   if (!pageStarted_) {
     page_.rows.assign(static_cast<std::size_t>(grid_.rows), std::string());
     pageStarted_ = true;

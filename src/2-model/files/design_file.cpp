@@ -1,5 +1,6 @@
 #include "files/design_file.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -56,51 +57,94 @@ std::string designFileText(const Design& d, bool longForm) {
   return text + "\r\n";
 }
 
+namespace {
+
+// The text of one field as the file holds it, blanks, comma and line end cut off.
+std::string fieldText(const FieldSource& source, std::size_t from) {
+  // Only the start of a long field is ever shown or looked at.
+  const std::string text(source.slice(from, std::min(source.position(), from + 256)));
+  const auto first = text.find_first_not_of(" \t\"");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\",\r\n\"");
+  return text.substr(first, last - first + 1);
+}
+
+// Whether a field starts the way a number does; anything else reads as 0 without being one.
+bool startsLikeNumber(const std::string& text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  if (i < text.size() && text[i] >= '0' && text[i] <= '9') return true;
+  return !text.empty() && text[0] == '&';
+}
+
+// "field 3, hello, is not a number"; a field of unprintable bytes is not repeated.
+std::string notANumber(int index, const std::string& text) {
+  bool printable = text.size() <= 20;
+  for (const char c : text) printable = printable && c >= ' ' && c <= '~';
+  const std::string field = "field " + std::to_string(index + 1);
+  return printable ? field + ", " + text + ", is not a number" : field + " is not a number";
+}
+
+}  // namespace
+
 std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longForm,
                                                  std::string& why) {
   DesignFileValues file;
   file.longForm = longForm;
   const int needed = fieldCount(longForm);
+  std::array<std::string, kLongFormFields> texts;
   int present = 0;
+  int lastPresent = -1;
   for (int i = 0; i < needed; ++i) {
-    if (numberFollows(source)) ++present;
+    if (numberFollows(source)) ++present, lastPresent = i;
+    const std::size_t from = source.position();
     file.values[i] = readNumberField(source);
+    texts[i] = fieldText(source, from);
   }
+  // A field that is text where a number belongs names itself; otherwise the value check says why.
+  auto refuse = [&](int i, std::string reason) {
+    why = !texts[i].empty() && !startsLikeNumber(texts[i]) ? notANumber(i, texts[i]) : std::move(reason);
+    return std::nullopt;
+  };
   if (present < needed) {
+    // The first thing in the file that is wrong: an empty field with more after it, or text.
+    for (int i = 0; i < needed; ++i) {
+      if (texts[i].empty() && i < lastPresent) {
+        why = "field " + std::to_string(i + 1) + " is empty";
+        return std::nullopt;
+      }
+      if (!texts[i].empty() && !startsLikeNumber(texts[i])) {
+        why = notANumber(i, texts[i]);
+        return std::nullopt;
+      }
+    }
     why = "it holds " + std::to_string(present) + " numbers where " + std::to_string(needed) +
           " are needed";
     return std::nullopt;
   }
   for (int i = 0; i < needed; ++i) {
-    if (!std::isfinite(file.values[i])) {
-      why = std::string(fieldName(i)) + " is not a finite number";
-      return std::nullopt;
-    }
+    if (!std::isfinite(file.values[i]))
+      return refuse(i, std::string(fieldName(i)) + " is not a finite number");
   }
   // The element tables hold 65 elements; loops and indexes formed from N must stay inside.
-  const float n = file.values[fieldIndex("N")];
+  const int fieldN = fieldIndex("N");
+  const float n = file.values[fieldN];
   if (!(n >= 1.0f && n <= static_cast<float>(Design::kMaxElements))) {
     std::string shown = formatNumber(n);
     if (shown[0] == ' ') shown.erase(0, 1);
-    why = "N is " + shown + ", not within 1 to " + std::to_string(Design::kMaxElements);
-    return std::nullopt;
+    return refuse(fieldN, "N is " + shown + ", not within 1 to " + std::to_string(Design::kMaxElements));
   }
   // The fields are written with nothing between them, each non-negative one bringing its own
   // blank: a negative value would run into the field before it, and the design saved again
   // could not be read back.
   for (int i = 0; i < needed; ++i) {
-    if (file.values[i] < 0) {
-      why = std::string(fieldName(i)) + " is negative";
-      return std::nullopt;
-    }
+    if (file.values[i] < 0) return refuse(i, std::string(fieldName(i)) + " is negative");
   }
   // TAU and SIGMA of zero make no array: the spacings vanish and the half apex angle and the
   // mean spacing factor are not numbers.
   for (int i : {fieldIndex("TAU"), fieldIndex("SIGMA")}) {
-    if (!(file.values[i] > 0)) {
-      why = std::string(fieldName(i)) + " is zero";
-      return std::nullopt;
-    }
+    if (!(file.values[i] > 0)) return refuse(i, std::string(fieldName(i)) + " is zero");
   }
   return file;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calc/element_table.hpp"
+#include "calc/feeder.hpp"
 #include "calc/feeder_flow.hpp"
 #include "console/number_format.hpp"
 #include "console/prompts.hpp"
@@ -78,6 +79,16 @@ void calculateDesign(Console& con, Design& design) {
   }
   pauseForEnter(con, " PRESS ENTER TO CONTINUE:");
   feederFlow(con, design);
+}
+
+bool recomputeCalculatedValues(Design& design) {
+  computeElementTable(design);
+  design.LD_REAR = static_cast<float>(double(design.L[1]) / double(design.DIAR));
+  design.LD_FRONT = static_cast<float>(double(design.L[elementIndex(design.N)]) / double(design.DIAF));
+  if (!(design.LD_FRONT >= kMinLengthToDiameter)) return false;
+  computeDipoleImpedances(design);
+  design.RIN = inputResistance(design, design.ZCHAR);
+  return true;
 }
 
 }  // namespace arven

@@ -12,10 +12,10 @@ void exportAo(Console& con, const Design& design, char key) {
   con.printLine(n4w ? "Saving Design as NEC4WIN95 input file"
                     : "Saving Design as 'AO - Antenna Optimizer' input file.");
   con.printLine("  ");
-  const std::string fileName =
-      con.inputText("Enter file name (with no extension):    ") + (n4w ? ".N4W" : ".ANT");
+  const std::string typed = con.inputText("Enter file name (with no extension):    ");
+  const std::string fileName = typed + (n4w ? ".N4W" : ".ANT");
   Channels channels(con);
-  if (!openModelFile(con, channels, fileName)) return;
+  if (!openModelFile(con, channels, typed, fileName)) return;
 
   AoAnswers a;
   a.description1 = con.inputText("Enter short description of LP: ");

@@ -9,9 +9,12 @@ namespace {
 constexpr std::string_view kPause = "PRESS ENTER TO CONTINUE:";
 }
 
-bool openModelFile(Console& con, Channels& channels, const std::string& fileName) {
-  if (channels.openForOutput(kModelChannel, fileName)) return true;
-  con.printLine(writeFailureMessage(fileName, channels.lastError(kModelChannel)));
+bool openModelFile(Console& con, Channels& channels, const std::string& typed,
+                   const std::string& fileName) {
+  const bool blank = isBlankFileName(typed);
+  if (!blank && channels.openForOutput(kModelChannel, fileName)) return true;
+  con.printLine(blank ? std::string(kNoFileNameMessage)
+                      : writeFailureMessage(fileName, channels.lastError(kModelChannel)));
   con.printLine(" ");
   pauseForEnter(con, kPause);
   return false;

@@ -13,9 +13,11 @@ namespace arven {
 
 inline constexpr int kModelChannel = 1;
 
-// Opens the model file for writing. When it cannot be created the user is told why at once and
-// the flow ends after the pause: asking every question for a file that cannot exist helps nobody.
-bool openModelFile(Console& con, Channels& channels, const std::string& fileName);
+// Opens the model file, fileName being the typed name with its extension, for writing. When it
+// cannot be created, or no name was typed, the user is told why at once and the flow ends after
+// the pause: asking every question for a file that cannot exist helps nobody.
+bool openModelFile(Console& con, Channels& channels, const std::string& typed,
+                   const std::string& fileName);
 
 // Writes the finished text, closes the file (which puts it in place), tells the user if that
 // failed, and ends with the closing pause.

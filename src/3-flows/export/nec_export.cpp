@@ -10,9 +10,10 @@ void exportNec(Console& con, const Design& design) {
   con.cls();
   con.printLine("Saving Design as NEC input file (spaces separating data)");
   con.printLine("  ");
-  const std::string fileName = con.inputText("Enter NEC file name ( with no extension ):    ") + ".NEC";
+  const std::string typed = con.inputText("Enter NEC file name ( with no extension ):    ");
+  const std::string fileName = typed + ".NEC";
   Channels channels(con);
-  if (!openModelFile(con, channels, fileName)) return;
+  if (!openModelFile(con, channels, typed, fileName)) return;
   con.printLine("  ");
 
   NecAnswers a;

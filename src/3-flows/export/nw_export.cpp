@@ -9,9 +9,10 @@ void exportNw(Console& con, const Design& design) {
   con.cls();
   con.printLine("Saving Design as 'NEC for Wires' input file.");
   con.printLine("  ");
-  const std::string fileName = con.inputText("Enter NW file name (with no extension):    ") + ".ANT";
+  const std::string typed = con.inputText("Enter NW file name (with no extension):    ");
+  const std::string fileName = typed + ".ANT";
   Channels channels(con);
-  if (!openModelFile(con, channels, fileName)) return;
+  if (!openModelFile(con, channels, typed, fileName)) return;
 
   NwAnswers a;
   a.description = con.inputText("Enter short description of LP: ");

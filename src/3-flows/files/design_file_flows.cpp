@@ -1,5 +1,6 @@
 #include "files/design_file_flows.hpp"
 
+#include "calc/calculate.hpp"
 #include "console/channels.hpp"
 #include "console/directory_listing.hpp"
 #include "console/prompts.hpp"
@@ -33,13 +34,16 @@ void writeDesignFile(Console& con, const Design& design, bool longForm) {
   const std::string fileName = typed + designFileExtension(longForm);
 
   Channels channels(con);
-  bool written = channels.openForOutput(kFileChannel, fileName);
+  const bool blank = isBlankFileName(typed);
+  bool written = !blank && channels.openForOutput(kFileChannel, fileName);
   if (written) {
     channels.print(kFileChannel, designFileText(design, longForm));
     written = channels.closeChannel(kFileChannel);
   }
   con.printLine("  ");
-  if (!written) {
+  if (blank) {
+    con.printLine(kNoFileNameMessage);
+  } else if (!written) {
     con.printLine(writeFailureMessage(fileName, channels.lastError(kFileChannel)));
   } else {
     con.printLine(savedFieldsText(longForm) + " saved to:   " + fileName);
@@ -81,6 +85,10 @@ void readDesignFile(Console& con, Design& design, bool longForm) {
   design.TITLE = typed;
   applyDesignFile(design, *file);
   design.HAVE_PARAMS = true;
+  // A design calculated earlier may be saved again at once, but its element table belongs to the
+  // old parameters: the exports, the layout and the report get one worked from the recalled
+  // ones, or, when the calculation would refuse them, the user is sent to calculate first.
+  if (design.HAVE_DESIGN && !recomputeCalculatedValues(design)) design.HAVE_DESIGN = false;
   con.printLine("Finished recalling parameters.");
   con.printLine("  ");
   pauseForEnter(con, "PRESS 'ENTER' TO EDIT OR REVIEW PARAMETERS");

@@ -142,6 +142,11 @@ void reportOnParallelPort(Console& con, Design& design, const std::string& lpt1P
   ChannelOutput out(channels, kReportChannel);
   writeReportLines(con, design, out, ReportSink::ParallelPort);
   design.HAVE_DESIGN = true;
+  // The port has had every line by now: one it refused is told instead of "complete".
+  if (failure.empty()) {
+    if (const std::string reason = channels.writeError(kReportChannel); !reason.empty())
+      failure = "LPT1 (" + lpt1Path + "): " + reason;
+  }
   finish(con, failure);
   if (!failure.empty()) return;
   // The form feed goes out after the pause, so the page leaves the printer only then.
