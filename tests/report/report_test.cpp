@@ -191,6 +191,16 @@ TEST_F(ParallelPortReport, InchReportBytesEndWithFormFeedAfterThePause) {
   EXPECT_EQ(rows.back(), "PRESS ENTER TO CONTINUE:");
 }
 
+// The port gets the builder's text of the design as the flow left it, line for line.
+TEST_F(ParallelPortReport, PortGetsTheBuiltReport) {
+  for (const bool metric : {false, true}) {
+    session.design = fourElements();
+    session.design.METRIC = metric;
+    const std::string bytes = run();
+    EXPECT_EQ(bytes, designReport(session.design, ReportSink::ParallelPort) + "\f\r\n") << metric;
+  }
+}
+
 TEST_F(ParallelPortReport, MetricReportWithFeedlineTubing) {
   session.design.METRIC = true;
   session.design.FEED_OD = 1.5f;

@@ -1,9 +1,11 @@
 #include "calc/calculate.hpp"
 
+#include <algorithm>
 #include <string>
 
+#include "calc/calculated_values.hpp"
+#include "calc/element_lines.hpp"
 #include "calc/element_table.hpp"
-#include "calc/feeder.hpp"
 #include "calc/feeder_flow.hpp"
 #include "console/number_format.hpp"
 #include "console/prompts.hpp"
@@ -11,35 +13,6 @@
 #include "design/units.hpp"
 
 namespace arven {
-
-namespace {
-
-constexpr float kMinLengthToDiameter = 10.0f;  // a thicker front element no longer resonates as a dipole
-
-void printSpacingLines(Console& con, const Design& design, int last) {
-  for (int i = 1; i <= last - 1; ++i) {
-    const std::string index = formatUsing("##", float(i));
-    if (design.metric()) {
-      con.printLine(" D(" + index + ") = " + formatUsing("##.###", metres(design.D[i])) + " m     " + "    " +
-                    formatUsing("##.###", metres(design.DCUM[i])) + " m");
-    } else {
-      con.printLine(" D(" + index + ") = " + formatUsing("###.###", design.D[i]) + " inches" + "    " +
-                    formatUsing("####.###", design.DCUM[i]) + " inches");
-    }
-  }
-}
-
-void printElementLine(Console& con, const Design& design, const std::string& label, float length, float dia) {
-  if (design.metric()) {
-    con.printLine(label + formatUsing("##.###", metres(length)) + " m,   Elem. Dia. = " +
-                  formatUsing("#.####", metres(dia)) + " m");
-  } else {
-    con.printLine(label + formatUsing("####.###", length) + " inches,  Elem. Dia. = " + formatUsing("#.###", dia) +
-                  " inches");
-  }
-}
-
-}  // namespace
 
 void calculateDesign(Console& con, Design& design) {
   con.cls();
@@ -50,18 +23,23 @@ void calculateDesign(Console& con, Design& design) {
   con.printLine(" Element Spacing:          Cumulative Spacing:     ");
   computeElementTable(design);
   const int last = lastElement(design.N);
-  printSpacingLines(con, design, last);
+  for (int i = 1; i <= last - 1; ++i)
+    con.printLine(" D(" + formatUsing("##", float(i)) + ") = " + spacingColumns(design, i));
 
   con.printLine("  ");
-  design.LD_REAR = static_cast<float>(double(design.L[1]) / double(design.DIAR));
+  design.LD_REAR = rearLengthToDiameter(design);
   pauseForEnter(con, " PRESS ENTER TO CONTINUE:");
   con.printLine("  ");
 
-  printElementLine(con, design, " L( 1) = ", design.L[1], design.DIAR);
-  for (int i = 2; i <= last; ++i)
-    printElementLine(con, design, " L(" + formatUsing("##", float(i)) + ") = ", design.L[i], scaledDiameter(design, i));
+  // The screen's columns: one blank more before a metric diameter.
+  const std::string diameterLabel = design.metric() ? ",   Elem. Dia. = " : ",  Elem. Dia. = ";
+  for (int i = 1; i <= std::max(1, last); ++i) {  // element 1 even for a count below one
+    const float diameter = i == 1 ? design.DIAR : scaledDiameter(design, i);
+    con.printLine(" L(" + formatUsing("##", float(i)) + ") = " + elementLengthText(design, design.L[i]) +
+                  diameterLabel + elementDiameterText(design, diameter));
+  }
 
-  design.LD_FRONT = static_cast<float>(double(design.L[elementIndex(design.N)]) / double(design.DIAF));
+  design.LD_FRONT = frontLengthToDiameter(design);
   con.printLine(" Length/Diameter = " + formatUsing("###.#", design.LD_FRONT));
 
   float total = 0;
@@ -79,16 +57,6 @@ void calculateDesign(Console& con, Design& design) {
   }
   pauseForEnter(con, " PRESS ENTER TO CONTINUE:");
   feederFlow(con, design);
-}
-
-bool recomputeCalculatedValues(Design& design) {
-  computeElementTable(design);
-  design.LD_REAR = static_cast<float>(double(design.L[1]) / double(design.DIAR));
-  design.LD_FRONT = static_cast<float>(double(design.L[elementIndex(design.N)]) / double(design.DIAF));
-  if (!(design.LD_FRONT >= kMinLengthToDiameter)) return false;
-  computeDipoleImpedances(design);
-  design.RIN = inputResistance(design, design.ZCHAR);
-  return true;
 }
 
 }  // namespace arven

@@ -1,6 +1,6 @@
 #include "files/design_file_flows.hpp"
 
-#include "calc/calculate.hpp"
+#include "calc/calculated_values.hpp"
 #include "console/channels.hpp"
 #include "console/directory_listing.hpp"
 #include "console/prompts.hpp"

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "calc/calculated_values.hpp"
 #include "calc/element_table.hpp"
 #include "calc/feeder.hpp"
-#include "console/number_format.hpp"
 #include "console/prompts.hpp"
 #include "design/gain_on_screen.hpp"
-#include "design/units.hpp"
 #include "report/parallel_port.hpp"
 
 namespace arven {
@@ -17,40 +16,13 @@ namespace {
 constexpr float kUnsetRatio = 0.1f;  // below this a length/diameter ratio was never computed
 constexpr const char* kPause = "PRESS ENTER TO CONTINUE:";
 
-
-void writeSpacingLines(ReportOutput& out, const Design& d, int last) {
-  for (int i = 1; i <= last - 1; ++i) {
-    const std::string head = "D" + formatNumber(float(i)) + " = ";
-    if (d.metric()) {
-      out.printLine(head + formatUsing("##.###", metres(d.D[i])) + " m     " + "    " +
-                    formatUsing("##.###", metres(d.DCUM[i])) + " m");
-    } else {
-      out.printLine(head + formatUsing("###.###", d.D[i]) + " inches" + "    " + formatUsing("####.###", d.DCUM[i]) +
-                    " inches");
-    }
+// Each line of a piece of report text on its own, as the devices have always been given them.
+void send(ReportOutput& out, const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    out.printLine(std::string_view(text).substr(at, end - at));
+    at = end + 2;
   }
-}
-
-void writeElementLine(ReportOutput& out, const Design& d, const std::string& head, float length, float dia) {
-  if (d.metric()) {
-    out.printLine(head + formatUsing("##.###", metres(length)) + " m,  Elem. Dia. =" + formatUsing("#.####", metres(dia)) +
-                  " m");
-  } else {
-    out.printLine(head + formatUsing("####.###", length) + " inches,  Elem. Dia. =" + formatUsing("#.###", dia) +
-                  " inches");
-  }
-}
-
-std::string diameterText(const Design& d, float dia) {
-  return d.metric() ? formatUsing("#.###", metres(dia)) + " m" : formatUsing("#.###", dia) + " inches";
-}
-
-void writeFeedlineLines(ReportOutput& out, const Design& d) {
-  if (d.metric()) out.printLine("Feedline tubing O.D. = " + formatUsing("#.###", metres(d.FEED_OD)) + " m");
-  else out.printLine("Feedline tubing O.D. = " + formatNumber(d.FEED_OD) + " inches");
-  if (d.FEED_SQUARE) out.printLine("Square tubing used in feedline");
-  if (d.metric()) out.printLine("Feedline spacing = " + formatUsing("#.###", metres(d.FEED_SPACING)) + " m");
-  else out.printLine("Feedline spacing = " + formatUsing("#.###", d.FEED_SPACING) + " inches");
 }
 
 }  // namespace
@@ -59,26 +31,10 @@ std::string printFailureLine(const std::string& reason) { return "Not printed: "
 
 void writeReportLines(Console& con, Design& d, ReportOutput& out, ReportSink sink) {
   const bool screen = sink == ReportSink::Screen;
-  if (sink == ReportSink::DefaultPrinter) {
-    out.printLine("Calculation of LPDA Design: ");
-  } else {
-    out.printLine(" ");
-    out.printLine("Calculation of Design: ");
-  }
-  out.printLine("  ");
-  out.printLine("Element Spacing:          Cumulative Spacing:     ");
-
   computeElementTable(d);
-  const int last = lastElement(d.N);
-  writeSpacingLines(out, d, last);
-  out.printLine("  ");
+  send(out, reportSpacings(d, sink));
   if (screen) pauseForEnter(con, kPause);
-
-  out.printLine("  ");
-  writeElementLine(out, d, "L( 1 ) = ", d.L[1], d.DIAR);
-  for (int i = 2; i <= last; ++i)
-    writeElementLine(out, d, "L(" + formatNumber(float(i)) + ") = ", d.L[i], scaledDiameter(d, i));
-  out.printLine("  ");
+  send(out, reportElements(d));
   if (screen) pauseForEnter(con, kPause);
 
   computeDipoleImpedances(d);
@@ -91,40 +47,13 @@ void writeReportLines(Console& con, Design& d, ReportOutput& out, ReportSink sin
     con.cls();
   }
   d.RIN = inputResistance(d, d.ZCHAR);
-  out.printLine("Characteristic Z of Feedline = " + formatUsing("###", d.ZCHAR) + " ohms");
-  // The feeder tube lines exist only once the feedline utility has run in this program run.
-  if (d.FEED_OD >= 0.01f) writeFeedlineLines(out, d);
-  out.printLine("Ave. Z of front dipole = " + formatUsing("###.#", d.ZA_FRONT) + " ohms");
-  out.printLine("Ave. Z of rear dipole = " + formatUsing("###.#", d.ZA_REAR) + " ohms");
-  out.printLine("Mean Spacing Factor = " + formatUsing("#.###", d.SIGMA_MEAN));
-  out.printLine("Input Resistance = " + formatUsing("###", d.RIN) + " ohms");
-  out.printLine("  ");
-  out.printLine("TAU = " + formatUsing("#.##", d.TAU));
-  out.printLine("SIGMA = " + formatUsing("#.##", d.SIGMA));
-  if (sink != ReportSink::DefaultPrinter) out.printLine("ALPHA = " + formatUsing("##.#", d.ALPHA) + " Degrees");
+  send(out, reportFeeder(d, sink));
 
   estimateGain(d, con);
   // Ratios a calculation already set are kept, even for changed parameters.
-  if (d.LD_REAR < kUnsetRatio) d.LD_REAR = static_cast<float>(double(d.L[1]) / double(d.DIAR));
-  if (d.LD_FRONT < kUnsetRatio) d.LD_FRONT = static_cast<float>(double(d.L[elementIndex(d.N)]) / double(d.DIAF));
-
-  out.printLine("Approximate Gain = " + formatNumber(d.GAIN) + " dBi" + " ( " +
-                formatNumber(dBd(d.GAIN)) + " dBd )");
-  out.printLine("Front-to-Back = " + formatNumber(static_cast<float>(d.FB - 3)) + " to " +
-                formatNumber(static_cast<float>(d.FB + 3)) + " dB");
-  out.printLine("Number of Elements = " + formatNumber(d.N));
-  if (d.metric()) {
-    out.printLine("Boomlength = " + formatUsing("##.###", metres(d.BL)) + " m");
-  } else {
-    out.printLine("Boomlength = " + formatUsing("####.###", d.BL) + " inches ( " + formatUsing("###.#", feet(d.BL)) +
-                  " feet )");
-  }
-  out.printLine("Rear-Element Diameter = " + diameterText(d, d.DIAR) + " ,L/D = " + formatUsing("###.#", d.LD_REAR));
-  out.printLine("Front-Element Diameter = " + diameterText(d, d.DIAF) + " ,L/D = " + formatUsing("###.#", d.LD_FRONT));
-  out.printLine("Lowest Frequency = " + formatNumber(d.F1) + " MHz");
-  out.printLine("Highest Frequency = " + formatNumber(d.FH) + " MHz");
-  if (needsTermination(d)) out.printLine("A feedline termination is recommended for this design!");
-  out.printLine("  ");
+  if (d.LD_REAR < kUnsetRatio) d.LD_REAR = rearLengthToDiameter(d);
+  if (d.LD_FRONT < kUnsetRatio) d.LD_FRONT = frontLengthToDiameter(d);
+  send(out, reportSummary(d));
 }
 
 namespace {

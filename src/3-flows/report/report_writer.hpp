@@ -4,15 +4,9 @@
 #include "console/console.hpp"
 #include "design/design.hpp"
 #include "report/report_output.hpp"
+#include "report/report_text.hpp"
 
 namespace arven {
-
-// The destinations of the design report.
-enum class ReportSink {
-  ParallelPort,    // channel 2 on LPT1, the first parallel port
-  Screen,          // channel 2 on the screen device "SCRN:"
-  DefaultPrinter,  // the printer channel
-};
 
 // Where the printed report can go: the first parallel port (its device, or the file a test
 // points it at) and the system's default printer (none when null).
@@ -24,8 +18,9 @@ struct ReportDevices {
 // The channel the report is written on, for the parallel port and the screen.
 inline constexpr int kReportChannel = 2;
 
-// Recomputes the design and writes the report, from its heading to its last blank line, to out.
-// Prompts, pauses and the estimate's messages go to the screen whatever the destination.
+// Works out the design's values and writes the report (report/report_text.hpp), from its heading
+// to its last blank line, to out. The Zc question, the pauses of the screen report and the
+// estimate's message go to the screen whatever the destination.
 void writeReportLines(Console& con, Design& design, ReportOutput& out, ReportSink sink);
 
 // The whole report on one destination: opens it, writes the report, ends it, says on the screen
