@@ -7,6 +7,7 @@ packages=(
   cups-daemon cups-client cups-filters ghostscript poppler-utils
   xvfb xauth xdotool imagemagick nec2c
   clang libclang-rt-14-dev
+  librsvg2-bin gzip desktop-file-utils appstream lintian dpkg-dev man-db file
 )
 missing=()
 for p in "${packages[@]}"; do

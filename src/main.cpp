@@ -1,16 +1,20 @@
-// arven: the program in its window. Only wiring: font, window, console, the session and its flow.
+// arven: the program in its window. Only wiring: command line, font, window, console, the session
+// and its flow.
 #include <cstdio>
 #include <string>
 
+#include "arven_version.hpp"
 #include "console/console.hpp"
 #include "console/font.hpp"
 #include "console/surface.hpp"
+#include "flow/command_line.hpp"
 #include "flow/program.hpp"
 #include "platform/cups_printer.hpp"
 #include "platform/sdl_keys.hpp"
 #include "platform/sdl_window.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const int status = arven::handleCommandLine(argc, argv, arven::kVersion); status >= 0) return status;
   std::string error;
   const auto font = arven::Font::load(arven::kDefaultFontPath, error);
   if (!font) {

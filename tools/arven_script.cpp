@@ -1,8 +1,11 @@
 // arven-script: runs the whole program headless, keys read from a script file.
-//   arven-script KEYFILE [--screen TEXTFILE] [--image PPMFILE] [--lpt1 PATH]
+//   arven-script KEYFILE [--screen TEXTFILE] [--image PPMFILE] [--lpt1 PATH] [--directory DIR]
+// --directory works in DIR the way `arven DIR` does (same start-up code, same exit status 2).
 // Exit status: 0 when the program ended (E on the exit screen), 3 when the keys ran out while
-// the program waited for one (the screen is then written if asked), 1 on a usage or font error.
+// the program waited for one (the screen is then written if asked), 1 on a usage or font error,
+// 2 when DIR cannot be used.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,6 +13,7 @@
 
 #include "console/console.hpp"
 #include "console/font.hpp"
+#include "flow/command_line.hpp"
 #include "flow/program.hpp"
 #include "tool_devices.hpp"
 
@@ -22,7 +26,8 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 }
 
 int usage() {
-  std::cerr << "usage: arven-script KEYFILE [--screen TEXTFILE] [--image PPMFILE] [--lpt1 PATH]\n";
+  std::cerr << "usage: arven-script KEYFILE [--screen TEXTFILE] [--image PPMFILE] [--lpt1 PATH]\n"
+               "                    [--directory DIR]\n";
   return 1;
 }
 
@@ -30,13 +35,14 @@ int usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
-  std::string keyFile = argv[1], screenFile, imageFile, lpt1;
+  std::string keyFile = argv[1], screenFile, imageFile, lpt1, directory;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return usage();
     if (a == "--screen") screenFile = argv[++i];
     else if (a == "--image") imageFile = argv[++i];
     else if (a == "--lpt1") lpt1 = argv[++i];
+    else if (a == "--directory") directory = argv[++i];
     else return usage();
   }
   std::ifstream in(keyFile, std::ios::binary);
@@ -51,6 +57,14 @@ int main(int argc, char** argv) {
   if (!arven::parseKeyScript(text.str(), keyList, error)) {
     std::cerr << "arven-script: " << keyFile << ": " << error << "\n";
     return 1;
+  }
+  // Paths given on the command line mean what they meant where the driver was started.
+  for (std::string* path : {&screenFile, &imageFile, &lpt1}) {
+    if (!path->empty()) *path = std::filesystem::absolute(*path).string();
+  }
+  if (!directory.empty() && !arven::enterWorkingDirectory(directory, error)) {
+    std::cerr << "arven-script: " << error << "\n";
+    return 2;
   }
   auto font = arven::Font::load(arven::kDefaultFontPath, error);
   if (!font) {

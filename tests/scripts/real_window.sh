@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real window: runs build/arven under Xvfb, types with xdotool (accented
 # characters and a beep included), compares the window's pixels with the headless driver's images
-# for the same keys, checks the repaint after a resize, the exit status after E, and the one-line
-# refusal when there is no display.
+# for the same keys, checks the repaint after a resize, the exit status after E, the one-line
+# refusal when there is no display, and that `arven DIRECTORY` works in DIRECTORY.
 #   bash real_window.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
@@ -59,10 +59,12 @@ headless_image keys typed.png
 printf '%s\n' enter enter enter enter enter 'key n' 'key q' 'key c' >>keys
 headless_image keys main.png
 
-# The X server must answer before the program is started (bounded wait).
+# The X server must answer before the program is started (bounded wait). The program is given a
+# design directory of its own and works there.
+mkdir designs
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 
-"$arven" >arven.out 2>arven.err &
+"$arven" "$work/designs" >arven.out 2>arven.err &
 pid=$!
 
 wid=""
@@ -78,13 +80,14 @@ while [ "$SECONDS" -lt "$deadline" ]; do
     echo "note: first start ended early: $(cat arven.err)" >&2
     starts=$((starts + 1))
     sleep 0.5
-    "$arven" >arven.out 2>arven.err &
+    "$arven" "$work/designs" >arven.out 2>arven.err &
     pid=$!
   fi
   sleep 0.05
 done
 [ -n "$wid" ] || fail "no window titled ARVEN within 20 s"
 xdotool windowfocus --sync "$wid"
+[ "$(readlink "/proc/$pid/cwd")" = "$work/designs" ] || fail "arven works in $(readlink "/proc/$pid/cwd"), not in its DIRECTORY"
 
 # Compares a part of the window (W x H at X,Y) with the same part of an expected picture placed
 # at (OX, OY) of the window; retried while the program is still working through the typed keys.

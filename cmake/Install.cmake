@@ -1,0 +1,115 @@
+# Installs ARVEN the way Debian desktop programs are laid out, packs it as a .deb with cpack, and
+# tests both. Another installed program adds one install(TARGETS) line and its man page.
+include(GNUInstallDirs)
+
+set(ARVEN_APP_ID org.arven.Arven)
+set(ARVEN_MAINTAINER "The ARVEN developers <arven@example.org>" CACHE STRING
+  "Maintainer of the Debian package (name and address)")
+set(ARVEN_HOMEPAGE "https://arven.example.org/" CACHE STRING "The project's home page")
+set(ARVEN_BUGTRACKER "https://arven.example.org/issues" CACHE STRING "Where problems are reported")
+set(ARVEN_SCREENSHOT_BASE "https://arven.example.org/docs/images" CACHE STRING
+  "Published copy of docs/images, for the AppStream screenshots")
+set(ARVEN_RELEASE_DATE 2026-12-17)
+set(ARVEN_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(ARVEN_DATA_DIR ${PROJECT_BINARY_DIR}/data)
+
+# ---- programs: the test tools (arven-script, arven-format, arven-storm) are not installed
+if(TARGET arven)
+  install(TARGETS arven RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Full RELRO, as Debian builds its programs (lintian notes a binary without it).
+  target_link_options(arven PRIVATE LINKER:-z,relro LINKER:-z,now)
+endif()
+
+# ---- data made at build time: icon sizes, compressed man pages and changelog
+find_program(ARVEN_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(ARVEN_GZIP gzip REQUIRED)
+set(icon_svg ${ARVEN_PACKAGING_DIR}/${ARVEN_APP_ID}.svg)
+set(generated_data)
+foreach(size 48 128 256)
+  set(png ${ARVEN_DATA_DIR}/icons/${size}x${size}/${ARVEN_APP_ID}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ARVEN_DATA_DIR}/icons/${size}x${size}
+    COMMAND ${ARVEN_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg}
+    DEPENDS ${icon_svg} VERBATIM)
+  list(APPEND generated_data ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# Every page under docs/man, by its section suffix, with @PROJECT_VERSION@ filled in; Debian
+# wants them compressed (gzip -9n: no name or time stamp inside, the same on every build).
+file(GLOB man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.[1-8])
+foreach(page ${man_pages})
+  get_filename_component(name ${page} NAME)
+  string(REGEX REPLACE ".*\\.([1-8])$" "\\1" section ${name})
+  configure_file(${page} ${ARVEN_DATA_DIR}/man/${name} @ONLY)
+  set(gz ${ARVEN_DATA_DIR}/man/${name}.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${ARVEN_GZIP} -9n -c ${ARVEN_DATA_DIR}/man/${name} > ${gz}
+    DEPENDS ${ARVEN_DATA_DIR}/man/${name} VERBATIM)
+  list(APPEND generated_data ${gz})
+  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+
+configure_file(${ARVEN_PACKAGING_DIR}/changelog.Debian.in ${ARVEN_DATA_DIR}/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${ARVEN_DATA_DIR}/changelog.Debian.gz
+  COMMAND ${ARVEN_GZIP} -9n -c ${ARVEN_DATA_DIR}/changelog.Debian > ${ARVEN_DATA_DIR}/changelog.Debian.gz
+  DEPENDS ${ARVEN_DATA_DIR}/changelog.Debian VERBATIM)
+list(APPEND generated_data ${ARVEN_DATA_DIR}/changelog.Debian.gz)
+add_custom_target(arven_data ALL DEPENDS ${generated_data})
+
+# ---- desktop entry, AppStream metainfo, copyright
+install(FILES ${ARVEN_PACKAGING_DIR}/${ARVEN_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(${ARVEN_PACKAGING_DIR}/${ARVEN_APP_ID}.metainfo.xml.in
+  ${ARVEN_DATA_DIR}/${ARVEN_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${ARVEN_DATA_DIR}/${ARVEN_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${ARVEN_PACKAGING_DIR}/copyright ${ARVEN_DATA_DIR}/changelog.Debian.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The exit screen sends the user to the README; the guide keeps its pictures beside it.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/user-guide.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB guide_images CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/images/*.png)
+install(FILES ${guide_images} DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
+
+# ---- the Debian package: cpack -G DEB (the install rules above are its only file list)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME arven)
+set(CPACK_PACKAGE_VENDOR "The ARVEN developers")
+set(CPACK_PACKAGE_CONTACT "${ARVEN_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "designer for log-periodic dipole array antennas")
+set(CPACK_PACKAGE_DESCRIPTION
+"ARVEN designs log-periodic dipole arrays (LPDA), the broadband beam antennas
+of graded dipoles fed by a crossed line along the boom. From the frequency
+range, the rear element's diameter and either TAU and SIGMA or an element count
+and boom length it computes the element table, the feeder impedance with balun
+and termination advice and a gain estimate.
+
+Designs are saved as .LPD files and exported as NEC card decks (for nec2c and
+xnec2c), NW and AO wire files and NEC4WIN95 files. It prints a report on the
+default printer or a parallel port and draws the layout to scale.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ARVEN_HOMEPAGE}")
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# dpkg-shlibdeps adds the libraries the programs link (SDL2, zlib, C++ runtime); the font is a
+# data package read at run time, and libcups is opened at the first print only.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "nec2c, xnec2c")
+include(CPack)
+
+# ---- tests of the installed tree and the package; they install nothing into the system
+if(ARVEN_TESTS AND TARGET arven)
+  foreach(name installed_tree debian_package screenshots)
+    add_test(NAME install_${name}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/${name}.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+    set_tests_properties(install_${name} PROPERTIES LABELS install TIMEOUT 120)
+  endforeach()
+endif()

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Renders the user guide's screenshots: runs the program headless (arven-script) on the keys of
+# docs/screenshots/*.keys up to each "# screenshot: NAME" line and writes docs/images/NAME.png
+# (PPM to PNG by ImageMagick, without time stamps, so an unchanged screen gives the same file).
+# The images are made only by this script.
+#   scripts/make-screenshots.sh [BUILD_DIR] [OUT_DIR]   (defaults: build, docs/images)
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$source_dir/build}" && pwd)
+out=$(mkdir -p "${2:-$source_dir/docs/images}" && cd "${2:-$source_dir/docs/images}" && pwd)
+script_tool="$build/arven-script"
+[ -x "$script_tool" ] || { echo "make-screenshots: $script_tool is not built" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for keys in "$source_dir"/docs/screenshots/*.keys; do
+  # Each shot runs the keys from the start in a fresh directory, so files saved on the way
+  # (BEAM.LPD, BEAM.NEC) are there exactly when the program would have them.
+  grep -n '^# screenshot: ' "$keys" | while IFS=: read -r line_no _ name; do
+    name=${name# }
+    rm -rf "$work/dir" && mkdir "$work/dir"
+    head -n "$line_no" "$keys" >"$work/keys"
+    status=0
+    "$script_tool" "$work/keys" --image "$work/shot.ppm" --directory "$work/dir" || status=$?
+    [ "$status" -eq 3 ] || { echo "make-screenshots: $name: arven-script exited with $status, expected 3 (waiting)" >&2; exit 1; }
+    convert "$work/shot.ppm" -strip -define png:exclude-chunks=date,time "$out/$name.png"
+    echo "$out/$name.png"
+  done
+done

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The Debian package: cpack builds it from the build tree into a temporary directory; dpkg-deb
+# reads its control fields and contents (the listed files under /usr, nothing else), the
+# program unpacked from it starts, and lintian finds no errors. Nothing is installed.
+#   bash debian_package.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+version=$(sed -n 's/^project(arven VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb="$work/pkg/arven_${version}-1_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/pkg")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+# field | wanted value (a leading ~ means "contains")
+while IFS='|' read -r name want; do
+  got=$(field "$name")
+  case "$want" in
+    "~"*) [[ "$got" == *"${want#\~}"* ]] || fail "$name: '$got' lacks '${want#\~}'" ;;
+    *) [ "$got" = "$want" ] || fail "$name: '$got', expected '$want'" ;;
+  esac
+done <<FIELDS
+Package|arven
+Version|${version}-1
+Section|hamradio
+Priority|optional
+Recommends|libcups2
+Suggests|nec2c, xnec2c
+Maintainer|~The ARVEN developers <
+Depends|~console-data
+Depends|~libsdl2-2.0-0
+Depends|~zlib1g
+Description|~log-periodic dipole array
+FIELDS
+
+# Contents: exactly the installed tree under /usr, owned by root.
+grep -v '^#' "$source_dir/tests/install/installed-files.txt" | sed 's|^|./usr/|' | sort >"$work/want"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/got"
+diff -u "$work/want" "$work/got" >&2 || fail "package contents differ from tests/install/installed-files.txt"
+! dpkg-deb -c "$deb" | awk '{ print $2 }' | grep -v '^root/root$' >&2 || fail "files not owned by root"
+
+# The program as packed (stripped) still answers.
+dpkg-deb -x "$deb" "$work/root"
+[ "$("$work/root/usr/bin/arven" --version)" = "arven $version" ] || fail "packed arven --version"
+
+# lintian: errors fail the test; warnings and notes are listed for the record.
+status=0
+lintian --no-cfg --fail-on error --display-info "$deb" >"$work/lintian.log" 2>/dev/null || status=$?
+cat "$work/lintian.log"
+[ "$status" -eq 0 ] || fail "lintian found errors"
+! grep -q '^E:' "$work/lintian.log" || fail "lintian found errors"
+echo "debian package: $(basename "$deb"), $(stat -c %s "$deb") bytes, fields and contents as expected, lintian: $(grep -c '^W:' "$work/lintian.log" || true) warnings"

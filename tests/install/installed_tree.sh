@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The installed tree: `cmake --install` into a temporary prefix holds exactly the listed files;
+# the installed arven answers --version, --help, a bad option and a bad directory without a
+# display; the desktop entry, the AppStream metainfo and the man page pass their validators; the
+# headless driver with --directory saves its files into that directory. Nothing is installed
+# into the system.
+#   bash installed_tree.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# Exactly the listed files.
+grep -v '^#' "$source_dir/tests/install/installed-files.txt" | sort >"$work/want"
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/got"
+diff -u "$work/want" "$work/got" >&2 || fail "installed files differ from tests/install/installed-files.txt"
+
+# The command line; no display, so nothing here may need a window or the font.
+version=$(sed -n 's/^project(arven VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in project()"
+arven="$prefix/bin/arven"
+run() {  # run ARGS...: sets status, out, err
+  status=0
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$arven" "$@" >"$work/out" 2>"$work/err") || status=$?
+  out=$(cat "$work/out"); err=$(cat "$work/err")
+}
+run --version
+[ "$status" -eq 0 ] && [ "$out" = "arven $version" ] && [ -z "$err" ] ||
+  fail "--version: status $status, stdout '$out', stderr '$err'"
+run --help
+[ "$status" -eq 0 ] && [ -z "$err" ] || fail "--help: status $status, stderr '$err'"
+for want in "Usage: arven [DIRECTORY]" "--version" "Where files go" "home directory" "Exit status"; do
+  grep -qF -- "$want" "$work/out" || fail "--help does not say '$want'"
+done
+awk 'length > 79 { exit 1 }' "$work/out" || fail "--help has lines wider than 79 columns"
+
+: >"$work/plain-file"
+# bad argument | wanted stderr text | stderr lines
+while IFS='|' read -r arg want lines; do
+  run "$arg"
+  [ "$status" -eq 2 ] || fail "arven '$arg' exited with $status, expected 2"
+  [ -z "$out" ] || fail "arven '$arg' wrote to stdout: $out"
+  grep -qF -- "$want" "$work/err" || fail "arven '$arg': stderr lacks '$want': $err"
+  [ "$(wc -l <"$work/err")" -eq "$lines" ] || fail "arven '$arg': $(wc -l <"$work/err") stderr lines, expected $lines: $err"
+done <<CASES
+--bogus|arven: unknown option --bogus|3
+-x|Usage: arven [DIRECTORY]|3
+/no/such/dir|arven: cannot work in /no/such/dir: No such file or directory|1
+$work/plain-file|Not a directory|1
+CASES
+
+# The desktop entry, the metainfo (with the icons beside it) and the man page, as installed.
+desktop="$prefix/share/applications/org.arven.Arven.desktop"
+desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
+! grep -E 'error|warning' "$work/desktop.log" >&2 || fail "desktop-file-validate reports errors or warnings"
+grep -qx 'Exec=arven' "$desktop" && grep -qx 'Terminal=false' "$desktop" &&
+  grep -qx 'Icon=org.arven.Arven' "$desktop" || fail "desktop entry Exec, Terminal or Icon"
+grep -q '^Categories=.*Engineering;' "$desktop" && grep -q '^Categories=.*HamRadio;' "$desktop" ||
+  fail "desktop entry categories"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.arven.Arven.metainfo.xml" >"$work/as.log" 2>&1 ||
+  { cat "$work/as.log" >&2; fail "appstreamcli validate"; }
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/org.arven.Arven.metainfo.xml" ||
+  fail "metainfo release is not $version"
+for size in 48 128 256; do
+  got=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/org.arven.Arven.png")
+  [ "$got" = "${size}x${size}" ] || fail "icon ${size}x${size} is $got"
+done
+man_err=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/arven.1.gz" 2>&1 >"$work/man.txt")
+[ -z "$man_err" ] || fail "man --warnings: $man_err"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "MAIN MENU" FILES ENVIRONMENT "EXIT STATUS" "SEE ALSO"; do
+  grep -q "^$section" "$work/man.txt" || fail "man page lacks $section"
+done
+grep -q "arven $version" "$work/man.txt" || fail "man page does not name version $version"
+
+# DIRECTORY is where the files go: the headless driver shares the program's start-up code for
+# it. The whole first design of the user guide, from another working directory.
+mkdir "$work/designs" "$work/elsewhere"
+status=0
+(cd "$work/elsewhere" && "$build/arven-script" "$source_dir/docs/screenshots/first-design.keys" \
+  --directory "$work/designs") || status=$?
+[ "$status" -eq 0 ] || fail "arven-script --directory exited with $status"
+[ "$(cd "$work/designs" && ls | tr '\n' ' ')" = "BEAM.LPD BEAM.NEC " ] ||
+  fail "design directory holds: $(ls "$work/designs")"
+[ -z "$(ls "$work/elsewhere")" ] || fail "files left in the starting directory: $(ls "$work/elsewhere")"
+status=0
+"$build/arven-script" "$source_dir/docs/screenshots/first-design.keys" --directory /no/such/dir \
+  2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && grep -q 'cannot work in /no/such/dir' "$work/err" ||
+  fail "arven-script --directory /no/such/dir: status $status, $(cat "$work/err")"
+echo "installed tree: $(wc -l <"$work/got") files as listed; command line, desktop entry, metainfo, man page and DIRECTORY checked"

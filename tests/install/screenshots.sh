@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The user guide's screenshots are what the program shows: scripts/make-screenshots.sh renders
+# them again into a temporary directory and every picture matches docs/images pixel for pixel.
+#   bash screenshots.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+bash "$source_dir/scripts/make-screenshots.sh" "$build" "$work" >/dev/null
+(cd "$source_dir/docs/images" && ls) >"$work/want.list"
+(cd "$work" && ls *.png) >"$work/got.list"
+diff -u "$work/want.list" "$work/got.list" >&2 || fail "docs/images and the key files name different pictures"
+while read -r png; do
+  ae=$(compare -metric AE "$work/$png" "$source_dir/docs/images/$png" null: 2>&1 || true)
+  [ "$ae" = "0" ] || fail "$png differs from the program's screen by $ae pixels: run scripts/make-screenshots.sh"
+done <"$work/got.list"
+echo "screenshots: $(wc -l <"$work/got.list") pictures match the program's screens"
