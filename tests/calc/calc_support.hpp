@@ -40,12 +40,7 @@ struct FlowRun {
     return *this;
   }
   FlowRun& run(const std::function<void(Console&, Design&)>& flow) {
-    try {
-      flow(tc.con, design);
-      finished = true;
-    } catch (const KeysExhausted&) {
-      finished = false;
-    }
+    finished = runFlow([&] { flow(tc.con, design); });
     return *this;
   }
   std::string screen() const { return tc.screen(); }

@@ -30,17 +30,10 @@ const std::vector<std::string> kNarrowband = {"10", "12", "0.5", "n", "", "6", "
 // Runs the review with these keys; stops where the keys run out (the screen then waits).
 void review(test::TestConsole& tc, Design& d, const std::vector<std::string>& keys) {
   for (const auto& k : keys) tc.key(k);
-  try {
-    reviewDesign(tc.con, d);
-  } catch (const KeysExhausted&) {
-  }
+  test::runFlow([&] { reviewDesign(tc.con, d); });
 }
 
-Rows rows(const test::TestConsole& tc, int count = 30) {
-  Rows r;
-  for (int i = 1; i <= count; ++i) r.push_back(tc.row(i));
-  return r;
-}
+Rows rows(const test::TestConsole& tc, int count = 30) { return tc.rows(1, count); }
 
 Rows padded(Rows r) {
   r.resize(30);

@@ -1,36 +1,9 @@
 #pragma once
-// What the design-file tests share: a working directory of their own, the example design, a
-// flow runner that tolerates running out of scripted keys, and a whole-design comparison.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-
-#include "console/keys.hpp"
+// The example design the design-file tests share (the harness has the rest).
 #include "design/design.hpp"
 #include "support/harness.hpp"
 
 namespace arven::test {
-
-// Makes a fresh directory the working directory for one test and goes back afterwards.
-class InTempDir {
- public:
-  explicit InTempDir(const std::string& tag)
-      : dir_(makeTempDir(tag)), old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir_);
-  }
-  ~InTempDir() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  InTempDir(const InTempDir&) = delete;
-  InTempDir& operator=(const InTempDir&) = delete;
-
- private:
-  std::string dir_;
-  std::filesystem::path old_;
-};
 
 // F1 14, FH 30, TAU 0.9, SIGMA 0.15, BL 600, N 12, D(1) 96, L(1) 320, DIA 1.5, DIAF 0.5,
 // DIAR 1.5, ZCHAR 100: calculated, so the save menu takes it.
@@ -43,17 +16,6 @@ inline Design exampleDesign() {
   d.HAVE_PARAMS = d.HAVE_DESIGN = true;
   d.METRIC = false;
   return d;
-}
-
-// Runs a flow; true when it ran to its end, false when it waited for a key the script lacks.
-template <class Flow>
-bool runFlow(Flow&& flow) {
-  try {
-    flow();
-    return true;
-  } catch (const KeysExhausted&) {
-    return false;
-  }
 }
 
 }  // namespace arven::test

@@ -16,25 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Scripted keys that also remember the screen each time a key is awaited, so a report that
-// scrolls can be read back prompt by prompt.
-struct RecordingKeys : KeySource {
-  const Surface* surface = nullptr;
-  std::deque<std::string> keys;
-  std::vector<std::string> screens;
-  std::string waitKey() override {
-    screens.push_back(surface->screenText());
-    if (keys.empty()) throw KeysExhausted();
-    std::string k = keys.front();
-    keys.pop_front();
-    return k;
-  }
-  std::string pollKey() override { return keys.empty() ? std::string() : waitKey(); }
-  void type(std::string_view text) {
-    for (char c : text) keys.emplace_back(1, c);
-    keys.emplace_back("\r");
-  }
-};
+using test::RecordingKeys;
 
 struct ReportFixture : ::testing::Test {
   Surface surface;
