@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "flow/design_menus.hpp"
@@ -232,3 +233,13 @@ TEST(MainMenuKeyR, OpensTheRecallMenu) {
 }
 
 }  // namespace
+
+// Found by the key storm: a recalled design with TAU 1 and SIGMA 0 showed "ALPHA =  nan Degrees"
+// on the review screen and kept the NaN in ALPHA; such a file is refused at recall.
+TEST(RecallStormFindings, DegenerateRecalledDesignKeepsAlphaFinite) {
+  const arven::test::InTempDir here("alpha");
+  arven::test::writeFile("FLAT.LPD", " 14 30 1 0 600 12 0 320 1 1 1 100\r\n");
+  arven::test::ProgramRun p;
+  p.run("key n\nkey n\nkey r\nkey d\nline FLAT\nenter\nkey n\n");
+  EXPECT_TRUE(std::isfinite(p.session.design.ALPHA)) << p.screen();
+}
