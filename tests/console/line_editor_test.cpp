@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"rightStopsAtEnd", {"a", k::kRight, k::kRight, "b"}, "ab"},
         EditCase{"ignoredKeys", {"a", k::kInsert, k::kPageUp, k::kClose, k::function(1), "\x01", "b"}, "ab"},
         EditCase{"highCodes", {"\xe9"}, "\xe9"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LineEditor, UpAndDownMoveByEighty) {
   TestConsole t;

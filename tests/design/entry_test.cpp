@@ -14,7 +14,6 @@
 namespace arven {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kUntouched = -7.0f;  // table entries the dialogue must not reach
 
 // What the design holds after the dialogue.
@@ -626,7 +625,7 @@ TEST_P(Dialogue, ScreenAndDesign) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, Dialogue, ::testing::ValuesIn(kDialogues),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Dialogue, SpacingTableOfTheDesignByTauAndSigma) {
   test::TestConsole tc;

@@ -109,7 +109,7 @@ TEST(NecEngineDeckCheck, UncrossedFeederIsCaught) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Decks, NecEngineDeck, ::testing::ValuesIn(kDecks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- AO and NEC4WIN95 wire models ----------------------------------------------------------
 
@@ -170,7 +170,7 @@ TEST_P(NecEngineWires, FileWiresBeamForward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, NecEngineWires, ::testing::ValuesIn(kWireModels),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The check itself must catch a wrongly wired feeder: with every first half on the lower
 // conductor (no transposition) the same model no longer beams forward.

@@ -98,6 +98,9 @@ TEST(ReportFromMainMenu, TheParallelPortHasTheReportBeforeTheFinalPause) {
 // A print service that takes the connection and never answers (a stopped scheduler): the wait
 // is bounded, and the reason told is the real one.
 TEST(ReportFromMainMenu, APrintServiceThatDoesNotAnswerIsToldAfterABoundedWait) {
+#ifndef ARVEN_WITH_PLATFORM
+  GTEST_SKIP() << "the headless driver of this build has no printer";
+#endif
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(listener, 0);
   sockaddr_in addr{};

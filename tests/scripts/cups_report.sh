@@ -3,68 +3,99 @@
 # default, the report is printed with main-menu P then D, and the job's pages are read back as
 # text: every line in order, the page break where the A4 grid puts it, no empty last page. Then
 # with no usable default printer the report says so instead of claiming to have printed.
-# Usage: bash cups_report.sh BUILD_DIR SOURCE_DIR   (needs root, or sudo without a password)
+# Everything runs against a private scheduler (its own configuration, socket, spool and log in a
+# temporary tree), reached through CUPS_SERVER: the machine's own printing is neither read nor
+# changed, and the system's scheduler may be running or not.
+# Usage: bash cups_report.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 tool="$build/arven-script"
 [ -x "$tool" ] || { echo "FAIL: $tool not built"; exit 1; }
-for cmd in cupsd lpadmin lpstat pdftotext pdfinfo; do
+for cmd in cupsd lpadmin lpstat pdftotext pdfinfo setpriv; do
   command -v "$cmd" >/dev/null || { echo "FAIL: $cmd not installed (scripts/install-deps.sh)"; exit 1; }
 done
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo -n "$@"; fi; }
+if [ "$(id -u)" -ne 0 ]; then
+  # The scheduler runs its filters as the user lp, which only root may become.
+  echo "SKIP: a private print scheduler needs root here"; exit 77
+fi
 
 mkdir -p "$build/test-tmp"
 work=$(mktemp -d "$build/test-tmp/cups-XXXXXX")
+# The scheduler's filters run as lp: they must reach the spool and the output directory.
 chmod 755 "$work"
-mkdir -p "$work/out"
-queue="arven-test-$$"
-conf=/etc/cups/cups-files.conf
-added_file_device=0
+mkdir -p "$work"/{conf,spool/tmp,log,cache,state,out,home}
+chmod 755 "$work/out" "$work/spool"
+chmod 1777 "$work/spool/tmp"
+queue="arven-test"
 cupsd_pid=""
-old_default=""
 
 cleanup() {
   set +e
-  as_root lpadmin -x "$queue" 2>/dev/null
-  [ -n "$old_default" ] && as_root lpadmin -d "$old_default" 2>/dev/null
   if [ -n "$cupsd_pid" ]; then
-    as_root kill "$cupsd_pid" 2>/dev/null
+    kill "$cupsd_pid" 2>/dev/null
     for _ in $(seq 50); do kill -0 "$cupsd_pid" 2>/dev/null || break; sleep 0.1; done
-  fi
-  # The scheduler that read the line (ours) has stopped: put the file back as it was.
-  if [ "$added_file_device" = 1 ]; then
-    as_root sed -i '/^FileDevice Yes$/d' "$conf"
+    kill -KILL "$cupsd_pid" 2>/dev/null
   fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# file: device URIs are refused unless the scheduler read this when it started.
-if ! grep -q '^FileDevice Yes' "$conf"; then
-  echo 'FileDevice Yes' | as_root tee -a "$conf" >/dev/null
-  added_file_device=1
-fi
-# A second cupsd would delete the first one's socket when it exits: start one only if none runs.
-if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
-  # In the foreground, so $! is the scheduler itself (or sudo, which passes the signal on).
-  if [ "$(id -u)" -eq 0 ]; then cupsd -f >/dev/null 2>&1 & else sudo -n cupsd -f >/dev/null 2>&1 & fi
-  cupsd_pid=$!
-  for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
-fi
-lpstat -r | grep -q 'is running' || { echo "FAIL: cupsd did not start"; exit 1; }
-# Asked of the running scheduler: the default to give back at the end.
-old_default=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p' || true)
-if [ "$added_file_device" = 1 ] && [ -z "$cupsd_pid" ]; then
-  echo "FAIL: a running cupsd refuses file: queues; add 'FileDevice Yes' to $conf and restart it"
-  exit 1
-fi
+cat >"$work/conf/cupsd.conf" <<CONF
+Listen $work/cups.sock
+LogLevel warn
+Browsing No
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+cat >"$work/conf/cups-files.conf" <<CONF
+FileDevice Yes
+ServerRoot $work/conf
+RequestRoot $work/spool
+CacheDir $work/cache
+StateDir $work/state
+TempDir $work/spool/tmp
+AccessLog $work/log/access_log
+ErrorLog $work/log/error_log
+PageLog $work/log/page_log
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+CONF
+
+# The client side sees only the private scheduler: no system client.conf or lpoptions, no
+# user's lpoptions, no queue named by the environment.
+export CUPS_SERVER="$work/cups.sock"
+export CUPS_SERVERROOT="$work/conf"
+export HOME="$work/home"
+unset PRINTER LPDEST
+
+# In the foreground so $! is the scheduler itself; it dies with this script even when the script
+# is killed outright (a ctest timeout), and the trap stops it by its pid on every other end.
+setpriv --pdeathsig KILL cupsd -f -c "$work/conf/cupsd.conf" -s "$work/conf/cups-files.conf" \
+  >"$work/log/cupsd.out" 2>&1 &
+cupsd_pid=$!
+for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
+lpstat -r 2>/dev/null | grep -q 'is running' ||
+  { echo "FAIL: the private cupsd did not start"; cat "$work/log/"* 2>/dev/null; exit 1; }
 
 # The PDF printer's PPD from cups-filters, given as a file: the -m form needs cups-driverd,
 # which cups-daemon alone does not bring.
 ppd=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
 [ -f "$ppd" ] || { echo "FAIL: $ppd missing (cups-filters)"; exit 1; }
-as_root lpadmin -p "$queue" -E -v "file://$work/out/out.pdf" -P "$ppd" -o PageSize=A4 2>/dev/null
-as_root lpadmin -d "$queue"
+lpadmin -p "$queue" -E -v "file://$work/out/out.pdf" -P "$ppd" -o PageSize=A4 2>/dev/null
+lpadmin -d "$queue"
 
 # A 59-element design (2 to 30 MHz, TAU 0.95): its report runs over two A4 pages.
 design='key n
@@ -101,7 +132,7 @@ for _ in $(seq 200); do
 done
 [ -z "$(lpstat -W not-completed -o "$queue" 2>/dev/null)" ] || { echo "FAIL: job not completed"; exit 1; }
 [ "$(lpstat -W completed -o "$queue" | wc -l)" = 1 ] || { echo "FAIL: not exactly one job"; exit 1; }
-as_root cat out/out.pdf >report.pdf
+cat out/out.pdf >report.pdf
 
 # The A4 grid: CUPS gives 210 x 297 mm with 6.35 mm left/right and 12.7 mm top/bottom margins.
 # Rows 0 .. floor((printable height - W + 1) / H) with W = 6 pt, H = 10 pt.

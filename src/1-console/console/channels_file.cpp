@@ -160,8 +160,15 @@ namespace {
 
 // Copies the finished temporary file over the start of the existing file and cuts it to length.
 // Not atomic: the file is partly new until the copy is done, so the complete temporary copy is
-// only removed after the file is synced.
+// only removed after the file is synced. The room a longer file needs is claimed first, so a
+// full disk or a size limit refuses the copy before any old byte is overwritten.
 int copyInPlace(int from, int to) {
+  struct stat src {};
+  if (::fstat(from, &src) != 0) return errno;
+  if (src.st_size > 0 && ::fallocate(to, FALLOC_FL_KEEP_SIZE, 0, src.st_size) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    return errno;
+  }
   if (::lseek(from, 0, SEEK_SET) != 0) return errno;
   off_t size = 0;
   char chunk[1 << 16];

@@ -1,0 +1,107 @@
+# The tests: one GoogleTest program per subsystem folder, the engine checks (files named
+# *engine*) in a program of their own, and the shell-driven tests of real programs.
+# Every test carries a label; pick them with `ctest -L LABEL`:
+#   unit     pure parts and single flows, headless
+#   flow     the whole program, headless (key storm, fault injection, spine)
+#   engine   decks and wire files through nec2c
+#   window   the program in a real window under a private Xvfb
+#   printer  the report through a private CUPS scheduler
+#   fuzz     the short libFuzzer run (trees built with ARVEN_FUZZ)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Test code is compiled for quick builds: the program under test keeps the build's own flags in
+# its libraries; the tests only drive it. GoogleTest is parsed once per program (precompiled).
+set(ARVEN_TEST_COMPILE_OPTIONS -Og)
+if(ARVEN_SANITIZE)
+  set(ARVEN_TEST_COMPILE_OPTIONS -O1)
+endif()
+
+file(GLOB ARVEN_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
+add_library(arven_test_support STATIC ${ARVEN_TEST_SUPPORT})
+target_link_libraries(arven_test_support PUBLIC arven_core arven_storm_session GTest::gtest)
+target_include_directories(arven_test_support PUBLIC tests)
+target_compile_options(arven_test_support PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
+target_compile_definitions(arven_test_support PUBLIC
+  ARVEN_BINARY_DIR="${CMAKE_BINARY_DIR}"
+  ARVEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_precompile_headers(arven_test_support PRIVATE <gtest/gtest.h> <string> <vector>)
+
+# arven_test_program(NAME LABEL SOURCES...)
+function(arven_test_program name label)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE arven_test_support GTest::gtest_main)
+  if(TARGET arven_platform)
+    target_link_libraries(${name} PRIVATE arven_platform)
+    target_compile_definitions(${name} PRIVATE ARVEN_WITH_PLATFORM=1)
+  endif()
+  target_compile_options(${name} PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM arven_test_support)
+  add_dependencies(${name} arven-script arven-format)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300 LABELS ${label})
+endfunction()
+
+# In each folder: *_test.cpp files are tests, *engine*_test.cpp files go to the engine program,
+# other files are the folder's test fixtures (a small library both programs may use).
+set(ARVEN_ENGINE_SOURCES "")
+set(ARVEN_FIXTURE_LIBRARIES "")
+foreach(dir console design calc files export report flow platform)
+  if(dir STREQUAL "platform" AND NOT TARGET arven_platform)
+    continue()
+  endif()
+  file(GLOB all_src CONFIGURE_DEPENDS tests/${dir}/*.cpp)
+  set(fixture_src ${all_src})
+  list(FILTER fixture_src EXCLUDE REGEX "_test\\.cpp$")
+  set(tsrc ${all_src})
+  list(FILTER tsrc INCLUDE REGEX "_test\\.cpp$")
+  set(engine_src ${tsrc})
+  list(FILTER tsrc EXCLUDE REGEX "engine[^/]*_test\\.cpp$")
+  list(FILTER engine_src INCLUDE REGEX "engine[^/]*_test\\.cpp$")
+  list(APPEND ARVEN_ENGINE_SOURCES ${engine_src})
+  set(fixtures "")
+  if(fixture_src)
+    set(fixtures test_${dir}_fixtures)
+    add_library(${fixtures} STATIC ${fixture_src})
+    target_link_libraries(${fixtures} PUBLIC arven_test_support)
+    target_compile_options(${fixtures} PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(${fixtures} REUSE_FROM arven_test_support)
+    list(APPEND ARVEN_FIXTURE_LIBRARIES ${fixtures})
+  endif()
+  if(tsrc)
+    set(label unit)
+    if(dir STREQUAL "flow")
+      set(label flow)
+    endif()
+    arven_test_program(test_${dir} ${label} ${tsrc})
+    if(fixtures)
+      target_link_libraries(test_${dir} PRIVATE ${fixtures})
+    endif()
+  endif()
+endforeach()
+
+# The checking trees run what needs no outside program; the plain tree runs everything.
+if(ARVEN_SANITIZE)
+  return()
+endif()
+if(ARVEN_ENGINE_SOURCES)
+  arven_test_program(test_engine engine ${ARVEN_ENGINE_SOURCES})
+  target_link_libraries(test_engine PRIVATE ${ARVEN_FIXTURE_LIBRARIES})
+endif()
+
+# Scripted tests that drive real programs; the label comes from the script's name.
+set(ARVEN_SCRIPT_LABELS real_window=window cups_report=printer arven_format=unit)
+file(GLOB ARVEN_SHELL_TESTS CONFIGURE_DEPENDS tests/scripts/*.sh)
+foreach(script ${ARVEN_SHELL_TESTS})
+  get_filename_component(name ${script} NAME_WE)
+  set(label unit)
+  foreach(pair ${ARVEN_SCRIPT_LABELS})
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 key)
+    if(key STREQUAL name)
+      list(GET pair 1 label)
+    endif()
+  endforeach()
+  add_test(NAME script_${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(script_${name} PROPERTIES TIMEOUT 300 LABELS ${label} SKIP_RETURN_CODE 77)
+endforeach()
