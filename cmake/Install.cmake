@@ -100,9 +100,11 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # dpkg-shlibdeps adds the libraries the programs link (SDL2, zlib, C++ runtime); the font is a
 # data package read at run time, and libcups is opened at the first print only.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "nec2c, xnec2c")
+# arven-analyze draws its PNG and PDF pages through PLplot's cairo driver, a module PLplot loads
+# at run time; it runs the engine nec2c as a program.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data, plplot-driver-cairo")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2, nec2c")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xnec2c")
 include(CPack)
 
 # ---- tests of the installed tree and the package; they install nothing into the system

@@ -29,12 +29,14 @@ Package|arven
 Version|${version}-1
 Section|hamradio
 Priority|optional
-Recommends|libcups2
-Suggests|nec2c, xnec2c
+Recommends|libcups2, nec2c
+Suggests|xnec2c
 Maintainer|~The ARVEN developers <
 Depends|~console-data
 Depends|~libsdl2-2.0-0
 Depends|~zlib1g
+Depends|~plplot-driver-cairo
+Depends|~libplplot17
 Description|~log-periodic dipole array
 FIELDS
 

@@ -1,0 +1,30 @@
+#pragma once
+// The analysis as text: the aligned table for the terminal with its band summary, and the
+// same table as CSV for other programs.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analyze/analysis_source.hpp"
+#include "analyze/figures.hpp"
+
+namespace arven::analyze {
+
+struct TableHeading {
+  std::string file;
+  double z0 = 0;  // reference impedance of the SWR, ohms
+};
+
+// Heading, column names, one row per frequency, the band summary and, for a design file, the
+// estimate beside the engine's band average. LF line ends.
+std::string analysisTable(const TableHeading& heading, const std::vector<BeamFigures>& rows,
+                          const std::optional<DesignEstimate>& estimate);
+
+// The band summary line alone (no line end).
+std::string bandSummaryLine(const std::vector<BeamFigures>& rows);
+
+// A header line and one line per frequency; an empty beamwidth field where the pattern never
+// falls 3 dB.
+std::string analysisCsv(const std::vector<BeamFigures>& rows);
+
+}  // namespace arven::analyze

@@ -1,0 +1,34 @@
+#pragma once
+// Running arven-analyze as a user does, and the designs and files its tests start from.
+#include <string>
+#include <vector>
+
+#include "design/design.hpp"
+#include "export/nec_deck.hpp"
+
+namespace arven::test {
+
+struct CommandRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs arven-analyze with the arguments in dir (the current directory of the run). With
+// pathDir set, PATH is that directory alone (to hide nec2c).
+CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args, const std::string& pathDir = "");
+
+// The design as a recall of its long-form design file and a calculation give it back: the
+// saved values to 7 digits, the element table and input resistance worked out from them.
+Design recalledDesign(const Design& saved);
+
+// The answers the analysis gives a design file: free space, horizontal, no termination, F1
+// to FH in count steps.
+NecAnswers plainAnswers(const Design& d, float count);
+
+// The comma-separated fields of each line of a CSV text, header first.
+std::vector<std::vector<std::string>> csvRows(const std::string& text);
+
+// The texts of an SVG file: each <text> element's characters, entities decoded.
+std::vector<std::string> svgTexts(const std::string& svg);
+
+}  // namespace arven::test

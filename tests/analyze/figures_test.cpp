@@ -1,0 +1,131 @@
+// Figures of a beam from an impedance and an azimuth pattern; the table and CSV made of them.
+#include "analyze/figures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "analyze/analyze_support.hpp"
+#include "analyze/report_text.hpp"
+
+namespace arven::analyze {
+namespace {
+
+TEST(Figures, StandingWaveRatioWorkedByHand) {
+  const struct {
+    std::complex<double> z;
+    double z0, swr;
+  } cases[] = {
+      {{50, 0}, 50, 1.0},
+      {{100, 0}, 50, 2.0},
+      {{25, 0}, 50, 2.0},
+      // |G| = |j50 / (100 + j50)| = 50 / sqrt(12500) = 0.44721; (1 + G) / (1 - G) = 2.6180
+      {{50, 50}, 50, 2.6180340},
+      // |G| = |(-25 - j25) / (175 - j25)| = 35.355 / 176.78 = 0.2; SWR 1.2 / 0.8
+      {{75, -25}, 100, 1.5},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(standingWaveRatio(c.z, c.z0), c.swr, 1e-6) << c.z;
+  EXPECT_TRUE(std::isinf(standingWaveRatio({0, 0}, 50)));
+  EXPECT_TRUE(std::isinf(standingWaveRatio({0, 30}, 50)));
+}
+
+// A cardioid-like pattern in 1-degree steps: 10 dBi at phi 0 falling as 20 log10 of a cosine
+// lobe, -15 dBi at the back.
+FrequencyResult beam(double mhz, double peakPhi) {
+  FrequencyResult r;
+  r.mhz = mhz;
+  r.impedance = {60, -20};
+  r.haveImpedance = true;
+  for (int phi = 0; phi < 360; ++phi) {
+    const double a = (phi - peakPhi) * std::numbers::pi / 180;
+    const double field = std::max(0.5 * (1 + std::cos(a)), 0.056);
+    r.pattern.push_back({double(phi), 10 + 20 * std::log10(field)});
+  }
+  return r;
+}
+
+TEST(Figures, FrontBackPeakAndBeamwidth) {
+  const BeamFigures f = beamFigures(beam(21, 0), 50, 0);
+  EXPECT_DOUBLE_EQ(f.frontGain, 10);
+  EXPECT_NEAR(f.frontToBack, -20 * std::log10(0.056), 1e-9);
+  EXPECT_DOUBLE_EQ(f.maxGain, 10);
+  EXPECT_DOUBLE_EQ(f.maxAzimuth, 0);
+  // 3 dB down where (1 + cos a) / 2 = 10^(-3/20): a = 65.5 degrees each side.
+  const double half = std::acos(2 * std::pow(10, -3.0 / 20) - 1) * 180 / std::numbers::pi;
+  ASSERT_TRUE(f.beamwidth);
+  EXPECT_NEAR(*f.beamwidth, 2 * half, 0.1);
+  EXPECT_NEAR(f.swr, standingWaveRatio({60, -20}, 50), 1e-12);
+}
+
+TEST(Figures, LobeAcrossZeroAndAFrontThatIsNotTheLobe) {
+  const BeamFigures f = beamFigures(beam(21, 350), 50, 180);
+  EXPECT_DOUBLE_EQ(f.maxAzimuth, 350);
+  EXPECT_LT(f.frontGain, -10);  // toward 180, the back of this lobe
+  EXPECT_LT(f.frontToBack, -20);
+  ASSERT_TRUE(f.beamwidth);
+  EXPECT_NEAR(*f.beamwidth, 131, 1);
+}
+
+TEST(Figures, RoundPatternHasNoBeamwidth) {
+  FrequencyResult r = beam(14, 0);
+  for (auto& p : r.pattern) p.gain = 2.1;
+  EXPECT_FALSE(beamFigures(r, 50, 0).beamwidth);
+  EXPECT_FALSE(halfPowerBeamwidth({}));
+}
+
+std::vector<BeamFigures> threeRows() {
+  std::vector<BeamFigures> rows;
+  for (double mhz : {14.0, 22.0, 30.0}) rows.push_back(beamFigures(beam(mhz, 0), 50, 0));
+  rows[1].swr = 4.6, rows[1].frontGain = 6.3;
+  rows[2].frontToBack = 12.25;
+  rows[2].beamwidth.reset();
+  return rows;
+}
+
+TEST(ReportText, TableRowsAlignedWithSummaryAndEstimate) {
+  const DesignEstimate estimate{8.0f, 20.0f, ""};
+  const std::string table = analysisTable({"A.LPD", 75}, threeRows(), estimate);
+  std::istringstream in(table);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 9u) << table;
+  EXPECT_EQ(lines[0], "NEC-2 analysis of A.LPD (nec2c), 3 frequencies, SWR against 75 ohms");
+  EXPECT_EQ(lines[2], "     MHz    R ohm    X ohm    SWR  Gain dBi  F/B dB  Max dBi  at deg  BW deg");
+  for (int i = 3; i < 6; ++i) EXPECT_EQ(lines[i].size(), lines[2].size()) << lines[i];
+  EXPECT_EQ(lines[4].substr(0, 34), "  22.000    60.00   -20.00   4.60 ");
+  EXPECT_EQ(lines[5].substr(lines[5].size() - 7), "      -");
+  EXPECT_EQ(lines[7],
+            "Band 14.000-30.000 MHz: gain 6.30 to 10.00 dBi, worst SWR 4.60 at 22.000 MHz, smallest F/B 12.2 dB at "
+            "30.000 MHz");
+  EXPECT_EQ(lines[8].substr(0, 53), "ARVEN estimate: gain 8.00 dBi, F/B 17 to 23 dB; engin");
+  EXPECT_NE(lines[8].find("engine band average: gain 8.77 dBi"), std::string::npos) << lines[8];
+  // A deck brings no estimate.
+  EXPECT_EQ(analysisTable({"A.NEC", 75}, threeRows(), std::nullopt).find("estimate"), std::string::npos);
+}
+
+TEST(ReportText, EstimateOffItsTableSaysSo) {
+  const DesignEstimate estimate{0.0f, 0.0f, " SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO "};
+  const std::string table = analysisTable({"A.LPD", 75}, threeRows(), estimate);
+  EXPECT_NE(table.find("ARVEN estimate (SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO): gain 0.00 dBi"),
+            std::string::npos)
+      << table;
+}
+
+TEST(ReportText, CsvHasHeaderAndOneLinePerFrequency) {
+  auto rows = threeRows();
+  rows[0].swr = INFINITY;
+  const auto csv = test::csvRows(analysisCsv(rows));
+  ASSERT_EQ(csv.size(), 4u);
+  EXPECT_EQ(csv[0].size(), 9u);
+  EXPECT_EQ(csv[0][0], "frequency_MHz");
+  for (std::size_t i = 1; i < csv.size(); ++i) EXPECT_EQ(csv[i].size(), 9u);
+  EXPECT_EQ(csv[1][3], "inf");
+  EXPECT_EQ(csv[2][0], "22");
+  EXPECT_EQ(csv[2][3], "4.6000");
+  EXPECT_EQ(csv[3][8], "");  // no beamwidth
+}
+
+}  // namespace
+}  // namespace arven::analyze
