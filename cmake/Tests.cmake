@@ -19,7 +19,7 @@ endif()
 
 file(GLOB ARVEN_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
 add_library(arven_test_support STATIC ${ARVEN_TEST_SUPPORT})
-target_link_libraries(arven_test_support PUBLIC arven_core GTest::gtest)
+target_link_libraries(arven_test_support PUBLIC arven_core arven_storm_session GTest::gtest)
 target_include_directories(arven_test_support PUBLIC tests)
 target_compile_options(arven_test_support PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
 target_compile_definitions(arven_test_support PUBLIC

@@ -62,7 +62,7 @@ std::string writeInput(const EngineCase& c, const TempDir& dir, std::string& pla
   Session session(tc.con);
   session.design = d;
   typeNec(tc, dir / "SMALL", c.script);
-  exportNec(session);
+  exportNec(session.con, session.design);
   plainDeck = readFile(dir / "SMALL.NEC");
   EXPECT_FALSE(plainDeck.empty()) << tc.screen();
   return "SMALL.NEC";

@@ -16,7 +16,7 @@ inline Design tauSigmaDesign(float n, float diaf) {
   d.F1 = 14, d.FH = 30, d.TAU = 0.9f, d.SIGMA = 0.15f, d.N = n;
   d.D[1] = 126.51f, d.L[1] = 421.7f;
   d.DIAR = 1.0f, d.DIA = 1.0f, d.DIAF = diaf;
-  d.METRIC = "n";
+  d.METRIC = false;
   d.HAVE_PARAMS = true;
   return d;
 }
@@ -40,12 +40,7 @@ struct FlowRun {
     return *this;
   }
   FlowRun& run(const std::function<void(Console&, Design&)>& flow) {
-    try {
-      flow(tc.con, design);
-      finished = true;
-    } catch (const KeysExhausted&) {
-      finished = false;
-    }
+    finished = runFlow([&] { flow(tc.con, design); });
     return *this;
   }
   std::string screen() const { return tc.screen(); }

@@ -197,7 +197,7 @@ TEST(CalculateScreens, MetricTable) {
   Design start;
   start.TAU = 0.85f, start.SIGMA = 0.15f, start.N = 6;
   start.D[1] = 150, start.L[1] = 500, start.DIAR = 2, start.DIAF = 0.887410641f;
-  start.METRIC = "Y", start.HAVE_PARAMS = true;
+  start.METRIC = true, start.HAVE_PARAMS = true;
   FlowRun r(start);
   r.script({""}).run(kCalculate);
   EXPECT_EQ(r.screen(), std::string(
@@ -249,7 +249,7 @@ TEST(CalculateScreens, RunningTwiceGivesIdenticalTables) {
 Design halvingDesign(float l1, float diaf) {
   Design d;
   d.TAU = 0.5f, d.SIGMA = 0.15f, d.N = 4, d.D[1] = 100, d.L[1] = l1, d.DIAR = 8, d.DIAF = diaf;
-  d.METRIC = "n", d.HAVE_PARAMS = true;
+  d.METRIC = false, d.HAVE_PARAMS = true;
   return d;
 }
 

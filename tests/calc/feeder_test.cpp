@@ -331,3 +331,11 @@ TEST(FeederValues, TerminationWhenTheBoomOutgrowsHalfTheFrontElementAndTauIsLow)
 
 }  // namespace
 }  // namespace arven::test
+
+// Found by the key storm: the answer to "ENTER DESIRED ANTENNA INPUT IMPEDANCE:" was stored in
+// Zin as typed, so -1e39 left an infinite Zin in the design; it is asked again.
+TEST(FeederStormFindings, InfiniteInputImpedanceIsAskedAgain) {
+  arven::test::ProgramRun p;
+  p.run(std::string(arven::test::kEnteredDesignScript) + "key c\nenter\nenter\nline -1e39\nline 50\nkey n\nenter\n");
+  EXPECT_EQ(p.session.design.Zin, 50.0f) << p.screen();
+}

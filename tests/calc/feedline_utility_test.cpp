@@ -8,7 +8,7 @@ namespace {
 
 const auto kUtility = [](Console& con, Design& d) { feedlineUtility(con, d); };
 
-Design feederOf(float zchar, const char* metric = "n") {
+Design feederOf(float zchar, bool metric = false) {
   Design d = fourElements();
   d.ZCHAR = zchar, d.METRIC = metric, d.HAVE_DESIGN = true;
   return d;
@@ -51,7 +51,7 @@ TEST(FeedlineUtility, RoundInchTubeAtOneHundredTwentyOhms) {
       "\n"));
   EXPECT_EQ(r.design.FEED_SPACING, 1.54308057f);  // cosh(1)
   EXPECT_EQ(r.design.FEED_OD, 1.0f);
-  EXPECT_EQ(r.design.FEED_SQUARE, "n");
+  EXPECT_FALSE(r.design.FEED_SQUARE);
 }
 
 TEST(FeedlineUtility, CoshBelowThreeHundredPowerOfTenFromThreeHundred) {
@@ -75,7 +75,7 @@ TEST(FeedlineUtility, SquareTubingIsWorkedAsOnePointOneEightTimesItsSide) {
     FlowRun r(feederOf(200));
     r.script({answer, "0.75", ""}).run(kUtility);
     ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.design.FEED_SQUARE, "Y");
+    EXPECT_TRUE(r.design.FEED_SQUARE);
     EXPECT_EQ(r.design.FEED_SPACING, 2.42638898f);
     EXPECT_EQ(r.design.FEED_OD, 0.75f) << "the side length again, to float rounding";
     EXPECT_EQ(r.screen(), std::string(
@@ -116,7 +116,7 @@ TEST(FeedlineUtility, AWordAnswerCountsAsRound) {
   FlowRun r(feederOf(200));
   r.script({"yes", "0.75", ""}).run(kUtility);
   ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.design.FEED_SQUARE, "yes");
+  EXPECT_FALSE(r.design.FEED_SQUARE);
   EXPECT_EQ(r.design.FEED_SPACING, feedSpacing(200, 0.75f));
   EXPECT_EQ(r.design.FEED_OD, 0.75f);
   // The 41 blanks clear the question but not the last letter typed after it.
@@ -154,7 +154,7 @@ TEST(FeedlineUtility, AWordAnswerCountsAsRound) {
 }
 
 TEST(FeedlineUtility, MetricTakesAndShowsMillimetres) {
-  FlowRun r(feederOf(200, "Y"));
+  FlowRun r(feederOf(200, true));
   r.script({"N", "12.7", ""}).run(kUtility);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.design.FEED_OD, 0.499998987f);

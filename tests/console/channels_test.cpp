@@ -18,30 +18,12 @@
 
 namespace fs = std::filesystem;
 using arven::Channels;
+using arven::test::InTempDir;
 using arven::test::readFile;
 using arven::test::TestConsole;
 using arven::test::writeFile;
 
 namespace {
-
-// Runs a test inside its own empty directory and goes back afterwards.
-class InTempDir {
- public:
-  explicit InTempDir(const std::string& tag)
-      : dir_(arven::test::makeTempDir(tag)), old_(fs::current_path()) {
-    fs::current_path(dir_);
-  }
-  ~InTempDir() {
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const std::string& path() const { return dir_; }
-
- private:
-  std::string dir_;
-  fs::path old_;
-};
 
 // Names in the directory, hidden ones included, to see that no temporary file stays behind.
 std::set<std::string> namesHere() {

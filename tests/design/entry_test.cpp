@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "files/design_file.hpp"
 #include "support/harness.hpp"
 
 namespace arven {
@@ -580,7 +582,7 @@ TEST_P(Dialogue, ScreenAndDesign) {
   test::TestConsole tc;
   tc.con.print("left over from the main menu");
   Design d;
-  d.METRIC = c.metric ? "Y" : "n";
+  d.METRIC = c.metric;
   d.HAVE_DESIGN = true;
   d.D.fill(kUntouched);
   d.ZCHAR = 200;
@@ -628,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(Designs, Dialogue, ::testing::ValuesIn(kDialogues),
 TEST(Dialogue, SpacingTableOfTheDesignByTauAndSigma) {
   test::TestConsole tc;
   Design d;
-  d.METRIC = "n";
+  d.METRIC = false;
   for (const char* t : {"14", "30", "1.5", "y", ".9", ".15", ""}) tc.line(t);
   enterDesign(tc.con, d);
   const float want[] = {129.04458618164062f, 116.14012145996094f, 104.52610778808594f, 94.07349395751953f,
@@ -657,3 +659,49 @@ TEST(Dialogue, ALowestFrequencyInKilohertzLeavesAWayOn) {
 
 }  // namespace
 }  // namespace arven
+
+// Faults the key storm found in the entry, each as the shortest keys that show it.
+namespace {
+
+using arven::test::ProgramRun;
+
+// A boom just below the largest float: its spacings, added up as the calculation and the report
+// add them, would pass the largest float, so the entry refuses it and asks again.
+TEST(EntryStormFindings, BoomWhoseSpacingsOverflowIsRefused) {
+  ProgramRun p;
+  p.run("key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline n\nline n\nline 7\n"
+        "line 3.4028235e38\nline 600\nenter\n"
+        "key c\nenter\nenter\nline 50\nkey n\nenter\n");
+  const auto& d = p.session.design;
+  EXPECT_NEAR(d.BL, 600.0f, 0.01f) << p.screen();  // the sum of the spacings after the calculation
+  for (int i = 1; i < 7; ++i) EXPECT_TRUE(std::isfinite(d.DCUM[i])) << "DCUM(" << i << ")";
+}
+
+// A negative or zero boom gave negative or zero spacings and SIGMA: a negative design saved as .LPD
+// ran its fields together (" 14 30 0.8638487-0.1481321-600 8-127.4377 ...") and could not be
+// recalled; a zero boom gave a NaN input resistance in the report. The entry asks again (here:
+// -600 refused, 0 inches leads to feet, 0 feet refused, 50 feet).
+TEST(EntryStormFindings, BoomNotAboveZeroIsAskedAgain) {
+  ProgramRun p;
+  p.run("key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline n\nline n\nline 8\n"
+        "line -600\nline 0\nline 0\nline 50\nenter\n");
+  EXPECT_EQ(p.session.design.BL, 600.0f) << p.screen();
+  EXPECT_GT(p.session.design.SIGMA, 0.0f);
+}
+
+// A boom of 1e-44 inches made a design whose SIGMA rounds to 0 in single precision; the recall
+// refuses a file with SIGMA 0, so such a design, once saved, could not be recalled (storm seeds
+// 40000-47999, e.g. " 6 8 0.895826 0 2.942727e-044 6 7.006492e-045 1003.68 ..."). The entry
+// refuses such a boom (then 600 is the boom).
+TEST(EntryStormFindings, DesignTheEntryMakesReadsBackFromItsFile) {
+  arven::test::TestConsole tc;
+  arven::Design d;
+  for (const char* typed : {"14", "30", "1.5", "n", "n", "8", "1e-44", "600", "", ""}) tc.line(typed);
+  arven::test::runFlow([&] { arven::enterDesign(tc.con, d); });
+  ASSERT_TRUE(d.HAVE_PARAMS) << tc.screen();
+  std::string why;
+  EXPECT_TRUE(arven::parseDesignFile(arven::designFileText(d, true), true, why))
+      << why << ": " << arven::designFileText(d, true);
+}
+
+}  // namespace

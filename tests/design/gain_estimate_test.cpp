@@ -1,4 +1,4 @@
-#include "design/gain_estimate.hpp"
+#include "design/gain_on_screen.hpp"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@ using Rows = std::vector<std::string>;
 Design entered(std::vector<std::string> typed, bool metric = false) {
   test::TestConsole scratch;
   Design d;
-  d.METRIC = metric ? "Y" : "n";
+  d.METRIC = metric;
   typed.emplace_back();  // the closing pause
   for (const auto& t : typed) scratch.line(t);
   enterDesign(scratch.con, d);
@@ -30,17 +30,10 @@ const std::vector<std::string> kNarrowband = {"10", "12", "0.5", "n", "", "6", "
 // Runs the review with these keys; stops where the keys run out (the screen then waits).
 void review(test::TestConsole& tc, Design& d, const std::vector<std::string>& keys) {
   for (const auto& k : keys) tc.key(k);
-  try {
-    reviewDesign(tc.con, d);
-  } catch (const KeysExhausted&) {
-  }
+  test::runFlow([&] { reviewDesign(tc.con, d); });
 }
 
-Rows rows(const test::TestConsole& tc, int count = 30) {
-  Rows r;
-  for (int i = 1; i <= count; ++i) r.push_back(tc.row(i));
-  return r;
-}
+Rows rows(const test::TestConsole& tc, int count = 30) { return tc.rows(1, count); }
 
 Rows padded(Rows r) {
   r.resize(30);
@@ -80,7 +73,7 @@ const Rows kMetricScreen = padded({
 TEST(Review, WithoutParametersOnlyTheNoticeAndPause) {
   test::TestConsole tc;
   Design d;
-  d.METRIC = "n";
+  d.METRIC = false;
   tc.line("");
   reviewDesign(tc.con, d);
   EXPECT_EQ(rows(tc, 4), (Rows{" You must enter design parameters first.", "", "PRESS ENTER TO CONTINUE:", ""}));
@@ -98,7 +91,7 @@ TEST(Review, InchScreenAndAlpha) {
   EXPECT_EQ(d.ALPHA, 9.462331771850586f);  // arctan(1/6) with the old degree factor, stored as float
   EXPECT_EQ(d.GAIN, 8.0f);
   EXPECT_EQ(d.FB, 20.0f);
-  EXPECT_EQ(d.METRIC, "n");
+  EXPECT_FALSE(d.METRIC);
   EXPECT_EQ(tc.keys.remaining(), 0u);
 }
 
@@ -112,17 +105,17 @@ TEST(Review, OtherKeysAreIgnoredAndUnitsSwitchInPlace) {
   test::TestConsole m;
   review(m, d, {"z", "m"});
   EXPECT_EQ(rows(m), kMetricScreen);
-  EXPECT_EQ(d.METRIC, "Y");
+  EXPECT_TRUE(d.METRIC);
 
   test::TestConsole a;
   review(a, d, {"A"});
   EXPECT_EQ(rows(a), kInchScreen);
-  EXPECT_EQ(d.METRIC, "n");
+  EXPECT_FALSE(d.METRIC);
 
   test::TestConsole both;
   review(both, d, {"M", "a", "M"});
   EXPECT_EQ(rows(both), kMetricScreen);
-  EXPECT_EQ(d.METRIC, "Y");
+  EXPECT_TRUE(d.METRIC);
   both.key("N");
   review(both, d, {});
 }
@@ -218,7 +211,7 @@ TEST(Review, MainMenuKeysDAndE) {
   EXPECT_EQ(d.N, 10.0f);
   EXPECT_EQ(d.D[1], 50.353858947753906f);
   EXPECT_EQ(d.SIGMA, 0.0585307739675045f);
-  EXPECT_EQ(d.METRIC, "n");
+  EXPECT_FALSE(d.METRIC);
   EXPECT_EQ(d.TITLE, "UNTITLED DESIGN ");
 }
 

@@ -145,20 +145,6 @@ void expectForwardBeam(const NecResult& r, std::size_t azimuthBlocks, const std:
   EXPECT_GE(mid.frontToBack, 6.0) << what << ": " << describe(mid);
 }
 
-TempDir::TempDir(const std::string& tag) : dir_(makeTempDir(tag)) {}
-
-TempDir::~TempDir() {
-  if (::testing::Test::HasFailure()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
-
-InTempDir::InTempDir(const std::string& tag) : dir_(tag), previous_(std::filesystem::current_path().string()) {
-  std::filesystem::current_path(dir_.path());
-}
-
-InTempDir::~InTempDir() { std::filesystem::current_path(previous_); }
-
 void expectInOrder(const std::string& screen, const std::vector<std::string>& texts) {
   std::size_t at = 0;
   for (const auto& t : texts) {

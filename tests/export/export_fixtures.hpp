@@ -39,33 +39,6 @@ WireModel readN4wWires(const std::string& text);
 // phi 0 (the front element) with a front-to-back ratio of at least 6 dB. Figures go to the log.
 void expectForwardBeam(const NecResult& r, std::size_t azimuthBlocks, const std::string& what);
 
-// A fresh temporary directory, removed at the end of its scope unless the test failed (then it
-// stays for a look at the files and the engine output).
-class TempDir {
- public:
-  explicit TempDir(const std::string& tag);
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return dir_; }
-  std::string operator/(const std::string& name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
-};
-
-// Runs a test inside a fresh temporary directory, the current directory the exports write to.
-class InTempDir {
- public:
-  explicit InTempDir(const std::string& tag);
-  ~InTempDir();
-  const std::string& path() const { return dir_.path(); }
-
- private:
-  TempDir dir_;
-  std::string previous_;
-};
-
 // Each text appears in the screen text, in this order.
 void expectInOrder(const std::string& screen, const std::vector<std::string>& texts);
 

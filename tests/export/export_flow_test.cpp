@@ -25,7 +25,7 @@ TEST(ExportFlow, NwAsksInOrderAndWritesTheFile) {
   Session session(tc.con);
   session.design = handDesign();  // BL 92.5 > L(4)/2 and TAU 0.75: a termination is advised
   tc.line("deck").line("Test LPDA").line("14").line("y").line("15").line("n").line("");
-  exportNw(session);
+  exportNw(session.con, session.design);
   EXPECT_EQ(tc.keys.remaining(), 0u);
   expectInOrder(tc.screen(), {
                                  "Saving Design as 'NEC for Wires' input file.\n\n",
@@ -50,7 +50,7 @@ TEST(ExportFlow, NoTerminationAdviceWhereTheDesignNeedsNone) {
   session.design = handDesign();
   session.design.TAU = 0.93f;  // not below 0.93
   tc.line("deck").line("x").line("14").line("n").line("N").line("");
-  exportNw(session);
+  exportNw(session.con, session.design);
   EXPECT_EQ(tc.screen().find("A feedline termination"), std::string::npos);
 }
 
@@ -77,7 +77,7 @@ TEST(ExportFlow, NwTypedAnswers) {
     tc.line(c.termination);
     if (c.terminated) tc.line("12");
     tc.line("");
-    exportNw(session);
+    exportNw(session.con, session.design);
     EXPECT_EQ(tc.keys.remaining(), 0u);
     NwAnswers a;
     a.description = "d", a.mhz = 21;
@@ -106,8 +106,8 @@ TEST(ExportFlow, ShortDistanceRetriesInNwAndAo) {
       else tc.line("2").line("0.5");
       if (variant == '4') tc.line("5");
       tc.line("Y").line("0.99").line("100.01").line("-3").line("0").line(accepted).line("");
-      if (variant == 'W') exportNw(session);
-      else exportAo(session, variant);
+      if (variant == 'W') exportNw(session.con, session.design);
+      else exportAo(session.con, session.design, variant);
       EXPECT_EQ(tc.keys.remaining(), 0u);
       expectInOrder(tc.screen(), {"(inches):0.99\n", tooShort, "(inches):100.01\n", tooLong, "(inches):-3\n",
                                   tooShort, "(inches):0\n", tooShort, std::string("(inches):") + accepted + "\n",
@@ -144,7 +144,7 @@ TEST(ExportFlow, AoAndNec4Win95AskInOrderAndWriteTheirFiles) {
     tc.line("21").line("2.2").line("0.75");
     if (n4w) tc.line("9");
     tc.line("no").line("50").line("");
-    exportAo(session, key);
+    exportAo(session.con, session.design, key);
     EXPECT_EQ(tc.keys.remaining(), 0u);
     std::vector<std::string> prompts = {
         n4w ? "Saving Design as NEC4WIN95 input file\n\n" : "Saving Design as 'AO - Antenna Optimizer' input file.\n\n",
@@ -177,7 +177,7 @@ TEST(ExportFlow, NoShortFitsATinyRearElement) {
   session.design = handDesign();
   session.design.L[1] = 3.5f;  // a quarter is 0.875 inch, below the 1-inch minimum
   tc.line("deck").line("d").line("3000").line("n").line("y").line("");
-  exportNw(session);
+  exportNw(session.con, session.design);
   EXPECT_EQ(tc.keys.remaining(), 0u);
   expectInOrder(tc.screen(), {"Add rear termination to antenna? (Y/N)y\n",
                               "The rear element is too short for a rear termination; none is added.\n",
@@ -195,10 +195,10 @@ struct Export {
 };
 
 const Export kExports[] = {
-    {"NEC", [](Session& s) { exportNec(s); }, ".NEC"},
-    {"NW", [](Session& s) { exportNw(s); }, ".ANT"},
-    {"AO", [](Session& s) { exportAo(s, 'A'); }, ".ANT"},
-    {"NEC4WIN95", [](Session& s) { exportAo(s, '$'); }, ".N4W"},
+    {"NEC", [](Session& s) { exportNec(s.con, s.design); }, ".NEC"},
+    {"NW", [](Session& s) { exportNw(s.con, s.design); }, ".ANT"},
+    {"AO", [](Session& s) { exportAo(s.con, s.design, 'A'); }, ".ANT"},
+    {"NEC4WIN95", [](Session& s) { exportAo(s.con, s.design, '$'); }, ".N4W"},
 };
 
 // Told at once, after the name, with the system's reason; the pause; back to the main menu
@@ -269,7 +269,7 @@ TEST(ExportFlow, FailureAtCloseIsTold) {
   Console con(surface, hooked, nullptr);
   Session session(con);
   session.design = handDesign();
-  exportNw(session);
+  exportNw(session.con, session.design);
   EXPECT_EQ(hooked.remaining(), 0u);
   expectInOrder(surface.screenText(), {"Add rear termination to antenna? (Y/N)n\n",
                                        "File out/deck.ANT was not written: ", "PRESS ENTER TO CONTINUE:"});

@@ -70,7 +70,7 @@ TEST_P(NecEngineDeck, WrittenByTheExportAcceptedAndBeamsForward) {
   session.design = lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
   const TempDir dir("nec-engine");
   typeNec(tc, dir / c.name, c.script);
-  exportNec(session);
+  exportNec(session.con, session.design);
   const std::string path = dir / (std::string(c.name) + ".NEC");
   ASSERT_TRUE(std::filesystem::exists(path)) << tc.screen();
   EXPECT_EQ(readFile(path), necDeck(session.design, necAnswers(c.script)));
@@ -143,7 +143,7 @@ WireModel exportedWires(const WireCase& c, const TempDir& dir) {
   tc.line(*c.shortDistance ? "" : "n");  // an empty answer asks for the short
   if (*c.shortDistance) tc.line(c.shortDistance);
   tc.line("");
-  exportAo(session, c.key);
+  exportAo(session.con, session.design, c.key);
   const std::string text = readFile(base + (n4w ? ".N4W" : ".ANT"));
   EXPECT_FALSE(text.empty()) << tc.screen();
   return n4w ? readN4wWires(text) : readAoWires(text);

@@ -36,7 +36,7 @@ TEST(NecEngineFlow, AsksInOrderAndWritesTheDeck) {
   s.ground = true, s.height = "50", s.dielectric = "13", s.conductivity = "0.005", s.theta = "75";
   s.start = "14", s.step = "8", s.count = "3";
   typeNec(tc, "deck", s);
-  exportNec(session);
+  exportNec(session.con, session.design);
   EXPECT_EQ(tc.keys.remaining(), 0u);
   expectInOrder(tc.screen(), {
                                  "Saving Design as NEC input file (spaces separating data)\n\n",
@@ -79,7 +79,7 @@ TEST(NecEngineFlow, OtherKeysAtTheQuestionsAreIgnored) {
   noise();
   tc.key("n");
   tc.line("14").line("8").line("3").line("");
-  exportNec(session);
+  exportNec(session.con, session.design);
   EXPECT_EQ(tc.keys.remaining(), 0u);
   expectInOrder(tc.screen(), {"Add rear termination to antenna? (Y/N)\nChange polarization to Vertical? (Y/N)\n"
                               "Place antenna above ground? (Y/N)\nEnter Start Freq."});
@@ -106,7 +106,7 @@ TEST(NecEngineFlow, ShortDistanceRetries) {
     tc.line("deck").line("d").line("me").key("y");
     tc.line("0.4").line(beyond).line("-1").line(accepted);
     tc.key("n").key("n").line("14").line("8").line("3").line("");
-    exportNec(session);
+    exportNec(session.con, session.design);
     EXPECT_EQ(tc.keys.remaining(), 0u);
     const char* tooShort = "Short distance must be positive and greater than 0.5 inch.";
     const char* tooLong = "Short should be less than one-eigth wavelength at F(1).";
@@ -136,8 +136,8 @@ TEST(NecEngineFlow, EachRunStandsAlone) {
   free.description = "Free, in space";
   free.start = "22", free.step = "0", free.count = "3";
   typeNec(tc, "second", free);
-  exportNec(session);
-  exportNec(session);
+  exportNec(session.con, session.design);
+  exportNec(session.con, session.design);
   EXPECT_EQ(tc.keys.remaining(), 0u);
   expectDeck("first.NEC", session.design, necAnswers(ground), "above ground");
   NecAnswers a = necAnswers(free);

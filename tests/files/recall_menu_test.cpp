@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
-#include "files/design_menus.hpp"
+#include "flow/design_menus.hpp"
 #include "files_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -54,7 +55,7 @@ TEST_F(RecallMenu, ShowsItsMenuAndIgnoresOtherKeys) {
   tc.key("M");
   EXPECT_TRUE(runFlow([&] { arven::recallMenu(session); }));
   EXPECT_FALSE(session.LPD_FORM);
-  expectSameDesign(session.design, arven::Design{});
+  EXPECT_EQ(session.design, arven::Design{});
 }
 
 TEST_F(RecallMenu, SaveThenRecallGivesEveryFieldBack) {
@@ -75,7 +76,7 @@ TEST_F(RecallMenu, SaveThenRecallGivesEveryFieldBack) {
   arven::Design want = exampleDesign();
   want.TITLE = "MY BEAM";
   want.HAVE_DESIGN = false;  // a recall leaves it as it was
-  expectSameDesign(session.design, want);
+  EXPECT_EQ(session.design, want);
   EXPECT_TRUE(session.LPD_FORM);
   const std::vector<std::string> expected = {"MY BEAM.LPD",
                                              "No more LPD files found",
@@ -179,11 +180,9 @@ TEST_F(RecallMenu, RefusedFilesLeaveTheDesignAlone) {
     s.design.HAVE_PARAMS = false;
     t.key(c.key).line(c.name).line("");
     EXPECT_TRUE(runFlow([&] { arven::recallMenu(s); })) << fileName;
-    expectSameDesign(s.design, [] {
-      auto d = exampleDesign();
-      d.HAVE_PARAMS = false;
-      return d;
-    }());
+    arven::Design unchanged = exampleDesign();
+    unchanged.HAVE_PARAMS = false;
+    EXPECT_EQ(s.design, unchanged) << fileName;
     int row = 1;
     while (row < 30 && t.row(row).rfind("Enter filename", 0) != 0) ++row;
     EXPECT_EQ(t.row(++row), fileName);
@@ -219,10 +218,10 @@ TEST_F(RecallMenu, ReadsFilesFromOtherSystems) {
     want.D[2] = want.L[2] = want.DCUM[1] = want.GAIN = want.FB = want.RIN = 0;
     want.TITLE = upperTyped;
     want.HAVE_DESIGN = false;
-    want.METRIC = "";
+    want.METRIC = false;
     // The review screen, when it ran, may have worked out ALPHA, GAIN and FB: not compared.
     s.design.ALPHA = want.ALPHA, s.design.GAIN = want.GAIN, s.design.FB = want.FB;
-    expectSameDesign(s.design, want);
+    EXPECT_EQ(s.design, want);
   }
 }
 
@@ -234,3 +233,13 @@ TEST(MainMenuKeyR, OpensTheRecallMenu) {
 }
 
 }  // namespace
+
+// Found by the key storm: a recalled design with TAU 1 and SIGMA 0 showed "ALPHA =  nan Degrees"
+// on the review screen and kept the NaN in ALPHA; such a file is refused at recall.
+TEST(RecallStormFindings, DegenerateRecalledDesignKeepsAlphaFinite) {
+  const arven::test::InTempDir here("alpha");
+  arven::test::writeFile("FLAT.LPD", " 14 30 1 0 600 12 0 320 1 1 1 100\r\n");
+  arven::test::ProgramRun p;
+  p.run("key n\nkey n\nkey r\nkey d\nline FLAT\nenter\nkey n\n");
+  EXPECT_TRUE(std::isfinite(p.session.design.ALPHA)) << p.screen();
+}

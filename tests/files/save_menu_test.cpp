@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "console/channels_file.hpp"
-#include "files/design_menus.hpp"
+#include "flow/design_menus.hpp"
 #include "files_fixture.hpp"
 
 namespace fs = std::filesystem;

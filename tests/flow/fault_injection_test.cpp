@@ -16,7 +16,7 @@
 #include <functional>
 #include <map>
 
-#include "../../tools/storm_session.hpp"
+#include "storm_session.hpp"
 #include "flow/program.hpp"
 #include "support/harness.hpp"
 
@@ -61,11 +61,7 @@ struct Program {
   }
   std::size_t typed() const { return keys.consumed() + keys.remaining(); }
   Program& run() {
-    try {
-      runProgram(session);
-      ended = true;
-    } catch (const KeysExhausted&) {
-    }
+    ended = test::runFlow([&] { runProgram(session); });
     return *this;
   }
   // Every screen the program waited on, rows joined so that a wrapped message reads whole.

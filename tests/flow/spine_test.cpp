@@ -16,14 +16,14 @@ TEST(Spine, TitleScreen) {
 TEST(Spine, IgnoredKeysThenUnitsAndMainMenuThenExit) {
   ProgramRun p;
   p.run("enter\next up\next close\nkey x\nkey n\nkey y\n");
-  EXPECT_EQ(p.session.design.METRIC, "Y");
+  EXPECT_TRUE(p.session.design.METRIC);
   EXPECT_EQ(p.row(1), "                             ARVEN 3.34   MAIN MENU");
   EXPECT_EQ(p.row(17), "                    Quit Program                       =   Q");
   ProgramRun q;
   q.run("key n\nkey n\nkey q\nkey c\nkey Q\nkey e\n");
   EXPECT_TRUE(q.ended);
   EXPECT_EQ(q.status, 0);
-  EXPECT_EQ(q.session.design.METRIC, "n");
+  EXPECT_FALSE(q.session.design.METRIC);
 }
 
 TEST(Spine, HelpFromMainMenuAsksUnitsAgain) {
@@ -32,6 +32,6 @@ TEST(Spine, HelpFromMainMenuAsksUnitsAgain) {
   EXPECT_EQ(p.row(2), "Do you wish to use metric dimensions? (Y/N)");
   ProgramRun q;
   q.run("key n\nkey y\nkey h\nenter\nenter\nenter\nenter\nenter\nkey N\n");
-  EXPECT_EQ(q.session.design.METRIC, "N");
+  EXPECT_FALSE(q.session.design.METRIC);
   EXPECT_EQ(q.row(1), "                             ARVEN 3.34   MAIN MENU");
 }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "../../tools/storm_session.hpp"
+#include "storm_session.hpp"
 #include "support/harness.hpp"
 
 namespace {

@@ -22,10 +22,7 @@ struct LayoutViewer : ::testing::Test {
   }
   // Runs the viewer until the keys run out.
   void view() {
-    try {
-      viewLayout(tc.con, d);
-    } catch (const KeysExhausted&) {
-    }
+    test::runFlow([&] { viewLayout(tc.con, d); });
   }
   int px(int x, int y) const { return tc.surface.pixel(x, y); }
   // The inked run of row y that contains x: its first and last x.

@@ -1,5 +1,6 @@
 // The report reached the way a user reaches it: from the main menu of the whole program.
 #include <arpa/inet.h>
+#include <cmath>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -121,4 +122,16 @@ TEST(ReportFromMainMenu, APrintServiceThatDoesNotAnswerIsToldAfterABoundedWait) 
   EXPECT_NE(screen.find("Not printed: the print service did not answer\nPRESS ENTER TO CONTINUE:"), std::string::npos)
       << screen;
   EXPECT_EQ(screen.find("Success"), std::string::npos) << screen;
+}
+
+// Found by the key storm: the report asks for the feeder impedance when none is stored. An answer
+// that is not a finite number of zero or more gave an infinite or negative ZCHAR and a NaN input
+// resistance, and a negative ZCHAR saved runs into the field before it: the file could not be
+// recalled. Such an answer is asked again.
+TEST(ReportStormFindings, ReportAsksAgainForAnImpossibleFeederImpedance) {
+  arven::test::ProgramRun p;
+  p.run(std::string(arven::test::kEnteredDesignScript) +
+        "key p\nkey v\nenter\nenter\nline 1e39\nline -5\nline 120\nenter\n");
+  EXPECT_EQ(p.session.design.ZCHAR, 120.0f) << p.screen();
+  EXPECT_TRUE(std::isfinite(p.session.design.RIN));
 }

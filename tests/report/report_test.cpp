@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "report/fake_printer.hpp"
-#include "report/print_menu.hpp"
+#include "flow/print_menu.hpp"
 #include "support/harness.hpp"
 
 namespace arven {
@@ -16,25 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Scripted keys that also remember the screen each time a key is awaited, so a report that
-// scrolls can be read back prompt by prompt.
-struct RecordingKeys : KeySource {
-  const Surface* surface = nullptr;
-  std::deque<std::string> keys;
-  std::vector<std::string> screens;
-  std::string waitKey() override {
-    screens.push_back(surface->screenText());
-    if (keys.empty()) throw KeysExhausted();
-    std::string k = keys.front();
-    keys.pop_front();
-    return k;
-  }
-  std::string pollKey() override { return keys.empty() ? std::string() : waitKey(); }
-  void type(std::string_view text) {
-    for (char c : text) keys.emplace_back(1, c);
-    keys.emplace_back("\r");
-  }
-};
+using test::RecordingKeys;
 
 struct ReportFixture : ::testing::Test {
   Surface surface;
@@ -59,7 +41,7 @@ struct ReportFixture : ::testing::Test {
     d.L[1] = 100, d.D[1] = 30, d.DIAR = 1, d.DIA = 1, d.DIAF = 0.729f;
     d.ZCHAR = 200;
     d.HAVE_PARAMS = true;
-    d.METRIC = "n";
+    d.METRIC = false;
     return d;
   }
 
@@ -174,7 +156,7 @@ struct ParallelPortReport : ReportFixture {
   std::string run() {
     session.lpt1Path = port;
     keys.keys.emplace_back("\r");  // the final pause
-    writeReport(session, ReportSink::ParallelPort);
+    writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
     return test::readFile(port);
   }
 };
@@ -191,11 +173,21 @@ TEST_F(ParallelPortReport, InchReportBytesEndWithFormFeedAfterThePause) {
   EXPECT_EQ(rows.back(), "PRESS ENTER TO CONTINUE:");
 }
 
+// The port gets the builder's text of the design as the flow left it, line for line.
+TEST_F(ParallelPortReport, PortGetsTheBuiltReport) {
+  for (const bool metric : {false, true}) {
+    session.design = fourElements();
+    session.design.METRIC = metric;
+    const std::string bytes = run();
+    EXPECT_EQ(bytes, designReport(session.design, ReportSink::ParallelPort) + "\f\r\n") << metric;
+  }
+}
+
 TEST_F(ParallelPortReport, MetricReportWithFeedlineTubing) {
-  session.design.METRIC = "Y";
+  session.design.METRIC = true;
   session.design.FEED_OD = 1.5f;
   session.design.FEED_SPACING = 2.25f;
-  session.design.FEED_SQUARE = "Y";
+  session.design.FEED_SQUARE = true;
   const Lines tubing = {"Feedline tubing O.D. = 0.038 m", "Square tubing used in feedline",
                         "Feedline spacing = 0.057 m"};
   EXPECT_EQ(run(), asBytes(join({kHeading, kMetricTables, kFeeder, tubing, kImpedances, kAlpha, kEstimate,
@@ -206,7 +198,7 @@ TEST_F(ParallelPortReport, MetricReportWithFeedlineTubing) {
 TEST_F(ParallelPortReport, FeedlineLinesInInchesAndRoundTubing) {
   session.design.FEED_OD = 1.5f;
   session.design.FEED_SPACING = 2.25f;
-  session.design.FEED_SQUARE = "y";  // only "Y" means square tubing
+  session.design.FEED_SQUARE = false;
   const std::string bytes = run();
   EXPECT_NE(bytes.find("Characteristic Z of Feedline = 200 ohms\r\n"
                        "Feedline tubing O.D. =  1.5 inches\r\n"
@@ -260,7 +252,7 @@ TEST_F(ParallelPortReport, RatiosKeptOnceACalculationSetThem) {
 TEST_F(ParallelPortReport, MissingPortSaysSoInsteadOfComplete) {
   session.lpt1Path = "/dev/arven-no-such-port";
   keys.keys.emplace_back("\r");
-  writeReport(session, ReportSink::ParallelPort);
+  writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
   struct stat st {};
   EXPECT_NE(::stat("/dev/arven-no-such-port", &st), 0) << "a plain file was made in place of the port";
   const Lines rows = rowsOf(keys.screens.back());
@@ -283,7 +275,7 @@ TEST_F(ParallelPortReport, PortThatFailsWhileWritingIsToldInPlaceOfComplete) {
   // the final message, which then tells it; nothing is claimed complete first.
   session.lpt1Path = "/dev/full";
   keys.keys.emplace_back("\r");
-  writeReport(session, ReportSink::ParallelPort);
+  writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
   EXPECT_EQ(rowsOf(keys.screens.back()),
             (Lines{"Not printed: LPT1 (/dev/full): No space left on device", "PRESS ENTER TO CONTINUE:"}));
   EXPECT_TRUE(keys.keys.empty()) << "one pause only";
@@ -294,7 +286,7 @@ TEST_F(ParallelPortReport, PortThatFailsWhileWritingIsToldInPlaceOfComplete) {
 TEST_F(ReportFixture, ScreenReportPausesAfterEachTableAndEndsWithoutFormFeed) {
   for (int i = 0; i < 3; ++i) keys.keys.emplace_back("\r");
   con.print("old text");
-  writeReport(session, ReportSink::Screen);
+  writeReport(session.con, session.design, ReportSink::Screen, {session.lpt1Path, session.printer});
   ASSERT_EQ(keys.screens.size(), 3u);
   // First pause: after the spacing table, on a cleared screen.
   EXPECT_EQ(rowsOf(keys.screens[0]),
@@ -313,9 +305,9 @@ TEST_F(ReportFixture, ScreenReportPausesAfterEachTableAndEndsWithoutFormFeed) {
 }
 
 TEST_F(ReportFixture, ScreenReportInMetres) {
-  session.design.METRIC = "Y";
+  session.design.METRIC = true;
   for (int i = 0; i < 3; ++i) keys.keys.emplace_back("\r");
-  writeReport(session, ReportSink::Screen);
+  writeReport(session.con, session.design, ReportSink::Screen, {session.lpt1Path, session.printer});
   const Lines all = join({kHeading, Lines(kMetricTables.begin(), kMetricTables.begin() + 4),
                           {"PRESS ENTER TO CONTINUE:"}, Lines(kMetricTables.begin() + 4, kMetricTables.end()),
                           {"PRESS ENTER TO CONTINUE:"}, kFeeder, kImpedances, kAlpha, kEstimate, kMetricSummary,
@@ -327,7 +319,7 @@ TEST_F(ReportFixture, EstimateMessageGoesToTheScreenOnly) {
   session.design.SIGMA = 0.02f;
   session.lpt1Path = test::makeTempDir("report-sigma") + "/lpt1";
   keys.keys.emplace_back("\r");
-  writeReport(session, ReportSink::ParallelPort);
+  writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
   EXPECT_EQ(test::readFile(session.lpt1Path).find("SIGMA IS BELOW"), std::string::npos);
   EXPECT_EQ(rowsOf(keys.screens.back()),
             (Lines{" SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO", "Printing job complete!", "PRESS ENTER TO CONTINUE:"}));
@@ -337,7 +329,7 @@ TEST_F(ReportFixture, EstimateMessageGoesToTheScreenOnly) {
 
 TEST_F(ReportFixture, PrinterReportHasItsOwnHeadingNoAlphaAndEndsTheJob) {
   keys.keys.emplace_back("\r");
-  writeReport(session, ReportSink::DefaultPrinter);
+  writeReport(session.con, session.design, ReportSink::DefaultPrinter, {session.lpt1Path, session.printer});
   ASSERT_EQ(printer.documents.size(), 1u);
   EXPECT_EQ(printer.jobNames[0], "ARVEN design report");
   const std::string& ps = printer.documents[0];
@@ -369,7 +361,7 @@ TEST_F(ReportFixture, UnusablePrinterSaysWhyInPlaceOfComplete) {
     session.printer = &backend;
     c.setup(session, backend);
     keys.keys.emplace_back("\r");
-    writeReport(session, ReportSink::DefaultPrinter);
+    writeReport(session.con, session.design, ReportSink::DefaultPrinter, {session.lpt1Path, session.printer});
     const Lines rows = rowsOf(keys.screens.back());
     EXPECT_EQ(rows[rows.size() - 2], c.line) << c.name;
     EXPECT_EQ(rows.back(), "PRESS ENTER TO CONTINUE:") << c.name;

@@ -26,6 +26,12 @@ std::string TestConsole::row(int r) const {
   return line;
 }
 
+std::vector<std::string> TestConsole::rows(int first, int last) const {
+  std::vector<std::string> lines;
+  for (int r = first; r <= last; ++r) lines.push_back(row(r));
+  return lines;
+}
+
 std::vector<std::string> scriptKeys(std::string_view script) {
   std::vector<std::string> keys;
   std::string error;
@@ -35,12 +41,7 @@ std::vector<std::string> scriptKeys(std::string_view script) {
 
 ProgramRun& ProgramRun::run(std::string_view script) {
   for (auto& k : scriptKeys(script)) tc.keys.push(k);
-  try {
-    status = runProgram(session);
-    ended = true;
-  } catch (const KeysExhausted&) {
-    ended = false;
-  }
+  ended = runFlow([&] { status = runProgram(session); });
   return *this;
 }
 

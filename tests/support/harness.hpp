@@ -8,6 +8,8 @@
 #include "console/console.hpp"
 #include "console/font.hpp"
 #include "flow/session.hpp"
+#include "support/recording_keys.hpp"
+#include "support/temp_dir.hpp"
 
 namespace arven::test {
 
@@ -32,7 +34,26 @@ struct TestConsole {
   std::string screen() const { return surface.screenText(); }
   // Row r (1-based) of the text layer, trailing blanks cut.
   std::string row(int r) const;
+  // Rows first..last, trailing blanks cut: what a test is about, not the whole screen.
+  std::vector<std::string> rows(int first, int last) const;
 };
+
+// Runs a flow; true when it ran to its end, false when it waited for a key the script lacks.
+template <class Flow>
+bool runFlow(Flow&& flow) {
+  try {
+    flow();
+    return true;
+  } catch (const KeysExhausted&) {
+    return false;
+  }
+}
+
+// The keys of a start in inch units and a design entered by TAU and SIGMA (14-30 MHz, rear
+// element 1.5 inches, TAU 0.9, SIGMA 0.15), not yet calculated: back at the main menu.
+inline constexpr const char* kEnteredDesignScript =
+    "key n\nkey n\n"
+    "key d\nline 14\nline 30\nline 1.5\nline y\nline .9\nline .15\nenter\n";
 
 // Keys from the key-script syntax of arven-script ("key x", "line ...", "enter", "ext up").
 std::vector<std::string> scriptKeys(std::string_view script);

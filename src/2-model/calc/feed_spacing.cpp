@@ -1,0 +1,20 @@
+#include "calc/feed_spacing.hpp"
+
+#include <cmath>
+
+namespace arven {
+
+namespace {
+constexpr float kE = 2.7182818284f;  // held in single precision, as the spacing tables were made
+}  // namespace
+
+float feedSpacing(float z, float d) {
+  if (z >= 300) return static_cast<float>(double(d) / 2.0 * std::pow(10.0, double(z) / 276.0));
+  // Exponents are single precision; the power and the sum are double.
+  const float up = static_cast<float>(double(z) / 120.0);
+  const float down = static_cast<float>(-double(z) / 120.0);
+  const double both = std::pow(double(kE), double(up)) + std::pow(double(kE), double(down));
+  return static_cast<float>(double(d) / 2.0 * both);
+}
+
+}  // namespace arven

@@ -1,0 +1,56 @@
+#include "export/export_steps.hpp"
+
+#include "calc/feeder.hpp"
+#include "console/prompts.hpp"
+
+namespace arven {
+
+namespace {
+constexpr std::string_view kPause = "PRESS ENTER TO CONTINUE:";
+}
+
+bool openModelFile(Console& con, Channels& channels, const std::string& typed,
+                   const std::string& fileName) {
+  const bool blank = isBlankFileName(typed);
+  if (!blank && channels.openForOutput(kModelChannel, fileName)) return true;
+  con.printLine(blank ? std::string(kNoFileNameMessage)
+                      : writeFailureMessage(fileName, channels.lastError(kModelChannel)));
+  con.printLine(" ");
+  pauseForEnter(con, kPause);
+  return false;
+}
+
+void finishModelFile(Console& con, Channels& channels, const std::string& fileName,
+                     const std::string& text) {
+  channels.print(kModelChannel, text);
+  if (!channels.closeChannel(kModelChannel))
+    con.printLine(writeFailureMessage(fileName, channels.lastError(kModelChannel)));
+  con.printLine("  ");
+  pauseForEnter(con, kPause);
+}
+
+std::optional<float> askShortDistance(Console& con, float rearLength, float minimum,
+                                      std::string_view tooShort) {
+  const double quarter = double(rearLength) / 4;  // about 1/8 wavelength at F1
+  if (!(quarter >= double(minimum))) {
+    con.printLine("The rear element is too short for a rear termination; none is added.");
+    return std::nullopt;
+  }
+  for (;;) {
+    const float sd = con.inputNumber("Enter distance between short and rear element (inches):");
+    if (!(sd >= minimum))  // also refuses a value that is not a number
+      con.printLine(tooShort);
+    else if (double(sd) > quarter)
+      con.printLine("Short should be less than one-eigth wavelength at F(1).");
+    else
+      return sd;
+  }
+}
+
+void adviseTermination(Console& con, const Design& design) {
+  if (!needsTermination(design)) return;
+  con.printLine("A feedline termination is recommended for this design!");
+  con.printLine(" ");
+}
+
+}  // namespace arven

@@ -1,0 +1,20 @@
+# The rule the include paths cannot express: the model takes from the console floor only the
+# number formats and the field reader, never a header that talks to the user. Run at every
+# build (target floor_check): cmake -DSRC=<src> -P floor_check.cmake
+cmake_minimum_required(VERSION 3.25)
+set(allowed "console/number_format.hpp" "console/fields.hpp")
+file(GLOB_RECURSE model_files "${SRC}/2-model/*.hpp" "${SRC}/2-model/*.cpp")
+set(problems "")
+foreach(f IN LISTS model_files)
+  file(STRINGS "${f}" includes REGEX "^#include \"console/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" name "${line}")
+    if(NOT name IN_LIST allowed)
+      file(RELATIVE_PATH rel "${SRC}" "${f}")
+      string(APPEND problems "  ${rel}: the model includes ${name}\n")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "A model file reaches for the console:\n${problems}")
+endif()

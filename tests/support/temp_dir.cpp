@@ -1,0 +1,26 @@
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/harness.hpp"
+
+namespace arven::test {
+
+TempDir::TempDir(const std::string& tag) : dir_(makeTempDir(tag)) {}
+
+TempDir::~TempDir() {
+  if (::testing::Test::HasFailure()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+InTempDir::InTempDir(const std::string& tag) : dir_(tag), previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(dir_.path());
+}
+
+InTempDir::~InTempDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+}
+
+}  // namespace arven::test

@@ -1,0 +1,35 @@
+#pragma once
+// Temporary directories for tests: a fresh one under the build's test-tmp, removed at the end of
+// its scope unless the test failed (then it stays for a look at the files).
+#include <filesystem>
+#include <string>
+
+namespace arven::test {
+
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag);
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return dir_; }
+  std::string operator/(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+};
+
+// A TempDir that is the current directory (where the program writes its files) for its scope.
+class InTempDir {
+ public:
+  explicit InTempDir(const std::string& tag);
+  ~InTempDir();
+  const std::string& path() const { return dir_.path(); }
+  std::string operator/(const std::string& name) const { return dir_ / name; }
+
+ private:
+  TempDir dir_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace arven::test
