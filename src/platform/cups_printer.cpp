@@ -18,11 +18,13 @@ namespace {
 // headers still give the types and constants.
 constexpr const char* kCupsLibrary = "libcups.so.2";
 
+// clang-format off: one entry point after another, as the list reads best
 #define ARVEN_CUPS_FUNCTIONS(X)                                                                  \
   X(cupsLastError) X(cupsLastErrorString) X(cupsGetDests2) X(cupsGetDest) X(cupsFreeDests)      \
   X(cupsCopyDestInfo) X(cupsFreeDestInfo) X(cupsFindDestDefault) X(cupsGetDestMediaByName)      \
   X(cupsGetDestMediaDefault) X(ippGetString) X(cupsCreateDestJob) X(cupsStartDestDocument)      \
   X(cupsWriteRequestData) X(cupsFinishDestDocument) X(cupsCancelDestJob)
+// clang-format on
 
 // The libcups entry points used here, each with the type its header declares.
 struct CupsApi {
