@@ -18,7 +18,8 @@ namespace {
 // headers still give the types and constants.
 constexpr const char* kCupsLibrary = "libcups.so.2";
 
-// clang-format off: one entry point after another, as the list reads best
+// One entry point after another, as the list reads best.
+// clang-format off
 #define ARVEN_CUPS_FUNCTIONS(X)                                                                  \
   X(cupsLastError) X(cupsLastErrorString) X(cupsGetDests2) X(cupsGetDest) X(cupsFreeDests)      \
   X(cupsCopyDestInfo) X(cupsFreeDestInfo) X(cupsFindDestDefault) X(cupsGetDestMediaByName)      \
