@@ -38,7 +38,8 @@ bool write(const std::string& path, const std::string& text) {
   return static_cast<bool>(out.flush());
 }
 
-bool writeBoth(const std::string& dir, const std::string& name, const arven::Design& d, float step, float count) {
+bool writeBoth(const std::string& dir, const std::string& name, const arven::Design& d, float step,
+               float count) {
   arven::NecAnswers a;
   a.description = name + ": " + std::to_string(static_cast<int>(d.N)) + " elements";
   a.nameDate = "bench";

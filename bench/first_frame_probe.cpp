@@ -117,8 +117,7 @@ int main(int argc, char** argv) {
     if (pixel == 0x5555FF) break;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  const double startupMs =
-      std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const double startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   const double startupCpuMs = cpuMs(pid);
 
   long idleTicks = -1;

@@ -81,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fprintf(stderr, "the text and the channel read the file differently\n");
       std::abort();
     }
-    if (parsed) checkAccepted(*parsed, longForm);
-    else if (why.empty()) std::abort();  // a refusal says why
+    if (parsed)
+      checkAccepted(*parsed, longForm);
+    else if (why.empty())
+      std::abort();  // a refusal says why
   }
   return 0;
 }

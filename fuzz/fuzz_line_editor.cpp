@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> keys;
   for (std::size_t i = 1; i < size; ++i) {
     const std::uint8_t b = data[i];
-    if (b == 0 && i + 1 < size) keys.push_back(arven::storm::extendedKeyNumber(data[++i]));
-    else if (b != 0) keys.emplace_back(1, static_cast<char>(b));
+    if (b == 0 && i + 1 < size)
+      keys.push_back(arven::storm::extendedKeyNumber(data[++i]));
+    else if (b != 0)
+      keys.emplace_back(1, static_cast<char>(b));
   }
   keys.push_back(arven::keys::kEnter);
   static arven::Surface surface;  // cleared below; a fresh one per input costs more than the run
@@ -35,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string text = con.inputText("Enter a name:", data[0] & 2);
         if (text.size() > arven::kTextFieldLimit) std::abort();
       }
-      if (con.cursorRow() < 1 || con.cursorRow() > 30 || con.cursorCol() < 1 || con.cursorCol() > 80)
+      if (con.cursorRow() < 1 || con.cursorRow() > 30 || con.cursorCol() < 1 ||
+          con.cursorCol() > 80)
         std::abort();
     }
   } catch (const arven::KeysExhausted&) {

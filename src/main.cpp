@@ -14,7 +14,8 @@
 #include "platform/sdl_window.hpp"
 
 int main(int argc, char** argv) {
-  if (const int status = arven::handleCommandLine(argc, argv, arven::kVersion); status >= 0) return status;
+  if (const int status = arven::handleCommandLine(argc, argv, arven::kVersion); status >= 0)
+    return status;
   std::string error;
   const auto font = arven::Font::load(arven::kDefaultFontPath, error);
   if (!font) {
@@ -32,10 +33,11 @@ int main(int argc, char** argv) {
   arven::Session session(con);
   arven::CupsPrinter printer;  // the system's default printer
   // While the print service is waited for, the window stays painted.
-  printer.setWait({[&keys](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
-                     return keys.waitUntil(done, deadline);
-                   },
-                   &arven::SdlKeySource::wake});
+  printer.setWait(
+      {[&keys](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+         return keys.waitUntil(done, deadline);
+       },
+       &arven::SdlKeySource::wake});
   session.printer = &printer;
   return arven::runProgram(session);
 }

@@ -30,8 +30,10 @@ bool parseValue(const std::string& text, bool single, float& f, double& d) {
   }
   if (text.empty()) return false;
   char* end = nullptr;
-  if (single) f = std::strtof(text.c_str(), &end);
-  else d = std::strtod(text.c_str(), &end);
+  if (single)
+    f = std::strtof(text.c_str(), &end);
+  else
+    d = std::strtod(text.c_str(), &end);
   return end != text.c_str() && *end == '\0';
 }
 
@@ -40,8 +42,10 @@ bool validPicture(const std::string& picture) {
   if (picture.empty()) return false;
   int points = 0;
   for (char c : picture) {
-    if (c == '.') ++points;
-    else if (c != '#') return false;
+    if (c == '.')
+      ++points;
+    else if (c != '#')
+      return false;
   }
   return points <= 1;
 }
@@ -70,8 +74,11 @@ int main() {
       status = 1;
       continue;
     }
-    if (mode == "free") std::cout << (single ? arven::formatNumber(f) : arven::formatNumber(d)) << "\n";
-    else std::cout << (single ? arven::formatUsing(picture, f) : arven::formatUsing(picture, d)) << "\n";
+    if (mode == "free")
+      std::cout << (single ? arven::formatNumber(f) : arven::formatNumber(d)) << "\n";
+    else
+      std::cout << (single ? arven::formatUsing(picture, f) : arven::formatUsing(picture, d))
+                << "\n";
   }
   return status;
 }

@@ -39,11 +39,16 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return usage();
-    if (a == "--screen") screenFile = argv[++i];
-    else if (a == "--image") imageFile = argv[++i];
-    else if (a == "--lpt1") lpt1 = argv[++i];
-    else if (a == "--directory") directory = argv[++i];
-    else return usage();
+    if (a == "--screen")
+      screenFile = argv[++i];
+    else if (a == "--image")
+      imageFile = argv[++i];
+    else if (a == "--lpt1")
+      lpt1 = argv[++i];
+    else if (a == "--directory")
+      directory = argv[++i];
+    else
+      return usage();
   }
   std::ifstream in(keyFile, std::ios::binary);
   if (!in) {

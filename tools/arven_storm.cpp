@@ -48,13 +48,20 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) return usage();
     const char* v = argv[++i];
-    if (a == "--sessions") sessions = std::strtoull(v, nullptr, 10);
-    else if (a == "--seed") first = std::strtoull(v, nullptr, 10);
-    else if (a == "--max-keys") maxKeys = std::strtoull(v, nullptr, 10);
-    else if (a == "--max-seconds") maxSeconds = std::strtod(v, nullptr);
-    else if (a == "--hang-seconds") hangSeconds = std::strtod(v, nullptr);
-    else if (a == "--fuzz-seeds") fuzzSeeds = std::filesystem::absolute(v).string();
-    else return usage();
+    if (a == "--sessions")
+      sessions = std::strtoull(v, nullptr, 10);
+    else if (a == "--seed")
+      first = std::strtoull(v, nullptr, 10);
+    else if (a == "--max-keys")
+      maxKeys = std::strtoull(v, nullptr, 10);
+    else if (a == "--max-seconds")
+      maxSeconds = std::strtod(v, nullptr);
+    else if (a == "--hang-seconds")
+      hangSeconds = std::strtod(v, nullptr);
+    else if (a == "--fuzz-seeds")
+      fuzzSeeds = std::filesystem::absolute(v).string();
+    else
+      return usage();
   }
   if (maxKeys < 1 || maxSeconds <= 0 || hangSeconds <= 0) return usage();
 
@@ -98,7 +105,8 @@ int main(int argc, char** argv) {
       taken += out.keysTaken;
       ended += out.ended;
       timedOut += out.timedOut;
-      for (std::size_t i = 0; i < arven::storm::kMilestoneCount; ++i) reached[i] += out.reached >> i & 1;
+      for (std::size_t i = 0; i < arven::storm::kMilestoneCount; ++i)
+        reached[i] += out.reached >> i & 1;
       if (showScreen) std::cout << "seed " << seed << ":\n" << out.screen;
       if (!fuzzSeeds.empty() && std::popcount(out.reached) >= 5)
         std::ofstream(fuzzSeeds + "/storm-" + std::to_string(seed), std::ios::binary)

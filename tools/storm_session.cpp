@@ -29,9 +29,9 @@ void plantObstacles(Rng& r) {
   auto put = [](const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
   };
-  static constexpr const char* kDirectories[] = {"A.LPD", "TEST.NEC", "B.ANT", ".A.LPD.tmp",
-                                                 "TEST.LPA", "C.N4W", "t.LPD", ".TEST.NEC.tmp",
-                                                 "A.LPA", "LPT1.OUT"};
+  static constexpr const char* kDirectories[] = {"A.LPD",    "TEST.NEC", "B.ANT", ".A.LPD.tmp",
+                                                 "TEST.LPA", "C.N4W",    "t.LPD", ".TEST.NEC.tmp",
+                                                 "A.LPA",    "LPT1.OUT"};
   static constexpr const char* kDesignTexts[] = {
       " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n",
       " 14 30 0.9 0.15 600 12 96 320 1.5\r\n",
@@ -69,9 +69,10 @@ void scenario(Rng& r, std::vector<std::string>& k) {
   auto name = [&] { return std::string(r.pick(kNames)); };
   switch (r.below(4)) {
     case 0: {
-      static constexpr const char* kDesigns[][7] = {
-          {"14", "30", "1.5", "y", ".9", ".15", ""}, {"7", "30", "25", "y", ".85", ".12", ""},
-          {"50", "144", "0.5", "y", ".93", ".17", ""}, {"3.5", "30", "2", "y", ".8", ".05", ""}};
+      static constexpr const char* kDesigns[][7] = {{"14", "30", "1.5", "y", ".9", ".15", ""},
+                                                    {"7", "30", "25", "y", ".85", ".12", ""},
+                                                    {"50", "144", "0.5", "y", ".93", ".17", ""},
+                                                    {"3.5", "30", "2", "y", ".8", ".05", ""}};
       k.push_back("d");
       for (const char* a : r.pick(kDesigns)) typeLine(k, a);
       k.push_back("c");
@@ -101,8 +102,10 @@ void scenario(Rng& r, std::vector<std::string>& k) {
       typeLine(k, name());
       const int answers = 3 + static_cast<int>(r.below(10));
       for (int i = 0; i < answers; ++i) {
-        if (r.chance(30)) k.push_back(r.chance(50) ? "n" : "y");
-        else typeLine(k, r.chance(80) ? r.pick(kPlausibleNumbers) : r.pick(kExtremeNumbers));
+        if (r.chance(30))
+          k.push_back(r.chance(50) ? "n" : "y");
+        else
+          typeLine(k, r.chance(80) ? r.pick(kPlausibleNumbers) : r.pick(kExtremeNumbers));
       }
       typeLine(k, "");
       break;
@@ -141,7 +144,8 @@ Plan makePlan(std::uint64_t seed, std::size_t maxKeys) {
     if (roll < 5) {
       scenario(r, k);
     } else if (roll < 30) {  // a menu key, in either case
-      char c = kMenuLetters[r.below(r.chance(60) ? 7 : kMenuLetters.size() - (r.chance(80) ? 1 : 0))];
+      char c =
+          kMenuLetters[r.below(r.chance(60) ? 7 : kMenuLetters.size() - (r.chance(80) ? 1 : 0))];
       if (r.chance(40) && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       k.emplace_back(1, c);
     } else if (roll < 52) {
@@ -170,10 +174,14 @@ Plan makePlan(std::uint64_t seed, std::size_t maxKeys) {
       const int n = 1 + static_cast<int>(r.below(12));
       for (int i = 0; i < n; ++i) {
         const std::size_t e = r.below(10);
-        if (e < 5) k.emplace_back(1, typedChar(r));
-        else if (e < 8) k.push_back(extendedKeyNumber(r.below(10)));
-        else if (e < 9) k.push_back(keys::kBackspace);
-        else k.push_back(keys::kEscape);
+        if (e < 5)
+          k.emplace_back(1, typedChar(r));
+        else if (e < 8)
+          k.push_back(extendedKeyNumber(r.below(10)));
+        else if (e < 9)
+          k.push_back(keys::kBackspace);
+        else
+          k.push_back(keys::kEscape);
       }
       k.push_back(keys::kEnter);
     } else {  // other control codes: Ctrl-letters, bell, line feed
@@ -198,13 +206,15 @@ void emptyCurrentDirectory() {
 std::string designProblem(const Design& d, bool strict) {
   auto bad = [](float v) { return !std::isfinite(v); };
   const std::pair<const char*, float> fields[] = {
-      {"F1", d.F1}, {"FH", d.FH}, {"FA", d.FA}, {"TAU", d.TAU}, {"SIGMA", d.SIGMA}, {"N", d.N},
-      {"BL", d.BL}, {"DIAR", d.DIAR}, {"DIAF", d.DIAF}, {"DIA", d.DIA}, {"ZCHAR", d.ZCHAR},
-      {"GAIN", d.GAIN}, {"FB", d.FB}};
+      {"F1", d.F1},       {"FH", d.FH},     {"FA", d.FA},     {"TAU", d.TAU},   {"SIGMA", d.SIGMA},
+      {"N", d.N},         {"BL", d.BL},     {"DIAR", d.DIAR}, {"DIAF", d.DIAF}, {"DIA", d.DIA},
+      {"ZCHAR", d.ZCHAR}, {"GAIN", d.GAIN}, {"FB", d.FB}};
   const std::pair<const char*, float> derived[] = {
-      {"ALPHA", d.ALPHA}, {"RIN", d.RIN}, {"Zin", d.Zin}, {"ZA_FRONT", d.ZA_FRONT},
-      {"ZA_REAR", d.ZA_REAR}, {"SIGMA_MEAN", d.SIGMA_MEAN}, {"LD_REAR", d.LD_REAR},
-      {"LD_FRONT", d.LD_FRONT}, {"FEED_OD", d.FEED_OD}, {"FEED_SPACING", d.FEED_SPACING}};
+      {"ALPHA", d.ALPHA},     {"RIN", d.RIN},
+      {"Zin", d.Zin},         {"ZA_FRONT", d.ZA_FRONT},
+      {"ZA_REAR", d.ZA_REAR}, {"SIGMA_MEAN", d.SIGMA_MEAN},
+      {"LD_REAR", d.LD_REAR}, {"LD_FRONT", d.LD_FRONT},
+      {"FEED_OD", d.FEED_OD}, {"FEED_SPACING", d.FEED_SPACING}};
   for (const auto& [name, v] : fields)
     if (bad(v)) return std::string(name) + " is not finite at the main menu";
   if (strict)
@@ -234,7 +244,7 @@ std::map<std::string, std::string> designFiles() {
 }
 
 Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
-                       std::atomic<std::uint64_t>& taken, Surface* reuse) {
+                std::atomic<std::uint64_t>& taken, Surface* reuse) {
   emptyCurrentDirectory();
   if (plan.plantObstacles) {
     Rng r(plan.seed ^ 0x5DEECE66Dull);
@@ -253,8 +263,8 @@ Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
   Session session(con);
   session.lpt1Path = plan.lpt1Path;
   static constexpr MemoryPrinter::Mode kModes[] = {
-      MemoryPrinter::Mode::kWorks, MemoryPrinter::Mode::kNoDefault,
-      MemoryPrinter::Mode::kOpenFails, MemoryPrinter::Mode::kSendFails};
+      MemoryPrinter::Mode::kWorks, MemoryPrinter::Mode::kNoDefault, MemoryPrinter::Mode::kOpenFails,
+      MemoryPrinter::Mode::kSendFails};
   MemoryPrinter printer(kModes[(plan.printer + 3) % 4]);
   if (plan.printer != 0) session.printer = &printer;
   // The last few screens the program waited on, to show how a broken design came about.
@@ -277,7 +287,8 @@ Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
     if (recent.size() > 10) recent.pop_front();
     if (!surface.textLine(1).starts_with(kMainMenuTitle)) return;
     if (std::string why = designProblem(session.design, plan.strict); !why.empty()) {
-      out.problem = why + " (after key " + std::to_string(keys.consumed()) + "); the screens before:";
+      out.problem =
+          why + " (after key " + std::to_string(keys.consumed()) + "); the screens before:";
       for (const auto& screen : recent) out.problem += "\n--------\n" + screen;
     }
   };
@@ -301,7 +312,8 @@ std::string checkOutcome(const Outcome& out) {
     const bool longForm = name.ends_with(".LPD");
     std::string why;
     if (!parseDesignFile(text, longForm, why))
-      return "the program wrote " + name + ", which does not read back: " + why + ": \"" + text + "\"";
+      return "the program wrote " + name + ", which does not read back: " + why + ": \"" + text +
+             "\"";
   }
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
@@ -336,8 +348,10 @@ std::string fuzzInput(const Plan& plan) {
 
 std::string makeStormDirectory() {
   std::string base = "/tmp";
-  if (const char* t = std::getenv("TMPDIR"); t && *t) base = t;
-  else if (::access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+  if (const char* t = std::getenv("TMPDIR"); t && *t)
+    base = t;
+  else if (::access("/dev/shm", W_OK) == 0)
+    base = "/dev/shm";
   std::string pattern = base + "/arven-storm-XXXXXX";
   if (!::mkdtemp(pattern.data())) return {};
   return pattern;

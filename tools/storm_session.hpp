@@ -14,18 +14,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <cctype>
-#include <map>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,8 +37,8 @@
 #include "console/keys.hpp"
 #include "console/printer_device.hpp"
 #include "console/surface.hpp"
-#include "flow/program.hpp"
 #include "files/design_file.hpp"
+#include "flow/program.hpp"
 #include "flow/session.hpp"
 
 namespace arven::storm {
@@ -52,7 +52,10 @@ class Rng {
   // 0 .. n-1
   std::size_t below(std::size_t n) { return n ? static_cast<std::size_t>(next() % n) : 0; }
   bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
-  template <class T, std::size_t N> const T& pick(const T (&items)[N]) { return items[below(N)]; }
+  template <class T, std::size_t N>
+  const T& pick(const T (&items)[N]) {
+    return items[below(N)];
+  }
 
  private:
   static std::uint64_t mix(std::uint64_t z) {
@@ -83,28 +86,70 @@ inline constexpr std::string_view kMenuLetters = "DECSRPHYNLAWM4$VXFBGTKO0123456
 // Numbers a design dialogue takes: frequencies, diameters, TAU, SIGMA, element counts, booms,
 // impedances, spacings, in inches, metres, millimetres and feet.
 inline constexpr const char* kPlausibleNumbers[] = {
-    "14", "30", "7", "3.5", "50", "144", "430", "1.5", "0.5", "1", "2", "25", "0.9", ".85",
-    "0.93", "0.96", "0.15", ".17", "0.05", "12", "8", "20", "6", "600", "300", "120", "40",
-    "100", "200", "300", "450", "75", "50", "96", "320", "1.2", "0.25", "10", "3", "28", "1000",
-    "0.8", ".82", "5", "16", "65", "64", "2.5", "0.75", "0.1"};
+    "14",  "30",   "7",    "3.5",  "50",  "144",  "430", "1.5", "0.5", "1",    "2",    "25",  "0.9",
+    ".85", "0.93", "0.96", "0.15", ".17", "0.05", "12",  "8",   "20",  "6",    "600",  "300", "120",
+    "40",  "100",  "200",  "300",  "450", "75",   "50",  "96",  "320", "1.2",  "0.25", "10",  "3",
+    "28",  "1000", "0.8",  ".82",  "5",   "16",   "65",  "64",  "2.5", "0.75", "0.1"};
 
 // Numbers at the edges: zero, negatives, the largest and smallest single-precision values,
 // overflowing text (infinite in single precision), hexadecimal, octal and binary integers,
 // 64-bit integers, text that reads as nothing.
-inline constexpr const char* kExtremeNumbers[] = {
-    "0", "-1", "1e38", "1e-38", "1e39", "-1e39", "&HFFFFFFFF", "&H7FFFFFFF", "&HFFFFFFFFFFFFFFFF",
-    "&O777", "&B1011", "3.4028235e38", "1.4e-45", "1d300", "-1d-300", "99999999999999999999",
-    "123456789012", "-0", ".", "-", "e5", "1e", "nan", "inf", "-inf", "1,5", "3 000", "\"1,2\"",
-    "65.5", "66", "1e9", "-65", "2e-7", "0.0000001", "4294967296", "-2147483649", "1E+038",
-    "1.17549435E-38", "abc", "12abc", "&H", "&", "+", "++1", "--1", "1e-45", "2.9", "1.9999"};
+inline constexpr const char* kExtremeNumbers[] = {"0",
+                                                  "-1",
+                                                  "1e38",
+                                                  "1e-38",
+                                                  "1e39",
+                                                  "-1e39",
+                                                  "&HFFFFFFFF",
+                                                  "&H7FFFFFFF",
+                                                  "&HFFFFFFFFFFFFFFFF",
+                                                  "&O777",
+                                                  "&B1011",
+                                                  "3.4028235e38",
+                                                  "1.4e-45",
+                                                  "1d300",
+                                                  "-1d-300",
+                                                  "99999999999999999999",
+                                                  "123456789012",
+                                                  "-0",
+                                                  ".",
+                                                  "-",
+                                                  "e5",
+                                                  "1e",
+                                                  "nan",
+                                                  "inf",
+                                                  "-inf",
+                                                  "1,5",
+                                                  "3 000",
+                                                  "\"1,2\"",
+                                                  "65.5",
+                                                  "66",
+                                                  "1e9",
+                                                  "-65",
+                                                  "2e-7",
+                                                  "0.0000001",
+                                                  "4294967296",
+                                                  "-2147483649",
+                                                  "1E+038",
+                                                  "1.17549435E-38",
+                                                  "abc",
+                                                  "12abc",
+                                                  "&H",
+                                                  "&",
+                                                  "+",
+                                                  "++1",
+                                                  "--1",
+                                                  "1e-45",
+                                                  "2.9",
+                                                  "1.9999"};
 
 inline constexpr const char* kAnswers[] = {"y", "n", "Y", "N", "yes", "no", "", " y", "y ", "m"};
 
 // File names the saves and recalls share, so a recall often finds what an earlier save wrote
 // (or an obstacle planted under the name).
-inline constexpr const char* kNames[] = {"A", "B", "TEST", "t", "C", "D", "E", "F", "G", "",
-                                         "a b", "x,y", "\"q,r\"", "LPT1", "SCRN:", "scrn:",
-                                         "A.LPD", ".", "..", "-", "~", "*", "?", "A*"};
+inline constexpr const char* kNames[] = {
+    "A",       "B",    "TEST",  "t",     "C",     "D", "E",  "F", "G", "",  "a b", "x,y",
+    "\"q,r\"", "LPT1", "SCRN:", "scrn:", "A.LPD", ".", "..", "-", "~", "*", "?",   "A*"};
 
 // Obstacles planted before a session: what stands where the program will write or read.
 void plantObstacles(Rng& r);
@@ -148,9 +193,9 @@ struct Plan {
   std::uint64_t seed = 0;
   std::vector<std::string> keys;
   bool plantObstacles = true;
-  int printer = 0;          // 0 none, 1 works, 2 no default, 3 job refused, 4 send fails
-  std::string lpt1Path;     // the parallel port: a file here, or a port that is not there
-  bool strict = false;      // check the derived values of the design too (designProblem)
+  int printer = 0;       // 0 none, 1 works, 2 no default, 3 job refused, 4 send fails
+  std::string lpt1Path;  // the parallel port: a file here, or a port that is not there
+  bool strict = false;   // check the derived values of the design too (designProblem)
 };
 
 // A whole errand as a user runs it, so that sessions reach the deep ends of the flows: a design
@@ -252,7 +297,8 @@ void emptyCurrentDirectory();
 // calculation and the report derive (feeder, dipole impedances, ratios, feedline utility).
 std::string designProblem(const Design& d, bool strict);
 
-inline constexpr std::string_view kMainMenuTitle = "                             ARVEN 3.34   MAIN MENU";
+inline constexpr std::string_view kMainMenuTitle =
+    "                             ARVEN 3.34   MAIN MENU";
 
 // How deep sessions go: the places a session reached, told by what the screen showed.
 struct Milestone {
@@ -279,8 +325,8 @@ std::map<std::string, std::string> designFiles();
 
 struct Outcome {
   std::map<std::string, std::string> planted;  // design files before the session
-  std::string problem;  // the first broken design seen at the main menu
-  unsigned reached = 0; // bit i: kMilestones[i]
+  std::string problem;                         // the first broken design seen at the main menu
+  unsigned reached = 0;                        // bit i: kMilestones[i]
   std::size_t keysOffered = 0;
   std::size_t keysTaken = 0;
   bool ended = false;     // E on the exit screen
@@ -293,7 +339,7 @@ struct Outcome {
 // end of the keys go to the caller: the program must never throw one. A surface may be handed in
 // to be reused (start-up clears it): a fresh one per session costs more than a short session.
 Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
-                       std::atomic<std::uint64_t>& taken, Surface* reuse = nullptr);
+                std::atomic<std::uint64_t>& taken, Surface* reuse = nullptr);
 
 // What must hold after any session: a sound design at every main menu, no temporary file left.
 // Returns the first thing that does not hold, or "".

@@ -42,7 +42,8 @@ SourceForm sourceForm(const std::string& path) {
 }
 
 std::optional<AnalysisSource> sourceFromDesignFile(const std::string& text, const std::string& name,
-                                                   std::optional<double> stepMHz, std::string& why) {
+                                                   std::optional<double> stepMHz,
+                                                   std::string& why) {
   const auto values = parseDesignFile(text, true, why);
   if (!values) return std::nullopt;
   Design d;

@@ -42,7 +42,8 @@ struct Options {
 };
 
 int fail(int status, const std::string& message) {
-  std::cerr << "arven-analyze: " << message << (message.empty() || message.back() != '\n' ? "\n" : "");
+  std::cerr << "arven-analyze: " << message
+            << (message.empty() || message.back() != '\n' ? "\n" : "");
   return status;
 }
 
@@ -133,8 +134,8 @@ class PendingFile {
  public:
   explicit PendingFile(std::string finalPath) : final_(std::move(finalPath)) {
     const fs::path p(final_);
-    std::string pattern =
-        (p.parent_path().empty() ? fs::path(".") : p.parent_path()) / ("." + p.filename().string() + ".XXXXXX");
+    std::string pattern = (p.parent_path().empty() ? fs::path(".") : p.parent_path()) /
+                          ("." + p.filename().string() + ".XXXXXX");
     const int fd = mkstemp(pattern.data());
     if (fd >= 0) {
       // mkstemp makes the file private; the output gets the mode of the file it replaces, or
@@ -186,7 +187,8 @@ std::chrono::milliseconds defaultLimit(const std::vector<DeckCard>& cards, int f
   for (const DeckCard& c : cards)
     if (c.name == "GW") segments += c.number(1);
   const double perFrequency = segments * segments * 1e-6 + segments * segments * segments * 1e-9;
-  return std::chrono::milliseconds(static_cast<long long>((60 + 10 * frequenciesPerPart * perFrequency) * 1000));
+  return std::chrono::milliseconds(
+      static_cast<long long>((60 + 10 * frequenciesPerPart * perFrequency) * 1000));
 }
 
 }  // namespace
@@ -204,20 +206,24 @@ int analyzeCommand(const std::vector<std::string>& args) {
   // What to analyse.
   const SourceForm form = sourceForm(o.file);
   if (form == SourceForm::ShortDesignFile)
-    return fail(kExitInput, o.file +
-                                " is a short-form design file (.LPA), which holds no feeder impedance: "
-                                "save the design in the long form (.LPD) or export a NEC deck (.NEC), and "
-                                "analyse that");
+    return fail(kExitInput,
+                o.file +
+                    " is a short-form design file (.LPA), which holds no feeder impedance: "
+                    "save the design in the long form (.LPD) or export a NEC deck (.NEC), and "
+                    "analyse that");
   if (form == SourceForm::Unknown)
-    return fail(kExitInput, o.file + " is neither a NEC deck (.NEC) nor a long-form design file (.LPD)");
+    return fail(kExitInput,
+                o.file + " is neither a NEC deck (.NEC) nor a long-form design file (.LPD)");
   if (o.step && form != SourceForm::DesignFile)
     return fail(kExitInput, "--step applies to a design file; a deck brings its own sweep");
   const auto text = readWhole(o.file, why);
   if (!text) return fail(kExitInput, "cannot read " + o.file + ": " + why);
   AnalysisSource source;
   if (form == SourceForm::DesignFile) {
-    auto fromDesign = sourceFromDesignFile(*text, fs::path(o.file).filename().string(), o.step, why);
-    if (!fromDesign) return fail(kExitInput, o.file + " is not a usable long-form design file: " + why);
+    auto fromDesign =
+        sourceFromDesignFile(*text, fs::path(o.file).filename().string(), o.step, why);
+    if (!fromDesign)
+      return fail(kExitInput, o.file + " is not a usable long-form design file: " + why);
     source = std::move(*fromDesign);
   } else {
     source.deck = *text;
@@ -227,11 +233,13 @@ int analyzeCommand(const std::vector<std::string>& args) {
     return fail(kExitInput, o.file + " cannot be analysed: " + problem);
   const std::optional<double> z0 = o.z0 ? o.z0 : designInputImpedance(cards);
   if (!z0)
-    return fail(kExitInput, o.file +
-                                " has no \"Input Z\" comment card to take the reference impedance from: "
-                                "give one with --z0 OHMS");
+    return fail(kExitInput,
+                o.file +
+                    " has no \"Input Z\" comment card to take the reference impedance from: "
+                    "give one with --z0 OHMS");
   const PlotFormat plotAs = o.plot.empty() ? PlotFormat::Svg : plotFormat(o.plot);
-  if (plotAs == PlotFormat::Unknown) return fail(kExitInput, "--plot writes .svg, .png or .pdf files, not " + o.plot);
+  if (plotAs == PlotFormat::Unknown)
+    return fail(kExitInput, "--plot writes .svg, .png or .pdf files, not " + o.plot);
 
   const auto engine = findEngine();
   if (!engine)
@@ -245,14 +253,16 @@ int analyzeCommand(const std::vector<std::string>& args) {
   const auto parts = splitSweep(sweep.count, processes);
   std::vector<std::string> decks;
   for (const auto& [first, count] : parts) decks.push_back(partDeck(cards, sweep, first, count));
-  constexpr double kLongestLimit = 1e7;  // seconds: "no limit" in practice, and a whole number of ms
-  const auto limit = o.timeout
-                         ? std::chrono::milliseconds(static_cast<long long>(std::min(*o.timeout, kLongestLimit) * 1000))
-                         : defaultLimit(cards, parts.front().second);
+  constexpr double kLongestLimit =
+      1e7;  // seconds: "no limit" in practice, and a whole number of ms
+  const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(
+                                     std::min(*o.timeout, kLongestLimit) * 1000))
+                               : defaultLimit(cards, parts.front().second);
   const EngineRun run = runEngine(*engine, decks, limit);
   if (run.status == EngineRun::Status::TimedOut) return fail(kExitEngine, run.message);
   if (run.status == EngineRun::Status::Interrupted) return fail(128 + run.signal, run.message);
-  if (run.status == EngineRun::Status::Refused) return fail(kExitEngine, "nec2c refused the deck:\n" + run.message);
+  if (run.status == EngineRun::Status::Refused)
+    return fail(kExitEngine, "nec2c refused the deck:\n" + run.message);
   if (run.status != EngineRun::Status::Done) return fail(kExitEngine, run.message);
 
   // Joined in sweep order.
@@ -260,13 +270,14 @@ int analyzeCommand(const std::vector<std::string>& args) {
   for (const std::string& out : run.outputs)
     for (FrequencyResult& r : readEngineOutput(out)) results.push_back(std::move(r));
   if (results.size() != static_cast<std::size_t>(sweep.count))
-    return fail(kExitEngine, "nec2c answered " + std::to_string(results.size()) + " of " + std::to_string(sweep.count) +
-                                 " frequencies");
+    return fail(kExitEngine, "nec2c answered " + std::to_string(results.size()) + " of " +
+                                 std::to_string(sweep.count) + " frequencies");
   const double front = frontAzimuth(cards);
   std::vector<BeamFigures> rows;
   for (const FrequencyResult& r : results) {
     if (!r.haveImpedance || r.pattern.empty())
-      return fail(kExitEngine, "nec2c gave no input impedance or pattern at " + std::to_string(r.mhz) + " MHz");
+      return fail(kExitEngine,
+                  "nec2c gave no input impedance or pattern at " + std::to_string(r.mhz) + " MHz");
     rows.push_back(beamFigures(r, *z0, front));
   }
 
@@ -274,16 +285,19 @@ int analyzeCommand(const std::vector<std::string>& args) {
   std::optional<PendingFile> csv, plot;
   if (!o.csv.empty()) {
     csv.emplace(o.csv);
-    if (!csv->ok() || !csv->write(analysisCsv(rows))) return fail(kExitInput, "cannot write " + o.csv);
+    if (!csv->ok() || !csv->write(analysisCsv(rows)))
+      return fail(kExitInput, "cannot write " + o.csv);
   }
   if (!o.plot.empty()) {
     plot.emplace(o.plot);
     if (!plot->ok()) return fail(kExitInput, "cannot write " + o.plot);
     PlotPage page{fs::path(o.file).filename().string(), *z0, front, rows, results};
-    if (!drawPlotPage(page, plotAs, plot->temp(), why)) return fail(kExitInput, "cannot plot: " + why);
+    if (!drawPlotPage(page, plotAs, plot->temp(), why))
+      return fail(kExitInput, "cannot plot: " + why);
   }
   if ((csv && !csv->commit()) || (plot && !plot->commit()))
-    return fail(kExitInput, std::string("cannot put an output file in place: ") + std::strerror(errno));
+    return fail(kExitInput,
+                std::string("cannot put an output file in place: ") + std::strerror(errno));
 
   std::cout << analysisTable({o.file, *z0}, rows, source.estimate);
   return std::cout.flush() ? kExitOk : kExitInput;

@@ -114,7 +114,9 @@ double frontAzimuth(const std::vector<DeckCard>& cards) {
     if (!front && c.number(0) == std::strtod(sourceTag.c_str(), nullptr)) front = &c;
   }
   if (!rear || !front) return 0;
-  auto centre = [](const DeckCard& w, int axis) { return (w.number(2 + axis) + w.number(5 + axis)) / 2; };
+  auto centre = [](const DeckCard& w, int axis) {
+    return (w.number(2 + axis) + w.number(5 + axis)) / 2;
+  };
   const double dx = centre(*front, 0) - centre(*rear, 0), dy = centre(*front, 1) - centre(*rear, 1);
   if (dx == 0 && dy == 0) return 0;
   double az = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
@@ -130,7 +132,8 @@ std::string deckProblem(const std::vector<DeckCard>& cards) {
   const DeckCard* rp = firstCard(cards, "RP");
   if (!rp) return "it has no radiation pattern (RP) card";
   // The first pattern must be a cut at one zenith angle over a full turn of azimuth.
-  if (rp->number(1) != 1 || rp->number(2) < 2) return "its first RP card is not an azimuth pattern: " + rp->line;
+  if (rp->number(1) != 1 || rp->number(2) < 2)
+    return "its first RP card is not an azimuth pattern: " + rp->line;
   return {};
 }
 
@@ -145,8 +148,8 @@ std::string partDeck(const std::vector<DeckCard>& cards, const Sweep& sweep, int
     }
     if (c.name != "FR" && c.name != "EN") out += c.line + "\n";
   }
-  out += "FR " + std::string(sweep.multiply ? "1 " : "0 ") + std::to_string(count) + " 0 0 " + exact(f.at(first)) +
-         " " + exact(sweep.step) + "\n";
+  out += "FR " + std::string(sweep.multiply ? "1 " : "0 ") + std::to_string(count) + " 0 0 " +
+         exact(f.at(first)) + " " + exact(sweep.step) + "\n";
   if (azimuth) out += azimuth->line + "\n";
   out += "EN\n";
   return out;

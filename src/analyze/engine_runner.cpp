@@ -71,7 +71,8 @@ struct Child {
 
 // The engine refuses long file names: it runs in the private directory on short ones.
 pid_t spawnEngine(const std::string& engine, const fs::path& dir, int part) {
-  const std::string deck = "p" + std::to_string(part) + ".nec", out = "p" + std::to_string(part) + ".out",
+  const std::string deck = "p" + std::to_string(part) + ".nec",
+                    out = "p" + std::to_string(part) + ".out",
                     log = "p" + std::to_string(part) + ".log";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -117,7 +118,9 @@ class HeldSignals {
   // The signal that arrived, taken off the descriptor.
   int take() const {
     signalfd_siginfo info{};
-    return read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info) ? static_cast<int>(info.ssi_signo) : 0;
+    return read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)
+               ? static_cast<int>(info.ssi_signo)
+               : 0;
   }
 
  private:
@@ -129,8 +132,8 @@ enum class Wait { AllEnded, Deadline, Signal };
 
 // Waits for every child until the deadline without polling in a loop: the pidfds become
 // readable as the children end.
-Wait waitAll(std::vector<Child>& children, std::chrono::steady_clock::time_point deadline, const HeldSignals& held,
-             int& signal) {
+Wait waitAll(std::vector<Child>& children, std::chrono::steady_clock::time_point deadline,
+             const HeldSignals& held, int& signal) {
   for (;;) {
     std::vector<pollfd> fds;
     std::vector<Child*> waiting;
@@ -146,14 +149,16 @@ Wait waitAll(std::vector<Child>& children, std::chrono::steady_clock::time_point
     }
     if (fds.empty()) return Wait::AllEnded;
     if (held.fd() >= 0) fds.push_back({held.fd(), POLLIN, 0});
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return Wait::Deadline;
-    const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+    const int ready =
+        poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
     if (ready < 0 && errno != EINTR) return Wait::Deadline;
     for (std::size_t i = 0; i < waiting.size(); ++i) {
       if (fds[i].revents == 0) continue;
-      if (waitpid(waiting[i]->pid, &waiting[i]->status, WNOHANG) == waiting[i]->pid) waiting[i]->ended = true;
+      if (waitpid(waiting[i]->pid, &waiting[i]->status, WNOHANG) == waiting[i]->pid)
+        waiting[i]->ended = true;
     }
     if (held.fd() >= 0 && fds.back().revents != 0) {
       signal = held.take();
@@ -177,13 +182,15 @@ std::optional<std::string> findEngine(const std::string& name) {
     if (dir.empty()) dir = ".";
     const std::string candidate = dir + "/" + name;
     struct stat st {};
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
       return candidate;
   }
   return std::nullopt;
 }
 
-EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks, std::chrono::milliseconds limit) {
+EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
+                    std::chrono::milliseconds limit) {
   EngineRun run;
   PrivateDirectory dir;
   if (!dir.ok()) {
@@ -232,7 +239,8 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
   if (waited == Wait::Deadline) {
     run.status = EngineRun::Status::TimedOut;
     run.message = "the time limit of " + seconds(limit) + " ran out while nec2c was solving " +
-                  std::to_string(decks.size()) + " part(s) of the sweep; a longer one is set with --timeout";
+                  std::to_string(decks.size()) +
+                  " part(s) of the sweep; a longer one is set with --timeout";
     return run;
   }
   for (std::size_t i = 0; i < children.size(); ++i) {

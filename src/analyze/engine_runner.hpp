@@ -22,6 +22,7 @@ struct EngineRun {
 // interrupt, hang-up or terminate signal, every process still running is killed (the scratch
 // directory is removed either way). Refused: a process ended with a non-zero status or wrote no
 // output.
-EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks, std::chrono::milliseconds limit);
+EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
+                    std::chrono::milliseconds limit);
 
 }  // namespace arven::analyze

@@ -84,7 +84,8 @@ BandSummary summarise(const std::vector<BeamFigures>& rows) {
     s.minGain = std::min(s.minGain, r.frontGain);
     s.maxGain = std::max(s.maxGain, r.frontGain);
     if (r.swr > s.worstSwr) s.worstSwr = r.swr, s.worstSwrMhz = r.mhz;
-    if (r.frontToBack < s.minFrontToBack) s.minFrontToBack = r.frontToBack, s.minFrontToBackMhz = r.mhz;
+    if (r.frontToBack < s.minFrontToBack)
+      s.minFrontToBack = r.frontToBack, s.minFrontToBackMhz = r.mhz;
     gainSum += r.frontGain;
     fbSum += r.frontToBack;
   }

@@ -51,8 +51,10 @@ void sweepPanel(const PlotPage& page) {
   }
   double f0 = f.front(), f1 = f.back();
   if (f1 <= f0) f0 -= 0.5, f1 += 0.5;
-  double lo = std::min(*std::min_element(gain.begin(), gain.end()), *std::min_element(fb.begin(), fb.end()));
-  double hi = std::max(*std::max_element(gain.begin(), gain.end()), *std::max_element(fb.begin(), fb.end()));
+  double lo = std::min(*std::min_element(gain.begin(), gain.end()),
+                       *std::min_element(fb.begin(), fb.end()));
+  double hi = std::max(*std::max_element(gain.begin(), gain.end()),
+                       *std::max_element(fb.begin(), fb.end()));
   lo = std::min(lo, 0.0);
   roundOut(lo, hi, 5);
   double swrHi = std::max(2.0, *std::max_element(swr.begin(), swr.end()));
@@ -86,7 +88,8 @@ void sweepPanel(const PlotPage& page) {
   plwidth(1);
 
   // Legend above the panel, one row.
-  const char* labels[3] = {"Gain toward the front (dBi)", "Front-to-back ratio, F/B (dB)", "SWR (right axis)"};
+  const char* labels[3] = {"Gain toward the front (dBi)", "Front-to-back ratio, F/B (dB)",
+                           "SWR (right axis)"};
   PLINT opts[3] = {PL_LEGEND_LINE | PL_LEGEND_SYMBOL, PL_LEGEND_LINE | PL_LEGEND_SYMBOL,
                    PL_LEGEND_LINE | PL_LEGEND_SYMBOL};
   PLINT textColours[3] = {Black, Black, Black};
@@ -99,9 +102,10 @@ void sweepPanel(const PlotPage& page) {
   const char* symbols[3] = {kMarker, kMarker, kMarker};
   PLFLT width = 0, height = 0;
   plwind(0, 1, 0, 1);
-  pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, PL_POSITION_TOP | PL_POSITION_OUTSIDE, 0,
-           0.02, 0.08, White, Black, 1, 1, 3, 3, opts, 0.6, kText * 0.75, 2.0, 0.0, textColours, labels, nullptr,
-           nullptr, nullptr, nullptr, lineColours, lineStyles, lineWidths, symbolColours, symbolScales, symbolNumbers,
+  pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+           PL_POSITION_TOP | PL_POSITION_OUTSIDE, 0, 0.02, 0.08, White, Black, 1, 1, 3, 3, opts,
+           0.6, kText * 0.75, 2.0, 0.0, textColours, labels, nullptr, nullptr, nullptr, nullptr,
+           lineColours, lineStyles, lineWidths, symbolColours, symbolScales, symbolNumbers,
            symbols);
 }
 
@@ -178,20 +182,25 @@ PlotFormat plotFormat(const std::string& path) {
   return PlotFormat::Unknown;
 }
 
-bool drawPlotPage(const PlotPage& page, PlotFormat format, const std::string& path, std::string& why) {
+bool drawPlotPage(const PlotPage& page, PlotFormat format, const std::string& path,
+                  std::string& why) {
   if (page.rows.empty() || page.patterns.empty()) {
     why = "no frequencies to plot";
     return false;
   }
-  const char* device = format == PlotFormat::Svg ? "svg" : format == PlotFormat::Png ? "pngcairo" : "pdfcairo";
+  const char* device = format == PlotFormat::Svg   ? "svg"
+                       : format == PlotFormat::Png ? "pngcairo"
+                                                   : "pdfcairo";
   // A device the installed PLplot lacks would end the program inside plinit: ask first.
   std::array<const char*, 128> menus{}, names{};
   int count = static_cast<int>(names.size());
   const char** menuList = menus.data();
   const char** nameList = names.data();
   plgDevs(&menuList, &nameList, &count);
-  if (!std::any_of(names.begin(), names.begin() + count, [&](const char* n) { return std::string(n) == device; })) {
-    why = std::string("PLplot has no ") + device + " device here (Debian package plplot-driver-cairo)";
+  if (!std::any_of(names.begin(), names.begin() + count,
+                   [&](const char* n) { return std::string(n) == device; })) {
+    why = std::string("PLplot has no ") + device +
+          " device here (Debian package plplot-driver-cairo)";
     return false;
   }
   plsexit(onFatal);
@@ -199,7 +208,8 @@ bool drawPlotPage(const PlotPage& page, PlotFormat format, const std::string& pa
   plsfnam(path.c_str());
   plsetopt("geometry", format == PlotFormat::Pdf ? "842x631" : "1200x900");
   plscmap0n(ColourCount);
-  for (PLINT i = 0; i < ColourCount; ++i) plscol0(i, kColours[i][0], kColours[i][1], kColours[i][2]);
+  for (PLINT i = 0; i < ColourCount; ++i)
+    plscol0(i, kColours[i][0], kColours[i][1], kColours[i][2]);
   plinit();
   pladv(0);
   plschr(0, kText);
@@ -209,8 +219,10 @@ bool drawPlotPage(const PlotPage& page, PlotFormat format, const std::string& pa
   plwind(0, 1, 0, 1);
   plcol0(Black);
   plschr(0, kText * 1.3);
-  plptex(0.5, 0.965, 1, 0, 0.5,
-         (page.title + ": gain, front-to-back ratio and SWR against " + text("%g", page.z0) + " ohms").c_str());
+  plptex(
+      0.5, 0.965, 1, 0, 0.5,
+      (page.title + ": gain, front-to-back ratio and SWR against " + text("%g", page.z0) + " ohms")
+          .c_str());
   plschr(0, kText);
 
   // Lowest, middle and highest frequency, on one ring scale so they compare.
@@ -221,13 +233,15 @@ bool drawPlotPage(const PlotPage& page, PlotFormat format, const std::string& pa
     for (const PatternPoint& p : page.patterns[i].pattern) peak = std::max(peak, p.gain);
   const double top = std::ceil(peak / 5) * 5;
   const PLFLT columns[3][2] = {{0.02, 0.32}, {0.35, 0.65}, {0.68, 0.98}};
-  for (int i = 0; i < 3; ++i) polarPanel(page.patterns[pick[i]], page.frontAzimuth, top, columns[i][0], columns[i][1]);
+  for (int i = 0; i < 3; ++i)
+    polarPanel(page.patterns[pick[i]], page.frontAzimuth, top, columns[i][0], columns[i][1]);
   plvpor(0.0, 1.0, 0.0, 1.0);
   plwind(0, 1, 0, 1);
   plschr(0, kText * 0.8);
   plcol0(Black);
   plptex(0.5, 0.012, 1, 0, 0.5,
-         "Azimuth from the x axis (0° up), counter-clockwise seen from above; the orange mark points to the front "
+         "Azimuth from the x axis (0° up), counter-clockwise seen from above; the orange mark "
+         "points to the front "
          "(the short elements); rings every 10 dB");
   plend();
   return true;

@@ -24,6 +24,7 @@ struct PlotPage {
 
 // Draws the page into the file (which must not be the final name: the caller renames it).
 // False, with why, when the plotting library could not.
-bool drawPlotPage(const PlotPage& page, PlotFormat format, const std::string& path, std::string& why);
+bool drawPlotPage(const PlotPage& page, PlotFormat format, const std::string& path,
+                  std::string& why);
 
 }  // namespace arven::analyze

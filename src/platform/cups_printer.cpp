@@ -42,11 +42,14 @@ struct CupsLoad {
 CupsLoad loadCups() {
   // Never closed: the library keeps state for the rest of the run.
   void* handle = dlopen(kCupsLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return {std::nullopt, std::string("the printing library ") + kCupsLibrary + " is not installed"};
+  if (!handle)
+    return {std::nullopt,
+            std::string("the printing library ") + kCupsLibrary + " is not installed"};
   CupsApi api;
-#define ARVEN_CUPS_BIND(name)                                                                      \
-  api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name));                         \
-  if (!api.name) return {std::nullopt, std::string("the printing library ") + kCupsLibrary + " has no " #name};
+#define ARVEN_CUPS_BIND(name)                                            \
+  api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name)); \
+  if (!api.name)                                                         \
+    return {std::nullopt, std::string("the printing library ") + kCupsLibrary + " has no " #name};
   ARVEN_CUPS_FUNCTIONS(ARVEN_CUPS_BIND)
 #undef ARVEN_CUPS_BIND
   return {api, {}};
@@ -151,23 +154,27 @@ bool findDefaultOn(Service& s) {
     // No scheduler and no queues both leave an error; queues without a default leave none.
     if (api.cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
       return s.fail("the print service cannot be reached");  // CUPS names only a socket error here
-    if (api.cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return s.fail("no default printer (" + lastError() + ")");
+    if (api.cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+      return s.fail("no default printer (" + lastError() + ")");
     return s.fail(s.destCount > 0 ? "no printer is set as the default" : "no printer is set up");
   }
   const std::string name = s.dest->name ? s.dest->name : "";
   s.info = api.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, s.dest);
-  if (!s.info) return s.fail("the default printer " + name + " does not answer (" + lastError() + ")");
+  if (!s.info)
+    return s.fail("the default printer " + name + " does not answer (" + lastError() + ")");
 
   // The queue's own default paper: cupsGetDestMediaDefault answers Letter for an A4 queue.
   cups_size_t size{};
   bool found = false;
-  if (ipp_attribute_t* media = api.cupsFindDestDefault(CUPS_HTTP_DEFAULT, s.dest, s.info, CUPS_MEDIA)) {
+  if (ipp_attribute_t* media =
+          api.cupsFindDestDefault(CUPS_HTTP_DEFAULT, s.dest, s.info, CUPS_MEDIA)) {
     if (const char* mediaName = api.ippGetString(media, 0, nullptr))
-      found = api.cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, s.dest, s.info, mediaName, CUPS_MEDIA_FLAGS_DEFAULT,
-                                         &size) != 0;
+      found = api.cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, s.dest, s.info, mediaName,
+                                         CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
   }
   if (!found)
-    found = api.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, s.dest, s.info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+    found = api.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, s.dest, s.info, CUPS_MEDIA_FLAGS_DEFAULT,
+                                        &size) != 0;
   if (!found || size.width <= 0 || size.length <= 0)
     return s.fail("the default printer " + name + " names no paper size");
 
@@ -185,11 +192,12 @@ bool openJobOn(Service& s, const std::string& name) {
   const CupsApi& api = cups();
   const std::string printer = s.dest->name ? s.dest->name : "";
   s.jobId = 0;
-  if (!statusOk(api.cupsCreateDestJob(CUPS_HTTP_DEFAULT, s.dest, s.info, &s.jobId, name.c_str(), 0, nullptr)) ||
+  if (!statusOk(api.cupsCreateDestJob(CUPS_HTTP_DEFAULT, s.dest, s.info, &s.jobId, name.c_str(), 0,
+                                      nullptr)) ||
       s.jobId <= 0)
     return s.fail("the printer " + printer + " refused the job (" + lastError() + ")");
-  if (api.cupsStartDestDocument(CUPS_HTTP_DEFAULT, s.dest, s.info, s.jobId, name.c_str(), CUPS_FORMAT_POSTSCRIPT, 0,
-                                nullptr, 1) != HTTP_STATUS_CONTINUE) {
+  if (api.cupsStartDestDocument(CUPS_HTTP_DEFAULT, s.dest, s.info, s.jobId, name.c_str(),
+                                CUPS_FORMAT_POSTSCRIPT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
     const std::string reason = lastError();
     api.cupsCancelDestJob(CUPS_HTTP_DEFAULT, s.dest, s.jobId);
     return s.fail("the printer " + printer + " refused the document (" + reason + ")");
@@ -200,7 +208,8 @@ bool openJobOn(Service& s, const std::string& name) {
 
 bool sendDocumentOn(Service& s, const std::string& bytes) {
   if (!s.documentOpen) return s.fail("no print job is open");
-  if (cups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE)
+  if (cups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) !=
+      HTTP_STATUS_CONTINUE)
     return s.fail("the report could not be sent to the printer (" + lastError() + ")");
   return true;
 }
@@ -255,10 +264,12 @@ bool CupsPrinter::call(std::function<void(Service&)> task) {
   }
   bool finished;
   if (wait_.wait) {
-    finished = wait_.wait([s] {
-      std::lock_guard lock(s->mutex);
-      return !s->busy;
-    }, deadline_);
+    finished = wait_.wait(
+        [s] {
+          std::lock_guard lock(s->mutex);
+          return !s->busy;
+        },
+        deadline_);
   } else {
     std::unique_lock lock(s->mutex);
     finished = s->changed.wait_until(lock, deadline_, [&] { return !s->busy; });
@@ -291,7 +302,8 @@ bool CupsPrinter::openJob(const std::string& name) {
 }
 
 bool CupsPrinter::sendDocument(std::string_view bytes) {
-  if (!call([text = std::string(bytes)](Service& s) { s.ok = sendDocumentOn(s, text); })) return false;
+  if (!call([text = std::string(bytes)](Service& s) { s.ok = sendDocumentOn(s, text); }))
+    return false;
   return service_->ok || fail(service_->error);
 }
 

@@ -16,7 +16,9 @@ namespace arven {
 // keeping its window alive meanwhile; it returns done(). wake() may be called from the service's
 // thread when done() has become true, to end the wait at once.
 struct ServiceWait {
-  std::function<bool(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline)> wait;
+  std::function<bool(const std::function<bool()>& done,
+                     std::chrono::steady_clock::time_point deadline)>
+      wait;
   std::function<void()> wake;
 };
 

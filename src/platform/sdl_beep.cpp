@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace arven {
@@ -23,7 +23,8 @@ bool exists(const std::string& path) {
 bool soundDeviceLikely() {
   if (exists("/dev/snd")) return true;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
-    return exists(std::string(runtime) + "/pulse/native") || exists(std::string(runtime) + "/pipewire-0");
+    return exists(std::string(runtime) + "/pulse/native") ||
+           exists(std::string(runtime) + "/pipewire-0");
   return false;
 }
 

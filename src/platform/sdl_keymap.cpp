@@ -1,6 +1,5 @@
 #include "platform/sdl_keymap.hpp"
 
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -45,10 +44,14 @@ std::optional<char32_t> nextCodePoint(std::string_view& text) {
   const auto b0 = static_cast<unsigned char>(text[0]);
   int length = 0;
   char32_t cp = 0;
-  if (b0 < 0x80) length = 1, cp = b0;
-  else if ((b0 & 0xE0) == 0xC0) length = 2, cp = b0 & 0x1F;
-  else if ((b0 & 0xF0) == 0xE0) length = 3, cp = b0 & 0x0F;
-  else if ((b0 & 0xF8) == 0xF0) length = 4, cp = b0 & 0x07;
+  if (b0 < 0x80)
+    length = 1, cp = b0;
+  else if ((b0 & 0xE0) == 0xC0)
+    length = 2, cp = b0 & 0x1F;
+  else if ((b0 & 0xF0) == 0xE0)
+    length = 3, cp = b0 & 0x0F;
+  else if ((b0 & 0xF8) == 0xF0)
+    length = 4, cp = b0 & 0x07;
   if (length == 0 || text.size() < static_cast<std::size_t>(length)) {
     text.remove_prefix(1);
     return std::nullopt;
@@ -89,36 +92,62 @@ std::string keyFromKeyDown(SDL_Keycode sym, std::uint16_t mod) {
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-    case SDLK_RETURN2: return keys::kEnter;
-    case SDLK_BACKSPACE: return keys::kBackspace;
-    case SDLK_TAB: return keys::kTab;
-    case SDLK_ESCAPE: return keys::kEscape;
-    case SDLK_UP: return keys::kUp;
-    case SDLK_DOWN: return keys::kDown;
-    case SDLK_LEFT: return keys::kLeft;
-    case SDLK_RIGHT: return keys::kRight;
-    case SDLK_HOME: return keys::kHome;
-    case SDLK_END: return keys::kEnd;
-    case SDLK_INSERT: return keys::kInsert;
-    case SDLK_DELETE: return keys::kDelete;
-    case SDLK_PAGEUP: return keys::kPageUp;
-    case SDLK_PAGEDOWN: return keys::kPageDown;
-    default: break;
+    case SDLK_RETURN2:
+      return keys::kEnter;
+    case SDLK_BACKSPACE:
+      return keys::kBackspace;
+    case SDLK_TAB:
+      return keys::kTab;
+    case SDLK_ESCAPE:
+      return keys::kEscape;
+    case SDLK_UP:
+      return keys::kUp;
+    case SDLK_DOWN:
+      return keys::kDown;
+    case SDLK_LEFT:
+      return keys::kLeft;
+    case SDLK_RIGHT:
+      return keys::kRight;
+    case SDLK_HOME:
+      return keys::kHome;
+    case SDLK_END:
+      return keys::kEnd;
+    case SDLK_INSERT:
+      return keys::kInsert;
+    case SDLK_DELETE:
+      return keys::kDelete;
+    case SDLK_PAGEUP:
+      return keys::kPageUp;
+    case SDLK_PAGEDOWN:
+      return keys::kPageDown;
+    default:
+      break;
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F10) return keys::function(static_cast<int>(sym - SDLK_F1) + 1);
   if (mod & KMOD_NUM) return {};
   switch (sym) {
-    case SDLK_KP_8: return keys::kUp;
-    case SDLK_KP_2: return keys::kDown;
-    case SDLK_KP_4: return keys::kLeft;
-    case SDLK_KP_6: return keys::kRight;
-    case SDLK_KP_7: return keys::kHome;
-    case SDLK_KP_1: return keys::kEnd;
-    case SDLK_KP_0: return keys::kInsert;
-    case SDLK_KP_PERIOD: return keys::kDelete;
-    case SDLK_KP_9: return keys::kPageUp;
-    case SDLK_KP_3: return keys::kPageDown;
-    default: return {};
+    case SDLK_KP_8:
+      return keys::kUp;
+    case SDLK_KP_2:
+      return keys::kDown;
+    case SDLK_KP_4:
+      return keys::kLeft;
+    case SDLK_KP_6:
+      return keys::kRight;
+    case SDLK_KP_7:
+      return keys::kHome;
+    case SDLK_KP_1:
+      return keys::kEnd;
+    case SDLK_KP_0:
+      return keys::kInsert;
+    case SDLK_KP_PERIOD:
+      return keys::kDelete;
+    case SDLK_KP_9:
+      return keys::kPageUp;
+    case SDLK_KP_3:
+      return keys::kPageDown;
+    default:
+      return {};
   }
 }
 
@@ -140,7 +169,8 @@ void KeyEventQueue::handle(const SDL_Event& event) {
       for (std::string& key : keysFromText(event.text.text)) keys_.push_back(std::move(key));
       break;
     case SDL_KEYDOWN:
-      if (std::string key = keyFromKeyDown(event.key.keysym.sym, event.key.keysym.mod); !key.empty())
+      if (std::string key = keyFromKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+          !key.empty())
         keys_.push_back(std::move(key));
       break;
     case SDL_WINDOWEVENT:
@@ -156,7 +186,8 @@ void KeyEventQueue::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           repaint_ = true;
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     case SDL_QUIT:
@@ -168,7 +199,8 @@ void KeyEventQueue::handle(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
       repaint_ = true;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

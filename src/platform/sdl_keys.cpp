@@ -30,10 +30,12 @@ std::string SdlKeySource::waitKey() {
   }
 }
 
-bool SdlKeySource::waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+bool SdlKeySource::waitUntil(const std::function<bool()>& done,
+                             std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     if (done()) return true;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return done();
     if (queue_.takeRepaint() || !shownOnce_ || surface_.generation() != shownGeneration_) {
       window_.present(surface_);
@@ -41,7 +43,8 @@ bool SdlKeySource::waitUntil(const std::function<bool()>& done, std::chrono::ste
       shownOnce_ = true;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left.count(), 1000)))) queue_.handle(event);
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left.count(), 1000))))
+      queue_.handle(event);
   }
 }
 

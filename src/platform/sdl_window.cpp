@@ -69,10 +69,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error) {
   SDL_SetWindowMinimumSize(w->window_, Surface::kWidth, Surface::kHeight);
 
   // Only keys, text and the window's own events wake the program up.
-  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-                      SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYUP, SDL_TEXTEDITING,
-                      SDL_KEYMAPCHANGED, SDL_CLIPBOARDUPDATE, SDL_DROPFILE, SDL_DROPTEXT,
-                      SDL_DROPBEGIN, SDL_DROPCOMPLETE})
+  for (Uint32 type :
+       {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
+        SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYUP, SDL_TEXTEDITING, SDL_KEYMAPCHANGED,
+        SDL_CLIPBOARDUPDATE, SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
   return w;
@@ -96,8 +96,9 @@ void drawScaled(const Surface& surface, const std::array<Uint32, 16>& colours, S
   const std::uint8_t* pixels = surface.pixels().data();
   for (int y = 0; y < r.h; ++y) {
     const std::uint8_t* src = pixels + (y * Surface::kHeight / r.h) * Surface::kWidth;
-    auto* dst = reinterpret_cast<Pixel*>(static_cast<std::uint8_t*>(out->pixels) +
-                                         (r.y + y) * out->pitch) + r.x;
+    auto* dst =
+        reinterpret_cast<Pixel*>(static_cast<std::uint8_t*>(out->pixels) + (r.y + y) * out->pitch) +
+        r.x;
     for (int x = 0; x < r.w; ++x) dst[x] = static_cast<Pixel>(colours[src[srcX[x]] & 15]);
   }
 }
@@ -117,9 +118,14 @@ void SdlWindow::present(const Surface& surface) {
   if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
   if (r.w != out->w || r.h != out->h) SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
   switch (out->format->BytesPerPixel) {
-    case 4: drawScaled<Uint32>(surface, colours, out, r); break;
-    case 2: drawScaled<Uint16>(surface, colours, out, r); break;
-    default: break;  // no such window surface on the desktops SDL 2 supports
+    case 4:
+      drawScaled<Uint32>(surface, colours, out, r);
+      break;
+    case 2:
+      drawScaled<Uint16>(surface, colours, out, r);
+      break;
+    default:
+      break;  // no such window surface on the desktops SDL 2 supports
   }
   if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
   SDL_UpdateWindowSurface(window_);

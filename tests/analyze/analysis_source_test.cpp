@@ -41,7 +41,8 @@ TEST(AnalysisSource, DesignFileGivesTheExportDeckWithPlainAnswers) {
   ASSERT_TRUE(source) << why;
   // 16 steps across the band: 17 frequencies, the export's recommendation for that step.
   const Design recalled = test::recalledDesign(d);
-  EXPECT_EQ(withoutTypedCards(source->deck), withoutTypedCards(necDeck(recalled, test::plainAnswers(recalled, 17))));
+  EXPECT_EQ(withoutTypedCards(source->deck),
+            withoutTypedCards(necDeck(recalled, test::plainAnswers(recalled, 17))));
   EXPECT_EQ(source->elements, 12);
   ASSERT_TRUE(source->estimate);
   Design estimated = d;

@@ -33,7 +33,8 @@ NecScript deckScript(bool ground, const char* shortInches) {
   NecScript s;
   s.start = "14", s.step = "5", s.count = "4";
   s.shortDistance = shortInches;
-  if (ground) s.ground = true, s.height = "50", s.dielectric = "13", s.conductivity = "0.005", s.theta = "70";
+  if (ground)
+    s.ground = true, s.height = "50", s.dielectric = "13", s.conductivity = "0.005", s.theta = "70";
   return s;
 }
 
@@ -93,8 +94,10 @@ TEST_P(AnalyzeEngine, FiguresEqualThePlainRunAndTheBeamFiresForward) {
     const NecBlock& azimuth = plain.blocks[i];
     SCOPED_TRACE(row[0] + " MHz");
     EXPECT_NEAR(std::stod(row[0]), azimuth.mhz, 2e-3);  // the engine prints 5 digits
-    EXPECT_NEAR(std::stod(row[1]), azimuth.impedance.real(), 5e-5 + 1e-6 * std::fabs(azimuth.impedance.real()));
-    EXPECT_NEAR(std::stod(row[2]), azimuth.impedance.imag(), 5e-5 + 1e-6 * std::fabs(azimuth.impedance.imag()));
+    EXPECT_NEAR(std::stod(row[1]), azimuth.impedance.real(),
+                5e-5 + 1e-6 * std::fabs(azimuth.impedance.real()));
+    EXPECT_NEAR(std::stod(row[2]), azimuth.impedance.imag(),
+                5e-5 + 1e-6 * std::fabs(azimuth.impedance.imag()));
     const double front = gainToward(azimuth.pattern, 0), back = gainToward(azimuth.pattern, 180);
     EXPECT_EQ(std::stod(row[4]), front);
     EXPECT_NEAR(std::stod(row[5]), front - back, 1e-9);
@@ -138,10 +141,12 @@ TEST(AnalyzeEngineSplit, ReferenceImpedanceFromTheDeckOrChosen) {
   ASSERT_EQ(fromDeck.status, 0) << fromDeck.err;
   ASSERT_EQ(chosen.status, 0) << chosen.err;
   const std::string rin = formatUsing("###", d.RIN);
-  EXPECT_NE(fromDeck.out.find("SWR against " + rin.substr(rin.find_first_not_of(' ')) + " ohms"), std::string::npos)
+  EXPECT_NE(fromDeck.out.find("SWR against " + rin.substr(rin.find_first_not_of(' ')) + " ohms"),
+            std::string::npos)
       << fromDeck.out;
   EXPECT_NE(chosen.out.find("SWR against 50 ohms"), std::string::npos) << chosen.out;
-  for (const auto& [file, z0] : {std::pair{"deck.csv", std::stod(rin)}, std::pair{"fifty.csv", 50.0}}) {
+  for (const auto& [file, z0] :
+       {std::pair{"deck.csv", std::stod(rin)}, std::pair{"fifty.csv", 50.0}}) {
     const auto rows = csvRows(readFile(dir / file));
     for (std::size_t i = 1; i < rows.size(); ++i) {
       const std::complex<double> z(std::stod(rows[i][1]), std::stod(rows[i][2]));
@@ -169,7 +174,10 @@ const ErrorCase kErrors[] = {
     {"TimeLimit", {"GOOD.NEC", "--timeout", "0.001"}, 1, "time limit of 0.001 s ran out"},
     {"NoSuchFile", {"MISSING.NEC"}, 2, "cannot read MISSING.NEC"},
     {"DirectoryAsFile", {"DIR.NEC"}, 2, "cannot read DIR.NEC"},
-    {"ShortDesignFile", {"OLD.LPA"}, 2, "holds no feeder impedance: save the design in the long form (.LPD)"},
+    {"ShortDesignFile",
+     {"OLD.LPA"},
+     2,
+     "holds no feeder impedance: save the design in the long form (.LPD)"},
     {"WrongForm", {"GOOD.ANT"}, 2, "neither a NEC deck (.NEC) nor a long-form design file (.LPD)"},
     {"BrokenDesignFile", {"BROKEN.LPD"}, 2, "is not a usable long-form design file"},
     {"DeckWithoutPattern", {"NOPATTERN.NEC"}, 2, "no radiation pattern (RP) card"},
@@ -206,7 +214,8 @@ TEST_P(AnalyzeEngineErrors, StatusMessageAndNothingWritten) {
 
   std::vector<std::string> args = c.args;
   for (const char* out : {"--csv", "old.csv", "--plot", "new.svg"}) args.push_back(out);
-  if (c.args.size() > 1 && c.args[1] == "--plot") args.resize(args.size() - 2);  // its own plot name
+  if (c.args.size() > 1 && c.args[1] == "--plot")
+    args.resize(args.size() - 2);  // its own plot name
   const CommandRun run = runAnalyze(dir.path(), args, c.hideEngine ? emptyPath.string() : "");
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
@@ -230,8 +239,9 @@ TEST(AnalyzeEngineErrors, EngineScratchDirectoriesAreRemoved) {
   const Design d = smallDesign();
   writeFile(dir / "GOOD.NEC", necDeck(d, plainAnswers(d, 3)));
   for (const auto& [options, status] : {std::pair{"", 0}, std::pair{" --timeout 0.001", 1}}) {
-    const std::string cmd = "cd '" + dir.path() + "' && TMPDIR='" + (dir / "tmp") + "' '" ARVEN_ANALYZE_PROGRAM +
-                            "' GOOD.NEC" + options + " >/dev/null 2>&1";
+    const std::string cmd = "cd '" + dir.path() + "' && TMPDIR='" + (dir / "tmp") +
+                            "' '" ARVEN_ANALYZE_PROGRAM + "' GOOD.NEC" + options +
+                            " >/dev/null 2>&1";
     const int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), status) << options;
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << options;

@@ -25,7 +25,8 @@ class AnalyzePlotEngine : public ::testing::Test {
     dir_ = nullptr;
   }
   static std::string plot(const std::string& name) {
-    const CommandRun run = runAnalyze(dir_->path(), {"P.LPD", "--step", "5", "--z0", "50", "--plot", name});
+    const CommandRun run =
+        runAnalyze(dir_->path(), {"P.LPD", "--step", "5", "--z0", "50", "--plot", name});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     return readFile(*dir_ / name);
@@ -49,16 +50,18 @@ TEST_F(AnalyzePlotEngine, SvgHoldsTheThreeCurvesTheAxisLabelsAndThePatterns) {
   ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
   const auto texts = svgTexts(svg);
   for (const char* label :
-       {"P.LPD: gain, front-to-back ratio and SWR against 50 ohms", "Frequency (MHz)", "Gain (dBi), F/B (dB)",
-        "SWR against 50 ohms", "Gain toward the front (dBi)", "Front-to-back ratio, F/B (dB)", "SWR (right axis)",
-        "Azimuth pattern at 14.000 MHz", "Azimuth pattern at 19.000 MHz", "Azimuth pattern at 29.000 MHz"})
+       {"P.LPD: gain, front-to-back ratio and SWR against 50 ohms", "Frequency (MHz)",
+        "Gain (dBi), F/B (dB)", "SWR against 50 ohms", "Gain toward the front (dBi)",
+        "Front-to-back ratio, F/B (dB)", "SWR (right axis)", "Azimuth pattern at 14.000 MHz",
+        "Azimuth pattern at 19.000 MHz", "Azimuth pattern at 29.000 MHz"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
   EXPECT_NE(std::find(texts.begin(), texts.end(), "0 dBi"), texts.end());
   // Gain, F/B and SWR: each a line of its own colour through the four frequencies (and its
   // legend sample); the patterns in a fourth.
   for (const char* colour : {"#1F56C8", "#148C3C", "#CD1E1E"}) {
     std::size_t curves = 0, at = 0;
-    while ((at = svg.find(std::string("stroke=\"") + colour, at)) != std::string::npos) ++curves, ++at;
+    while ((at = svg.find(std::string("stroke=\"") + colour, at)) != std::string::npos)
+      ++curves, ++at;
     EXPECT_GE(curves, 2u) << colour;
   }
   EXPECT_NE(svg.find("stroke=\"#7828A0\""), std::string::npos);
@@ -70,13 +73,14 @@ TEST_F(AnalyzePlotEngine, PngHasItsSizeAndIsNotBlank) {
   ASSERT_GT(png.size(), 24u);
   ASSERT_EQ(png.substr(1, 3), "PNG");
   auto be32 = [&](std::size_t at) {
-    return (unsigned char)png[at] << 24 | (unsigned char)png[at + 1] << 16 | (unsigned char)png[at + 2] << 8 |
-           (unsigned char)png[at + 3];
+    return (unsigned char)png[at] << 24 | (unsigned char)png[at + 1] << 16 |
+           (unsigned char)png[at + 2] << 8 | (unsigned char)png[at + 3];
   };
   EXPECT_EQ(be32(16), 1200u);
   EXPECT_EQ(be32(20), 900u);
   // Hundreds of colours (curves, text edges), and mostly white.
-  const std::string stats = shell("convert '" + (*dir_ / "page.png") + "' -format '%k %[fx:mean]' info:");
+  const std::string stats =
+      shell("convert '" + (*dir_ / "page.png") + "' -format '%k %[fx:mean]' info:");
   unsigned colours = 0;
   double mean = 0;
   ASSERT_EQ(std::sscanf(stats.c_str(), "%u %lf", &colours, &mean), 2) << stats;
@@ -95,7 +99,8 @@ TEST_F(AnalyzePlotEngine, PdfIsOnePageWithTheLabels) {
   std::sscanf(info.c_str() + info.find("Pages:") + 6, "%d", &pages);
   EXPECT_EQ(pages, 1);
   const std::string text = shell("pdftotext '" + (*dir_ / "page.pdf") + "' -");
-  for (const char* label : {"Frequency (MHz)", "SWR against 50 ohms", "Azimuth pattern at 29.000 MHz"})
+  for (const char* label :
+       {"Frequency (MHz)", "SWR against 50 ohms", "Azimuth pattern at 29.000 MHz"})
     EXPECT_NE(text.find(label), std::string::npos) << label << "\n" << text;
 }
 

@@ -23,7 +23,8 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args, const std::string& pathDir) {
+CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args,
+                      const std::string& pathDir) {
   std::string cmd = "cd " + quoted(dir) + " && ";
   if (!pathDir.empty()) cmd += "PATH=" + quoted(pathDir) + " ";
   cmd += quoted(ARVEN_ANALYZE_PROGRAM);
@@ -93,7 +94,8 @@ std::vector<std::string> svgTexts(const std::string& svg) {
         inTag = false;
       else if (!inTag && c == '&' && svg.compare(i, 3, "&#x") == 0) {
         const std::size_t semi = svg.find(';', i);
-        const unsigned long code = std::strtoul(svg.substr(i + 3, semi - i - 3).c_str(), nullptr, 16);
+        const unsigned long code =
+            std::strtoul(svg.substr(i + 3, semi - i - 3).c_str(), nullptr, 16);
         if (code < 0x80)
           chars += static_cast<char>(code);
         else

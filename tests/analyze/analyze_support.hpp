@@ -15,7 +15,8 @@ struct CommandRun {
 
 // Runs arven-analyze with the arguments in dir (the current directory of the run). With
 // pathDir set, PATH is that directory alone (to hide nec2c).
-CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args, const std::string& pathDir = "");
+CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args,
+                      const std::string& pathDir = "");
 
 // The design as a recall of its long-form design file and a calculation give it back: the
 // saved values to 7 digits, the element table and input resistance worked out from them.

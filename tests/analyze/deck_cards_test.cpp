@@ -17,10 +17,12 @@ NecAnswers sweepOf(float start, float step, float count) {
 }
 
 TEST(DeckCards, ReadsCardsAsTheEngineDoes) {
-  const auto cards = readDeck("CM one\r\n GW skipped\r\n# skipped\r\n\r\nGW 1 5,0 -1\t0 0 1 0 .1\r\nEN");
+  const auto cards =
+      readDeck("CM one\r\n GW skipped\r\n# skipped\r\n\r\nGW 1 5,0 -1\t0 0 1 0 .1\r\nEN");
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(cards[1].name, "GW");
-  EXPECT_EQ(cards[1].fields, (std::vector<std::string>{"1", "5", "0", "-1", "0", "0", "1", "0", ".1"}));
+  EXPECT_EQ(cards[1].fields,
+            (std::vector<std::string>{"1", "5", "0", "-1", "0", "0", "1", "0", ".1"}));
   EXPECT_DOUBLE_EQ(cards[1].number(8), 0.1);
   EXPECT_DOUBLE_EQ(cards[1].number(20), 0.0);  // missing fields read as 0
   EXPECT_EQ(cards[2].line, "EN");
@@ -43,7 +45,8 @@ TEST(DeckCards, ExportedDeckGivesSweepReferenceAndFront) {
 TEST(DeckCards, FrontFollowsTheShortElements) {
   // The same array turned round: the source element behind the rear one.
   const auto cards = readDeck(
-      "CM\nCE\nGW 1 5 0 -10 0 0 10 0 .1\nGW 2 5 -3 -8 0 -3 8 0 .1\nGE 0\nEX 0 2 3 0 1 0\nFR 0 1 0 0 14 1\n"
+      "CM\nCE\nGW 1 5 0 -10 0 0 10 0 .1\nGW 2 5 -3 -8 0 -3 8 0 .1\nGE 0\nEX 0 2 3 0 1 0\nFR 0 1 0 "
+      "0 14 1\n"
       "RP 0 1 360 1510 90 0 0 1\nEN\n");
   EXPECT_DOUBLE_EQ(frontAzimuth(cards), 180);
 }
@@ -53,14 +56,19 @@ TEST(DeckCards, DecksThatCannotBeAnalysed) {
     const char* deck;
     const char* problem;
   } cases[] = {
-      {"CM\nCE\nGW 1 5 0 -1 0 0 1 0 .1\nEX 0 1 3 0 1 0\nRP 0 1 360 1510 90 0 0 1\nEN\n", "no frequency (FR) card"},
-      {"CM\nCE\nEX 0 1 3 0 1 0\nFR 0 2.5 0 0 14 1\nRP 0 1 360 1510 90 0 0 1\nEN\n", "no whole number of frequencies"},
-      {"CM\nCE\nEX 0 1 3 0 1 0\nFR 0 0 0 0 14 1\nRP 0 1 360 1510 90 0 0 1\nEN\n", "no whole number of frequencies"},
+      {"CM\nCE\nGW 1 5 0 -1 0 0 1 0 .1\nEX 0 1 3 0 1 0\nRP 0 1 360 1510 90 0 0 1\nEN\n",
+       "no frequency (FR) card"},
+      {"CM\nCE\nEX 0 1 3 0 1 0\nFR 0 2.5 0 0 14 1\nRP 0 1 360 1510 90 0 0 1\nEN\n",
+       "no whole number of frequencies"},
+      {"CM\nCE\nEX 0 1 3 0 1 0\nFR 0 0 0 0 14 1\nRP 0 1 360 1510 90 0 0 1\nEN\n",
+       "no whole number of frequencies"},
       {"CM\nCE\nFR 0 2 0 0 14 1\nRP 0 1 360 1510 90 0 0 1\nEN\n", "no source (EX) card"},
       {"CM\nCE\nEX 0 1 3 0 1 0\nFR 0 2 0 0 14 1\nEN\n", "no radiation pattern (RP) card"},
-      {"CM\nCE\nEX 0 1 3 0 1 0\nFR 0 2 0 0 14 1\nRP 0 360 1 1510 -90 0 1 1\nEN\n", "not an azimuth pattern"},
+      {"CM\nCE\nEX 0 1 3 0 1 0\nFR 0 2 0 0 14 1\nRP 0 360 1 1510 -90 0 1 1\nEN\n",
+       "not an azimuth pattern"},
   };
-  for (const auto& c : cases) EXPECT_NE(deckProblem(readDeck(c.deck)).find(c.problem), std::string::npos) << c.deck;
+  for (const auto& c : cases)
+    EXPECT_NE(deckProblem(readDeck(c.deck)).find(c.problem), std::string::npos) << c.deck;
 }
 
 TEST(DeckCards, PartDecksSolveEachFrequencyOnceForTheAzimuthPattern) {
@@ -74,8 +82,9 @@ TEST(DeckCards, PartDecksSolveEachFrequencyOnceForTheAzimuthPattern) {
   std::vector<std::string> names;
   for (const auto& c : partCards) names.push_back(c.name);
   // Structure and program cards as the deck has them, then one FR and the azimuth RP.
-  const std::vector<std::string> expected = {"CM", "CM", "CM", "CM", "CM", "CE", "GW", "GW", "GW", "GW", "GW", "GM",
-                                             "GS", "GE", "EX", "TL", "TL", "TL", "TL", "GN", "FR", "RP", "EN"};
+  const std::vector<std::string> expected = {"CM", "CM", "CM", "CM", "CM", "CE", "GW", "GW",
+                                             "GW", "GW", "GW", "GM", "GS", "GE", "EX", "TL",
+                                             "TL", "TL", "TL", "GN", "FR", "RP", "EN"};
   EXPECT_EQ(names, expected) << part;
   EXPECT_EQ(partCards[20].line, "FR 0 2 0 0 22 8");
   EXPECT_EQ(partCards[21].line, "RP 0 1 360 1510 75 0. 0. 1. 0. 0.");

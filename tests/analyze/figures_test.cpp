@@ -92,24 +92,28 @@ TEST(ReportText, TableRowsAlignedWithSummaryAndEstimate) {
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 9u) << table;
   EXPECT_EQ(lines[0], "NEC-2 analysis of A.LPD (nec2c), 3 frequencies, SWR against 75 ohms");
-  EXPECT_EQ(lines[2], "     MHz    R ohm    X ohm    SWR  Gain dBi  F/B dB  Max dBi  at deg  BW deg");
+  EXPECT_EQ(lines[2],
+            "     MHz    R ohm    X ohm    SWR  Gain dBi  F/B dB  Max dBi  at deg  BW deg");
   for (int i = 3; i < 6; ++i) EXPECT_EQ(lines[i].size(), lines[2].size()) << lines[i];
   EXPECT_EQ(lines[4].substr(0, 34), "  22.000    60.00   -20.00   4.60 ");
   EXPECT_EQ(lines[5].substr(lines[5].size() - 7), "      -");
   EXPECT_EQ(lines[7],
-            "Band 14.000-30.000 MHz: gain 6.30 to 10.00 dBi, worst SWR 4.60 at 22.000 MHz, smallest F/B 12.2 dB at "
+            "Band 14.000-30.000 MHz: gain 6.30 to 10.00 dBi, worst SWR 4.60 at 22.000 MHz, "
+            "smallest F/B 12.2 dB at "
             "30.000 MHz");
   EXPECT_EQ(lines[8].substr(0, 53), "ARVEN estimate: gain 8.00 dBi, F/B 17 to 23 dB; engin");
   EXPECT_NE(lines[8].find("engine band average: gain 8.77 dBi"), std::string::npos) << lines[8];
   // A deck brings no estimate.
-  EXPECT_EQ(analysisTable({"A.NEC", 75}, threeRows(), std::nullopt).find("estimate"), std::string::npos);
+  EXPECT_EQ(analysisTable({"A.NEC", 75}, threeRows(), std::nullopt).find("estimate"),
+            std::string::npos);
 }
 
 TEST(ReportText, EstimateOffItsTableSaysSo) {
   const DesignEstimate estimate{0.0f, 0.0f, " SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO "};
   const std::string table = analysisTable({"A.LPD", 75}, threeRows(), estimate);
-  EXPECT_NE(table.find("ARVEN estimate (SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO): gain 0.00 dBi"),
-            std::string::npos)
+  EXPECT_NE(
+      table.find("ARVEN estimate (SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO): gain 0.00 dBi"),
+      std::string::npos)
       << table;
 }
 

@@ -18,7 +18,8 @@ const auto kFeeder = [](Console& con, Design& d) {
 };
 
 // Input resistance of the four-element design at whole feeder impedances.
-constexpr float kRin75 = 66.8034668f, kRin76 = 67.60112f, kRin600 = 341.683533f, kRin601 = 342.060455f;
+constexpr float kRin75 = 66.8034668f, kRin76 = 67.60112f, kRin600 = 341.683533f,
+                kRin601 = 342.060455f;
 
 struct SearchCase {
   const char* typed;
@@ -41,7 +42,8 @@ TEST_P(FeederSearch, FindsTheLowestWholeImpedance) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, FeederSearch,
-    ::testing::Values(SearchCase{"0", 75, kRin75}, SearchCase{"1", 75, kRin75}, SearchCase{"abc", 75, kRin75},
+    ::testing::Values(SearchCase{"0", 75, kRin75}, SearchCase{"1", 75, kRin75},
+                      SearchCase{"abc", 75, kRin75},
                       SearchCase{"67.8", 75, kRin75},     // met at 75 within the one-ohm tolerance
                       SearchCase{"67.9", 76, kRin76},     // just beyond it
                       SearchCase{"342.68", 600, kRin600}  // the highest feeder accepted
@@ -52,37 +54,38 @@ TEST(FeederSearchLimit, NeedingSixHundredAndOneIsRefusedAndTheNextSearchStartsAg
   FlowRun r(d);
   r.script({"343", "100000", "50", "key:n", ""}).run(kFeeder);
   ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.screen(), std::string(
-      "\n"
-      " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 343\n"
-      "Feeder impedance is too high, please select a lower desired input impedance.\n"
-      " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 100000\n"
-      "Feeder impedance is too high, please select a lower desired input impedance.\n"
-      " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50\n"
-      " Feeder Impedance =  75\n"
-      " Input  Impedance =  67\n"
-      " A 50 ohm 1:1 balun should be used.\n"
-      "\n"
-      " WARNING: An anomalus resonance may occur within the frequency range.\n"
-      " This is indicated by a VSWR spike over a very narrow frequency band.\n"
-      " To avoid this, please use a higher TAU, a higher feeder impedance,\n"
-      " a rear termination, or a combination of all three.\n"
-      "\n"
-      " Do you wish to calculate geometry of the feeder for AO models? (Y/N)\n"
-      "\n"
-      " PRESS ENTER TO CONTINUE:\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"));
+  EXPECT_EQ(
+      r.screen(),
+      std::string("\n"
+                  " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 343\n"
+                  "Feeder impedance is too high, please select a lower desired input impedance.\n"
+                  " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 100000\n"
+                  "Feeder impedance is too high, please select a lower desired input impedance.\n"
+                  " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50\n"
+                  " Feeder Impedance =  75\n"
+                  " Input  Impedance =  67\n"
+                  " A 50 ohm 1:1 balun should be used.\n"
+                  "\n"
+                  " WARNING: An anomalus resonance may occur within the frequency range.\n"
+                  " This is indicated by a VSWR spike over a very narrow frequency band.\n"
+                  " To avoid this, please use a higher TAU, a higher feeder impedance,\n"
+                  " a rear termination, or a combination of all three.\n"
+                  "\n"
+                  " Do you wish to calculate geometry of the feeder for AO models? (Y/N)\n"
+                  "\n"
+                  " PRESS ENTER TO CONTINUE:\n"
+                  "\n"
+                  "\n"
+                  "\n"
+                  "\n"
+                  "\n"
+                  "\n"
+                  "\n"
+                  "\n"
+                  "\n"
+                  "\n"
+                  "\n"
+                  "\n"));
   EXPECT_EQ(r.design.ZCHAR, 75.0f);
   EXPECT_EQ(r.design.Zin, 50.0f);
 
@@ -108,7 +111,8 @@ TEST(FeederSearchLimit, ExactlySixHundredOnAnExactDesign) {
   EXPECT_EQ(ok.design.RIN, 600.0f);
   FlowRun refused(matchedDesign());
   refused.script({"602"}).run(kFeeder);
-  EXPECT_EQ(refused.row(3), "Feeder impedance is too high, please select a lower desired input impedance.");
+  EXPECT_EQ(refused.row(3),
+            "Feeder impedance is too high, please select a lower desired input impedance.");
   EXPECT_EQ(refused.row(4), " ENTER DESIRED ANTENNA INPUT IMPEDANCE:");
 }
 
@@ -125,7 +129,8 @@ TEST(ReuseQuestion, AskedOnlyAboveSeventyFour) {
     d.ZCHAR = stored;
     FlowRun r(d);
     r.run(kFeeder);
-    EXPECT_EQ(r.row(2), " Feeder Impedance (ZCHAR) = " + std::string(stored == 75 ? " 75" : " 74.01") + " ohms");
+    EXPECT_EQ(r.row(2), " Feeder Impedance (ZCHAR) = " +
+                            std::string(stored == 75 ? " 75" : " 74.01") + " ohms");
     EXPECT_EQ(r.row(3), " Use recalled value of ZCHAR? (Y/N):");
     EXPECT_EQ(r.row(4), "");
   }
@@ -135,7 +140,8 @@ TEST(ReuseQuestion, YesKeepsOtherKeysAreIgnoredNoSearchesAgain) {
   Design d = fourElements();
   d.ZCHAR = 75;
   FlowRun yes(d);
-  yes.script({"key:x", "key:\r", "key:" + keys::kUp, "key:" + keys::kClose, "key:y", "key:n", ""}).run(kFeeder);
+  yes.script({"key:x", "key:\r", "key:" + keys::kUp, "key:" + keys::kClose, "key:y", "key:n", ""})
+      .run(kFeeder);
   ASSERT_TRUE(yes.finished);
   EXPECT_EQ(yes.row(5), " Feeder Impedance =  75");
   EXPECT_EQ(yes.design.RIN, kRin75);
@@ -154,44 +160,45 @@ TEST(ReuseQuestion, RecalledSevenHundredIsUsedWithoutLimit) {
   FlowRun r(d);
   r.script({"key:Y", "key:n", ""}).run(kFeeder);
   ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.screen(), std::string(
-      "\n"
-      " Feeder Impedance (ZCHAR) =  700 ohms\n"
-      " Use recalled value of ZCHAR? (Y/N):\n"
-      "\n"
-      " Feeder Impedance = 700\n"
-      " Input  Impedance = 378\n"
-      " A 4:1 balun should be used.\n"
-      " Do you wish to calculate geometry of the feeder for AO models? (Y/N)\n"
-      "\n"
-      " PRESS ENTER TO CONTINUE:\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"));
+  EXPECT_EQ(r.screen(),
+            std::string("\n"
+                        " Feeder Impedance (ZCHAR) =  700 ohms\n"
+                        " Use recalled value of ZCHAR? (Y/N):\n"
+                        "\n"
+                        " Feeder Impedance = 700\n"
+                        " Input  Impedance = 378\n"
+                        " A 4:1 balun should be used.\n"
+                        " Do you wish to calculate geometry of the feeder for AO models? (Y/N)\n"
+                        "\n"
+                        " PRESS ENTER TO CONTINUE:\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"));
   EXPECT_EQ(r.design.ZCHAR, 700.0f);
   EXPECT_EQ(r.design.RIN, 377.918396f);
 }
 
 TEST(BalunAdvice, Boundaries) {
   const std::string_view none, oneToOne = " A 50 ohm 1:1 balun should be used.",
-                               twoToOne = " A 2:1 balun should be used.", fourToOne = " A 4:1 balun should be used.";
+                               twoToOne = " A 2:1 balun should be used.",
+                               fourToOne = " A 4:1 balun should be used.";
   const float inf = std::numeric_limits<float>::infinity();
   const struct {
     float rin;
@@ -245,37 +252,37 @@ TEST(ResonanceWarning, BelowOneTwentyOhmsAndTauPointNineTwo) {
 
   FlowRun warned(fourElements());
   warned.script({"50"}).run(kFeeder);
-  EXPECT_EQ(warned.screen(), std::string(
-      "\n"
-      " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50\n"
-      " Feeder Impedance =  75\n"
-      " Input  Impedance =  67\n"
-      " A 50 ohm 1:1 balun should be used.\n"
-      "\n"
-      " WARNING: An anomalus resonance may occur within the frequency range.\n"
-      " This is indicated by a VSWR spike over a very narrow frequency band.\n"
-      " To avoid this, please use a higher TAU, a higher feeder impedance,\n"
-      " a rear termination, or a combination of all three.\n"
-      "\n"
-      " Do you wish to calculate geometry of the feeder for AO models? (Y/N)\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"));
+  EXPECT_EQ(warned.screen(),
+            std::string("\n"
+                        " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50\n"
+                        " Feeder Impedance =  75\n"
+                        " Input  Impedance =  67\n"
+                        " A 50 ohm 1:1 balun should be used.\n"
+                        "\n"
+                        " WARNING: An anomalus resonance may occur within the frequency range.\n"
+                        " This is indicated by a VSWR spike over a very narrow frequency band.\n"
+                        " To avoid this, please use a higher TAU, a higher feeder impedance,\n"
+                        " a rear termination, or a combination of all three.\n"
+                        "\n"
+                        " Do you wish to calculate geometry of the feeder for AO models? (Y/N)\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"));
 }
 
 TEST(FeederFlow, DesignCountsAsCalculatedBeforeTheGeometryQuestion) {
@@ -297,7 +304,8 @@ TEST(FeederFlow, ImpedanceWithoutAnyNumberLeavesToTheMenu) {
   FlowRun r(d);
   r.script({"50", ""}).run(kFeeder);
   ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.row(3), "Feeder impedance is too high, please select a lower desired input impedance.");
+  EXPECT_EQ(r.row(3),
+            "Feeder impedance is too high, please select a lower desired input impedance.");
   EXPECT_EQ(r.row(4), "");
   EXPECT_EQ(r.row(5), "Press 'ENTER' to return to Main Menu:");
   EXPECT_FALSE(r.design.HAVE_DESIGN);
@@ -320,7 +328,10 @@ TEST(FeederValues, TerminationWhenTheBoomOutgrowsHalfTheFrontElementAndTauIsLow)
   const struct {
     float bl, tau;
     bool due;
-  } cases[] = {{50, 0.9f, false}, {50.001f, 0.9f, true}, {51, 0.93f, false}, {51, std::nextafter(0.93f, 0.0f), true}};
+  } cases[] = {{50, 0.9f, false},
+               {50.001f, 0.9f, true},
+               {51, 0.93f, false},
+               {51, std::nextafter(0.93f, 0.0f), true}};
   for (const auto& c : cases) {
     d.BL = c.bl, d.TAU = c.tau;
     EXPECT_EQ(needsTermination(d), c.due) << c.bl << " " << c.tau;
@@ -336,6 +347,7 @@ TEST(FeederValues, TerminationWhenTheBoomOutgrowsHalfTheFrontElementAndTauIsLow)
 // Zin as typed, so -1e39 left an infinite Zin in the design; it is asked again.
 TEST(FeederStormFindings, InfiniteInputImpedanceIsAskedAgain) {
   arven::test::ProgramRun p;
-  p.run(std::string(arven::test::kEnteredDesignScript) + "key c\nenter\nenter\nline -1e39\nline 50\nkey n\nenter\n");
+  p.run(std::string(arven::test::kEnteredDesignScript) +
+        "key c\nenter\nenter\nline -1e39\nline 50\nkey n\nenter\n");
   EXPECT_EQ(p.session.design.Zin, 50.0f) << p.screen();
 }

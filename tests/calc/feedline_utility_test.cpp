@@ -18,37 +18,37 @@ TEST(FeedlineUtility, RoundInchTubeAtOneHundredTwentyOhms) {
   FlowRun r(feederOf(120));
   r.script({"n", "1", ""}).run(kUtility);
   ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.screen(), std::string(
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "                           Feedline Geometry Utility\n"
-      "\n"
-      "     Feedline characteristic impedance =  120 ohms\n"
-      "\n"
-      "     Enter the feedline tubing O.D. or side length in inches: ? 1\n"
-      "\n"
-      "     Feedline spacing = 1.543 inches  (CENTER-TO-CENTER)\n"
-      "     Feedline tubing O.D. = 1.000 inch\n"
-      "\n"
-      "     Feeder Impedance determined by the formula:\n"
-      "     Zo=120 cosh(-1) (D/d)\n"
-      "\n"
-      "\n"
-      "     PRESS ENTER TO RETURN TO MAIN MENU\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"));
+  EXPECT_EQ(r.screen(),
+            std::string("\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "                           Feedline Geometry Utility\n"
+                        "\n"
+                        "     Feedline characteristic impedance =  120 ohms\n"
+                        "\n"
+                        "     Enter the feedline tubing O.D. or side length in inches: ? 1\n"
+                        "\n"
+                        "     Feedline spacing = 1.543 inches  (CENTER-TO-CENTER)\n"
+                        "     Feedline tubing O.D. = 1.000 inch\n"
+                        "\n"
+                        "     Feeder Impedance determined by the formula:\n"
+                        "     Zo=120 cosh(-1) (D/d)\n"
+                        "\n"
+                        "\n"
+                        "     PRESS ENTER TO RETURN TO MAIN MENU\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"));
   EXPECT_EQ(r.design.FEED_SPACING, 1.54308057f);  // cosh(1)
   EXPECT_EQ(r.design.FEED_OD, 1.0f);
   EXPECT_FALSE(r.design.FEED_SQUARE);
@@ -78,37 +78,37 @@ TEST(FeedlineUtility, SquareTubingIsWorkedAsOnePointOneEightTimesItsSide) {
     EXPECT_TRUE(r.design.FEED_SQUARE);
     EXPECT_EQ(r.design.FEED_SPACING, 2.42638898f);
     EXPECT_EQ(r.design.FEED_OD, 0.75f) << "the side length again, to float rounding";
-    EXPECT_EQ(r.screen(), std::string(
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "                           Feedline Geometry Utility\n"
-      "\n"
-      "     Feedline characteristic impedance =  200 ohms\n"
-      "\n"
-      "     Enter the feedline tubing O.D. or side length in inches: ? 0.75\n"
-      "\n"
-      "     Feedline spacing = 2.426 inches  (CENTER-TO-CENTER)\n"
-      "     Feedline tubing O.D. = 0.750 inch\n"
-      "\n"
-      "     Feeder Impedance determined by the formula:\n"
-      "     Zo=120 cosh(-1) (D/d)\n"
-      "\n"
-      "     Square tubing effective O.D. = 1.18 * O.D.\n"
-      "\n"
-      "     PRESS ENTER TO RETURN TO MAIN MENU\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"));
+    EXPECT_EQ(r.screen(),
+              std::string("\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "                           Feedline Geometry Utility\n"
+                          "\n"
+                          "     Feedline characteristic impedance =  200 ohms\n"
+                          "\n"
+                          "     Enter the feedline tubing O.D. or side length in inches: ? 0.75\n"
+                          "\n"
+                          "     Feedline spacing = 2.426 inches  (CENTER-TO-CENTER)\n"
+                          "     Feedline tubing O.D. = 0.750 inch\n"
+                          "\n"
+                          "     Feeder Impedance determined by the formula:\n"
+                          "     Zo=120 cosh(-1) (D/d)\n"
+                          "\n"
+                          "     Square tubing effective O.D. = 1.18 * O.D.\n"
+                          "\n"
+                          "     PRESS ENTER TO RETURN TO MAIN MENU\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "\n"));
   }
 }
 
@@ -120,37 +120,37 @@ TEST(FeedlineUtility, AWordAnswerCountsAsRound) {
   EXPECT_EQ(r.design.FEED_SPACING, feedSpacing(200, 0.75f));
   EXPECT_EQ(r.design.FEED_OD, 0.75f);
   // The 41 blanks clear the question but not the last letter typed after it.
-  EXPECT_EQ(r.screen(), std::string(
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "                           Feedline Geometry Utility\n"
-      "\n"
-      "     Feedline characteristic impedance =  200 ohms\n"
-      "\n"
-      "     Enter the feedline tubing O.D. or side length in inches: ? 0.75\n"
-      "\n"
-      "     Feedline spacing = 2.056 inches  (CENTER-TO-CENTER)\n"
-      "     Feedline tubing O.D. = 0.750 inch\n"
-      "\n"
-      "     Feeder Impedance determined by the formula:\n"
-      "     Zo=120 cosh(-1) (D/d)                   s\n"
-      "\n"
-      "\n"
-      "     PRESS ENTER TO RETURN TO MAIN MENU\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"));
+  EXPECT_EQ(r.screen(),
+            std::string("\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "                           Feedline Geometry Utility\n"
+                        "\n"
+                        "     Feedline characteristic impedance =  200 ohms\n"
+                        "\n"
+                        "     Enter the feedline tubing O.D. or side length in inches: ? 0.75\n"
+                        "\n"
+                        "     Feedline spacing = 2.056 inches  (CENTER-TO-CENTER)\n"
+                        "     Feedline tubing O.D. = 0.750 inch\n"
+                        "\n"
+                        "     Feeder Impedance determined by the formula:\n"
+                        "     Zo=120 cosh(-1) (D/d)                   s\n"
+                        "\n"
+                        "\n"
+                        "     PRESS ENTER TO RETURN TO MAIN MENU\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"));
 }
 
 TEST(FeedlineUtility, MetricTakesAndShowsMillimetres) {
@@ -159,37 +159,37 @@ TEST(FeedlineUtility, MetricTakesAndShowsMillimetres) {
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.design.FEED_OD, 0.499998987f);
   EXPECT_EQ(r.design.FEED_SPACING, 1.37083852f);
-  EXPECT_EQ(r.screen(), std::string(
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "                           Feedline Geometry Utility\n"
-      "\n"
-      "     Feedline characteristic impedance =  200 ohms\n"
-      "\n"
-      "     Enter the feedline tubing O.D. or side length in mm: 12.7\n"
-      "\n"
-      "     Feedline spacing =  34.8 mm  (CENTER-TO-CENTER)\n"
-      "     Feedline tubing O.D. = 12.7 mm\n"
-      "\n"
-      "     Feeder Impedance determined by the formula:\n"
-      "     Zo=120 cosh(-1) (D/d)\n"
-      "\n"
-      "\n"
-      "     PRESS ENTER TO RETURN TO MAIN MENU\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"
-      "\n"));
+  EXPECT_EQ(r.screen(),
+            std::string("\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "                           Feedline Geometry Utility\n"
+                        "\n"
+                        "     Feedline characteristic impedance =  200 ohms\n"
+                        "\n"
+                        "     Enter the feedline tubing O.D. or side length in mm: 12.7\n"
+                        "\n"
+                        "     Feedline spacing =  34.8 mm  (CENTER-TO-CENTER)\n"
+                        "     Feedline tubing O.D. = 12.7 mm\n"
+                        "\n"
+                        "     Feeder Impedance determined by the formula:\n"
+                        "     Zo=120 cosh(-1) (D/d)\n"
+                        "\n"
+                        "\n"
+                        "     PRESS ENTER TO RETURN TO MAIN MENU\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "\n"));
 }
 
 TEST(FeedlineUtility, NothingIsValidated) {
@@ -205,13 +205,12 @@ TEST(FeedlineUtility, CrossSectionSketch) {
   FlowRun r(feederOf(120));
   r.run(kUtility);
   const Surface& s = r.tc.surface;
-  const int drawn[][2] = {
-      {190, 50}, {250, 50}, {309, 50},                          // element half to the left
-      {331, 75}, {400, 75}, {450, 75},                          // element half to the right
-      {330, 50}, {310, 50}, {320, 40}, {320, 60},               // upper tube
-      {330, 75}, {310, 75}, {320, 65}, {320, 85},               // lower tube
-      {318, 42}, {338, 22}, {358, 2},                           // the tubes running away
-      {379, 1}, {383, 2}, {406, 1}, {318, 67}, {332, 75}};
+  const int drawn[][2] = {{190, 50}, {250, 50}, {309, 50},             // element half to the left
+                          {331, 75}, {400, 75}, {450, 75},             // element half to the right
+                          {330, 50}, {310, 50}, {320, 40}, {320, 60},  // upper tube
+                          {330, 75}, {310, 75}, {320, 65}, {320, 85},  // lower tube
+                          {318, 42}, {338, 22}, {358, 2},              // the tubes running away
+                          {379, 1},  {383, 2},  {406, 1},  {318, 67}, {332, 75}};
   for (const auto& p : drawn) EXPECT_EQ(s.pixel(p[0], p[1]), 15) << p[0] << "," << p[1];
   const int clear[][2] = {{189, 50}, {320, 50}, {320, 75}, {451, 75}, {359, 1}, {407, 0}};
   for (const auto& p : clear) EXPECT_EQ(s.pixel(p[0], p[1]), 9) << p[0] << "," << p[1];

@@ -185,8 +185,8 @@ TEST_F(ChannelsTest, FifoIsWrittenDirectly) {
 }
 
 TEST_F(ChannelsTest, InputReadsTextFields) {
-  for (const char* bytes : {" 14 30 0.9\r\n 7\r\n", " 14 30 0.9\n 7\n", " 14,30, 0.9\n 7\x1a 99\r\n",
-                            " 14 30 0.9\r\n 7"}) {
+  for (const char* bytes : {" 14 30 0.9\r\n 7\r\n", " 14 30 0.9\n 7\n",
+                            " 14,30, 0.9\n 7\x1a 99\r\n", " 14 30 0.9\r\n 7"}) {
     writeFile("IN.LPD", bytes);
     ASSERT_TRUE(ch.openForInput(1, "IN.LPD"));
     auto& src = ch.input(1);
@@ -221,7 +221,7 @@ TEST(Wildcard, MatchesWithoutRegardToCase) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.lpd", "BEAM.LPD", true},  {"*.lpd", "beam.lpd", true},  {"*.lpd", "Beam.Lpd", true},
+      {"*.lpd", "BEAM.LPD", true},  {"*.lpd", "beam.lpd", true},   {"*.lpd", "Beam.Lpd", true},
       {"*.lpd", "beam.lpa", false}, {"*.lpd", "beam.lpd2", false}, {"*.lpd", ".lpd", true},
       {"*.LPA", "x.y.lpa", true},   {"b?am.*", "BEAM.NEC", true},  {"b?am.*", "bam.nec", false},
       {"*", "anything", true},      {"a*b*c", "aXbYbZc", true},    {"a*b*c", "aXbYcZ", false},
@@ -232,7 +232,8 @@ TEST(Wildcard, MatchesWithoutRegardToCase) {
 
 TEST(Listing, PlainFilesOnlyAnyCase) {
   InTempDir tmp("listing");
-  for (const char* name : {"ONE.LPD", "two.lpd", "Three.Lpd", "four.lpa", ".hidden.lpd", "notes.txt"})
+  for (const char* name :
+       {"ONE.LPD", "two.lpd", "Three.Lpd", "four.lpa", ".hidden.lpd", "notes.txt"})
     writeFile(name, " 1\r\n");
   fs::create_directory("FOLDER.LPD");
   fs::create_symlink("ONE.LPD", "link.lpd");

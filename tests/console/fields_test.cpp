@@ -20,18 +20,17 @@ TEST_P(TypedNumber, ReadsAsWritten) {
   EXPECT_EQ(readNumberField(s), GetParam().value) << GetParam().typed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, TypedNumber,
-                         ::testing::Values(NumberCase{"", 0}, NumberCase{"abc", 0}, NumberCase{"12abc", 12},
-                                           NumberCase{"1,5", 1}, NumberCase{"3 000", 3},
-                                           NumberCase{"1.5e3", 1500}, NumberCase{"1.5d3", 1500},
-                                           NumberCase{"1.5D3", 1500}, NumberCase{"-.5", -0.5f},
-                                           NumberCase{"&H10", 16}, NumberCase{"&o17", 15},
-                                           NumberCase{"&B101", 5}, NumberCase{"&HFFFFFFFF", 4294967295.0f},
-                                           NumberCase{"  42", 42}, NumberCase{"\"4 2\"", 4},
-                                           NumberCase{"e5", 0}, NumberCase{"1e", 1},
-                                           NumberCase{"0.96", 0.96f}, NumberCase{"-12", -12},
-                                           NumberCase{"1234567890123", 1234567890123.0f},
-                                           NumberCase{"12345678901234567890", 12345678901234567890.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Examples, TypedNumber,
+    ::testing::Values(NumberCase{"", 0}, NumberCase{"abc", 0}, NumberCase{"12abc", 12},
+                      NumberCase{"1,5", 1}, NumberCase{"3 000", 3}, NumberCase{"1.5e3", 1500},
+                      NumberCase{"1.5d3", 1500}, NumberCase{"1.5D3", 1500},
+                      NumberCase{"-.5", -0.5f}, NumberCase{"&H10", 16}, NumberCase{"&o17", 15},
+                      NumberCase{"&B101", 5}, NumberCase{"&HFFFFFFFF", 4294967295.0f},
+                      NumberCase{"  42", 42}, NumberCase{"\"4 2\"", 4}, NumberCase{"e5", 0},
+                      NumberCase{"1e", 1}, NumberCase{"0.96", 0.96f}, NumberCase{"-12", -12},
+                      NumberCase{"1234567890123", 1234567890123.0f},
+                      NumberCase{"12345678901234567890", 12345678901234567890.0f}));
 
 TEST(FieldReader, FileFieldsSeparatedByBlanksCommasAndLineEnds) {
   FieldSource s(" 14 30 0.9,0.15\r\n600\n 12");

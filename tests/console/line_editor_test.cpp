@@ -22,17 +22,19 @@ TEST_P(LineEditorKeys, GivesTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LineEditorKeys,
-    ::testing::Values(
-        EditCase{"insert", {"a", "c", k::kLeft, "b"}, "abc"},
-        EditCase{"backspace", {"a", "b", "\b", "c"}, "ac"},
-        EditCase{"backspaceAtStart", {"a", k::kHome, "\b"}, "a"},
-        EditCase{"deleteAtPoint", {"a", "b", k::kHome, k::kDelete}, "b"},
-        EditCase{"homeEnd", {"b", k::kHome, "a", k::kEnd, "c"}, "abc"},
-        EditCase{"escapeClears", {"x", "y", k::kEscape, "z"}, "z"},
-        EditCase{"tabToMultipleOf8", {"a", "b", "\t", "c"}, "ab      c"},
-        EditCase{"rightStopsAtEnd", {"a", k::kRight, k::kRight, "b"}, "ab"},
-        EditCase{"ignoredKeys", {"a", k::kInsert, k::kPageUp, k::kClose, k::function(1), "\x01", "b"}, "ab"},
-        EditCase{"highCodes", {"\xe9"}, "\xe9"}),
+    ::testing::Values(EditCase{"insert", {"a", "c", k::kLeft, "b"}, "abc"},
+                      EditCase{"backspace", {"a", "b", "\b", "c"}, "ac"},
+                      EditCase{"backspaceAtStart", {"a", k::kHome, "\b"}, "a"},
+                      EditCase{"deleteAtPoint", {"a", "b", k::kHome, k::kDelete}, "b"},
+                      EditCase{"homeEnd", {"b", k::kHome, "a", k::kEnd, "c"}, "abc"},
+                      EditCase{"escapeClears", {"x", "y", k::kEscape, "z"}, "z"},
+                      EditCase{"tabToMultipleOf8", {"a", "b", "\t", "c"}, "ab      c"},
+                      EditCase{"rightStopsAtEnd", {"a", k::kRight, k::kRight, "b"}, "ab"},
+                      EditCase{
+                          "ignoredKeys",
+                          {"a", k::kInsert, k::kPageUp, k::kClose, k::function(1), "\x01", "b"},
+                          "ab"},
+                      EditCase{"highCodes", {"\xe9"}, "\xe9"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LineEditor, UpAndDownMoveByEighty) {
@@ -78,8 +80,8 @@ TEST(LineEditor, CursorMarkOnBottomPixelRowOfInsertionCell) {
   con.print("? ");
   EXPECT_EQ(con.editLine(), "a");
   ASSERT_EQ(keys.markSeen.size(), 2u);
-  EXPECT_TRUE(keys.markSeen[0]);   // at column 3 before typing
-  EXPECT_FALSE(keys.markSeen[1]);  // moved to column 4 after the a
+  EXPECT_TRUE(keys.markSeen[0]);         // at column 3 before typing
+  EXPECT_FALSE(keys.markSeen[1]);        // moved to column 4 after the a
   EXPECT_NE(surface.pixel(24, 15), 15);  // and removed when the line ends
 }
 

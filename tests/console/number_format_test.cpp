@@ -34,34 +34,63 @@ struct FreeDouble {
 
 TEST(FreeFormat, SinglePrecisionExamples) {
   const FreeSingle cases[] = {
-      {1, " 1"}, {-1, "-1"}, {0, " 0"}, {-0.0f, " 0"}, {0.5f, " 0.5"}, {-0.5f, "-0.5"},
-      {100, " 100"}, {2.5f, " 2.5"}, {0.1f, " 0.1"}, {0.05f, " 5.e-002"}, {1e7f, " 1.e+007"},
-      {1e-7f, " 1.e-007"}, {3.14159265f, " 3.141593"}, {12345678, " 1.234568e+007"},
-      {9999999, " 9999999"}, {-0.0125f, "-1.25e-002"}, {39.37f, " 39.37"},
+      {1, " 1"},
+      {-1, "-1"},
+      {0, " 0"},
+      {-0.0f, " 0"},
+      {0.5f, " 0.5"},
+      {-0.5f, "-0.5"},
+      {100, " 100"},
+      {2.5f, " 2.5"},
+      {0.1f, " 0.1"},
+      {0.05f, " 5.e-002"},
+      {1e7f, " 1.e+007"},
+      {1e-7f, " 1.e-007"},
+      {3.14159265f, " 3.141593"},
+      {12345678, " 1.234568e+007"},
+      {9999999, " 9999999"},
+      {-0.0125f, "-1.25e-002"},
+      {39.37f, " 39.37"},
       {123456.7f, " 123456.7"},
       // The form is chosen on the exponent before rounding; the exponent written is the rounded one
       // (0.01f lies below 0.01).
-      {999999.97f, " 1000000"}, {9.9999999e-8f, " 1.e-007"}, {0.01f, " 1.e-002"},
+      {999999.97f, " 1000000"},
+      {9.9999999e-8f, " 1.e-007"},
+      {0.01f, " 1.e-002"},
       // Half up, also on an exact binary tie (printf would give 1.007812).
-      {1.0078125f, " 1.007813"}, {-1.0078125f, "-1.007813"},
-      {FLT_MAX, " 3.402823e+038"}, {FLT_MIN, " 1.175494e-038"}, {1e-45f, " 1.401298e-045"},
+      {1.0078125f, " 1.007813"},
+      {-1.0078125f, "-1.007813"},
+      {FLT_MAX, " 3.402823e+038"},
+      {FLT_MIN, " 1.175494e-038"},
+      {1e-45f, " 1.401298e-045"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatNumber(c.x), c.text) << c.x;
 }
 
 TEST(FreeFormat, DoublePrecisionExamples) {
   const FreeDouble cases[] = {
-      {1.0 / 3.0, " 0.3333333333333333"}, {-1.0 / 3.0, "-0.3333333333333333"},
+      {1.0 / 3.0, " 0.3333333333333333"},
+      {-1.0 / 3.0, "-0.3333333333333333"},
       // Single values taken into a double expression show their binary error.
-      {static_cast<double>(39.37f), " 39.36999893188477"}, {static_cast<double>(0.1f), " 0.1000000014901161"},
-      {1e16, " 1.e+016"}, {1e-5, " 1.e-005"}, {0.1, " 0.1"}, {0.05, " 5.e-002"}, {-2.5, "-2.5"},
-      {9999999999999998.0, " 9999999999999998"}, {123456789012345678.0, " 1.234567890123457e+017"},
+      {static_cast<double>(39.37f), " 39.36999893188477"},
+      {static_cast<double>(0.1f), " 0.1000000014901161"},
+      {1e16, " 1.e+016"},
+      {1e-5, " 1.e-005"},
+      {0.1, " 0.1"},
+      {0.05, " 5.e-002"},
+      {-2.5, "-2.5"},
+      {9999999999999998.0, " 9999999999999998"},
+      {123456789012345678.0, " 1.234567890123457e+017"},
       // 0.10000000000000004718...: its 17-digit form ends in 5, so the 16th digit rounds up.
       {0x1.999999999999dp-4, " 0.1000000000000001"},
-      // The nearest doubles to 1e-14 and 1e98 lie below them but read as powers of ten at 17 digits.
-      {1e-14, " 1.e-014"}, {1e98, " 1.e+098"},
-      {DBL_MAX, " 1.797693134862316e+308"}, {-DBL_MAX, "-1.797693134862316e+308"},
-      {4.9406564584124654e-324, " 4.940656458412465e-324"}, {-0.0, " 0"},
+      // The nearest doubles to 1e-14 and 1e98 lie below them but read as powers of ten at 17
+      // digits.
+      {1e-14, " 1.e-014"},
+      {1e98, " 1.e+098"},
+      {DBL_MAX, " 1.797693134862316e+308"},
+      {-DBL_MAX, "-1.797693134862316e+308"},
+      {4.9406564584124654e-324, " 4.940656458412465e-324"},
+      {-0.0, " 0"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatNumber(c.x), c.text) << c.x;
 }
@@ -143,7 +172,8 @@ std::uint64_t pow10u(int k) {
 std::string referenceFree(double x, int n) {
   if (x == 0) return " 0";
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
   const std::string s(buf, res.ptr);  // d.dddddddddddddddde±xx
   std::uint64_t m17 = 0;
   for (char c : s.substr(0, s.find('e')))
@@ -197,7 +227,8 @@ void checkFree(const std::vector<T>& values, int n) {
   for (T v : values) {
     const std::string text = formatNumber(v);
     const std::string ref = referenceFree(static_cast<double>(v), n);
-    if (text != ref && ++failures <= 10) ADD_FAILURE() << "value " << v << ": " << text << " expected " << ref;
+    if (text != ref && ++failures <= 10)
+      ADD_FAILURE() << "value " << v << ": " << text << " expected " << ref;
     expectReadsBack(text, static_cast<double>(v), n);
   }
   EXPECT_EQ(failures, 0);
@@ -231,7 +262,8 @@ TEST(FreeFormat, AgreesWithReferenceOnRandomValues) {
   }
   checkFree(floats, 7);
   checkFree(doubles, 16);
-  std::cout << "[ values   ] free format: " << floats.size() << " singles, " << doubles.size() << " doubles\n";
+  std::cout << "[ values   ] free format: " << floats.size() << " singles, " << doubles.size()
+            << " doubles\n";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,19 +277,22 @@ struct Picture {
 };
 
 Picture makePicture(int intPlaces, int decPlaces, bool point, int precision) {
-  Picture p{std::string(static_cast<std::size_t>(intPlaces), '#'), intPlaces, std::min(decPlaces, precision), point};
+  Picture p{std::string(static_cast<std::size_t>(intPlaces), '#'), intPlaces,
+            std::min(decPlaces, precision), point};
   if (point) p.text += "." + std::string(static_cast<std::size_t>(decPlaces), '#');
   return p;
 }
 
-const char* const kProgramPictures[] = {"##",       "###",       "#.##",   "##.#",   "###.#",
+const char* const kProgramPictures[] = {"##",       "###",       "#.##",   "##.#",    "###.#",
                                         "####.#",   "#.###",     "##.###", "###.###", "####.##",
                                         "####.###", "#####.###", "#.####"};
 
 Picture parsePicture(const std::string& text, int precision) {
   const auto dot = text.find('.');
-  if (dot == std::string::npos) return makePicture(static_cast<int>(text.size()), 0, false, precision);
-  return makePicture(static_cast<int>(dot), static_cast<int>(text.size() - dot - 1), true, precision);
+  if (dot == std::string::npos)
+    return makePicture(static_cast<int>(text.size()), 0, false, precision);
+  return makePicture(static_cast<int>(dot), static_cast<int>(text.size() - dot - 1), true,
+                     precision);
 }
 
 // |x| written out to 60 decimals past the last place (exact but for a run of 60 nines).
@@ -292,7 +327,8 @@ long double tieDistance(const std::string& dropped) {
 }
 
 // Integer part with its sign, padded to the picture's integer positions, then the decimals.
-std::optional<std::string> layout(const Picture& p, bool neg, std::string whole, const std::string& decimals) {
+std::optional<std::string> layout(const Picture& p, bool neg, std::string whole,
+                                  const std::string& decimals) {
   const int positions = p.intPlaces - (neg && p.intPlaces > 0 ? 1 : 0);
   if (positions == 0) {
     if (whole != "0") return std::nullopt;  // the carried digit has no place: not compared here
@@ -334,10 +370,14 @@ std::optional<std::string> referencePicture(const Picture& p, double x, bool sin
   // Rounding to D decimals: up only beyond one half by 10^(D-15) of a unit.
   const long double delta = tieDistance(e.frac.substr(static_cast<std::size_t>(D)));
   const long double margin = 1e-15L * std::pow(10.0L, D);
-  bool up;  // the single correction moves |x| by up to `units` either way (towards zero when negative)
-  if (delta - units >= 3 * margin) up = true;
-  else if (delta + units < 0.4L * margin) up = false;
-  else return std::nullopt;
+  bool up;  // the single correction moves |x| by up to `units` either way (towards zero when
+            // negative)
+  if (delta - units >= 3 * margin)
+    up = true;
+  else if (delta + units < 0.4L * margin)
+    up = false;
+  else
+    return std::nullopt;
   std::string digits = e.whole + e.frac.substr(0, static_cast<std::size_t>(D));
   if (up) bump(digits);
   std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(D));
@@ -363,7 +403,8 @@ std::optional<std::string> referencePicture(const Picture& p, double x, bool sin
   if (inexact && (tail == "0000000" || tail == "9999999")) return std::nullopt;
   if (!dropped.empty() && dropped[0] >= '5') {
     bump(kept);
-    if (kept.size() > static_cast<std::size_t>(D)) kept = std::string(static_cast<std::size_t>(D), '0');
+    if (kept.size() > static_cast<std::size_t>(D))
+      kept = std::string(static_cast<std::size_t>(D), '0');
   }
   auto text = layout(p, neg, whole, kept);
   if (!text) return std::nullopt;
@@ -375,19 +416,23 @@ void expectPictureShape(const Picture& p, const std::string& text, double x, boo
   const auto mark = text.find("%e+");
   const std::string body = text.substr(0, mark);
   const int X = mark == std::string::npos ? 0 : std::stoi(text.substr(mark + 3));
-  const std::size_t width = static_cast<std::size_t>(p.intPlaces) + (p.point ? p.decPlaces + 1u : 0u);
+  const std::size_t width =
+      static_cast<std::size_t>(p.intPlaces) + (p.point ? p.decPlaces + 1u : 0u);
   // A carry of the rounding may widen the field by one character.
-  EXPECT_TRUE(body.size() == width || body.size() == width + 1) << p.text << " " << x << ": " << text;
+  EXPECT_TRUE(body.size() == width || body.size() == width + 1)
+      << p.text << " " << x << ": " << text;
   EXPECT_EQ(body.find('-') != std::string::npos, x < 0) << text;
   const bool noIntegerPlace = p.intPlaces - (x < 0 ? 1 : 0) <= 0;
   if (noIntegerPlace || body.find_first_of("0123456789") == std::string::npos) return;
   const double D = p.point ? p.decPlaces : 0;
   const double v = std::fabs(std::strtod(body.c_str(), nullptr)) * std::pow(10.0, X);
   const double a = std::fabs(x);
-  const double bound = std::pow(10.0, X - D) * 1.001 + (single ? (a >= 1 ? 1e-8 : a * 1e-6) : 0) + 1e-15 * a;
+  const double bound =
+      std::pow(10.0, X - D) * 1.001 + (single ? (a >= 1 ? 1e-8 : a * 1e-6) : 0) + 1e-15 * a;
   double error = std::fabs(v - a);
   // A rounding of the shortened decimals that reaches 1 drops that unit.
-  if (X > 0 && p.point && body.find_last_not_of('0') == body.find('.')) error = std::min(error, std::fabs(v + std::pow(10.0, X) - a));
+  if (X > 0 && p.point && body.find_last_not_of('0') == body.find('.'))
+    error = std::min(error, std::fabs(v + std::pow(10.0, X) - a));
   EXPECT_LE(error, bound) << p.text << " " << x << ": " << text;
 }
 
@@ -411,7 +456,8 @@ std::vector<double> pictureValues(const Picture& p, bool single, std::mt19937_64
       }
       case 2: {  // exact binary ties at the last place: odd / 2^(D+1)
         const double limit = std::pow(10.0, p.intPlaces + 1) * std::pow(2.0, D + 1);
-        v = static_cast<double>((rng() % static_cast<std::uint64_t>(std::min(limit, 1e15))) | 1) / std::pow(2.0, D + 1);
+        v = static_cast<double>((rng() % static_cast<std::uint64_t>(std::min(limit, 1e15))) | 1) /
+            std::pow(2.0, D + 1);
         break;
       }
       default:  // within the field
@@ -430,9 +476,11 @@ std::optional<std::string> referenceSingleTie(const Picture& p, double x) {
   const double a = std::fabs(x);
   const int D = p.point ? p.decPlaces : 0;
   const Exact e = exactDigits(a, D);
-  if (tieDistance(e.frac.substr(static_cast<std::size_t>(D))) != 0 || a >= 1e5 || correctionUnits(a, D) > 0.1)
+  if (tieDistance(e.frac.substr(static_cast<std::size_t>(D))) != 0 || a >= 1e5 ||
+      correctionUnits(a, D) > 0.1)
     return std::nullopt;
-  if (a < std::pow(10.0, -D) || a >= std::pow(10.0, p.intPlaces - (x < 0 ? 1 : 0))) return std::nullopt;
+  if (a < std::pow(10.0, -D) || a >= std::pow(10.0, p.intPlaces - (x < 0 ? 1 : 0)))
+    return std::nullopt;
   std::string digits = e.whole + e.frac.substr(0, static_cast<std::size_t>(D));
   if (x > 0 && a < 16384) bump(digits);
   std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(D));
@@ -445,8 +493,8 @@ std::optional<std::string> printfWhereItAgrees(const Picture& p, double x, bool 
   const double a = std::fabs(x);
   const int D = p.point ? p.decPlaces : 0;
   const int positions = p.intPlaces - (x < 0 ? 1 : 0);
-  if (!p.point || positions < 1 || a < std::pow(10.0, -D) * 1.001 || a >= std::pow(10.0, positions) * 0.999 ||
-      D > 8 || positions + D > 14)
+  if (!p.point || positions < 1 || a < std::pow(10.0, -D) * 1.001 ||
+      a >= std::pow(10.0, positions) * 0.999 || D > 8 || positions + D > 14)
     return std::nullopt;
   const Exact e = exactDigits(a, D);
   const long double delta = tieDistance(e.frac.substr(static_cast<std::size_t>(D)));
@@ -463,7 +511,8 @@ void checkPictures(bool single, const std::vector<Picture>& pictures, int perPic
   int failures = 0;
   for (const Picture& p : pictures) {
     for (double x : pictureValues(p, single, rng, perPicture)) {
-      const std::string text = single ? formatUsing(p.text, static_cast<float>(x)) : formatUsing(p.text, x);
+      const std::string text =
+          single ? formatUsing(p.text, static_cast<float>(x)) : formatUsing(p.text, x);
       expectPictureShape(p, text, x, single);
       auto check = [&](const std::optional<std::string>& ref, Tally& t, const char* what) {
         if (!ref) {
@@ -473,8 +522,8 @@ void checkPictures(bool single, const std::vector<Picture>& pictures, int perPic
         ++t.compared;
         if (ref->find("%e+") != std::string::npos) ++t.shortened;
         if (text != *ref && ++failures <= 20)
-          ADD_FAILURE() << what << ": " << p.text << (single ? " single " : " double ") << x << " gave \"" << text
-                        << "\" expected \"" << *ref << "\"";
+          ADD_FAILURE() << what << ": " << p.text << (single ? " single " : " double ") << x
+                        << " gave \"" << text << "\" expected \"" << *ref << "\"";
       };
       check(referencePicture(p, x, single), tally, "decimal reference");
       check(printfWhereItAgrees(p, x, single), printfTally, "printf");
@@ -500,8 +549,8 @@ TEST(PictureFormat, AgreesWithDecimalReferenceOnRandomValues) {
   for (bool single : {true, false}) {
     Tally ref, viaPrintf, ties;
     checkPictures(single, testPictures(single ? 7 : 16, rng), 5000, ref, viaPrintf, ties);
-    std::cout << "[ values   ] pictures, " << (single ? "single" : "double") << ": reference " << ref.compared
-              << " compared (" << ref.shortened << " too wide; " << ref.skipped
+    std::cout << "[ values   ] pictures, " << (single ? "single" : "double") << ": reference "
+              << ref.compared << " compared (" << ref.shortened << " too wide; " << ref.skipped
               << " undecided), printf " << viaPrintf.compared << " compared";
     if (single) std::cout << ", exact ties " << ties.compared;
     std::cout << "\n";
@@ -520,11 +569,15 @@ TEST(PictureFormat, ExactDoubleTiesRoundTowardZero) {
     const Picture p = parsePicture(text, 16);
     const int D = p.point ? p.decPlaces : 0;
     for (int i = 0; i < 2000; ++i) {
-      const double x = static_cast<double>((rng() % 1000000) | 1) / std::pow(2.0, D + 1) * (i & 1 ? -1 : 1);
-      if (std::fabs(x) >= std::pow(10.0, p.intPlaces - (x < 0 ? 1 : 0)) || std::fabs(x) < std::pow(10.0, -D)) continue;
+      const double x =
+          static_cast<double>((rng() % 1000000) | 1) / std::pow(2.0, D + 1) * (i & 1 ? -1 : 1);
+      if (std::fabs(x) >= std::pow(10.0, p.intPlaces - (x < 0 ? 1 : 0)) ||
+          std::fabs(x) < std::pow(10.0, -D))
+        continue;
       if (!p.point && std::fabs(x) < 0.1) continue;
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%*.*f", p.intPlaces + (p.point ? D + 1 : 0), D, std::nextafter(x, 0.0));
+      std::snprintf(buf, sizeof buf, "%*.*f", p.intPlaces + (p.point ? D + 1 : 0), D,
+                    std::nextafter(x, 0.0));
       std::string expected = buf;
       if (p.intPlaces == 1 && x < 0) expected.erase(1, 1);  // "-0.125" → "-.125"
       ASSERT_EQ(formatUsing(text, x), expected) << text << " " << x;
@@ -554,16 +607,33 @@ TEST(PictureFormat, ShortenedDigitsRoundHalfAwayFromZero) {
 // Values no design produces: never a crash, never an unbounded text.
 
 TEST(NumberFormat, NonFiniteAndExtremeValuesStayBounded) {
-  const double doubles[] = {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
-                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                            DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, 4.9406564584124654e-324, -4.9406564584124654e-324,
-                            FLT_MAX, -FLT_MAX, 1e300, 9.999999999999999e22};
-  const float floats[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(), FLT_MAX, -FLT_MAX, FLT_MIN, 1e-45f, -1e-45f,
+  const double doubles[] = {std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            DBL_MAX,
+                            -DBL_MAX,
+                            DBL_MIN,
+                            -DBL_MIN,
+                            4.9406564584124654e-324,
+                            -4.9406564584124654e-324,
+                            FLT_MAX,
+                            -FLT_MAX,
+                            1e300,
+                            9.999999999999999e22};
+  const float floats[] = {std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          FLT_MAX,
+                          -FLT_MAX,
+                          FLT_MIN,
+                          1e-45f,
+                          -1e-45f,
                           FLT_TRUE_MIN * 3};
   std::vector<std::string> pictures(std::begin(kProgramPictures), std::end(kProgramPictures));
-  for (const char* odd : {"", ".", "#", "#.", ".#", "##.", "abc", "#.#.#", "########################################",
-                          "#.##############################"})
+  for (const char* odd :
+       {"", ".", "#", "#.", ".#", "##.", "abc", "#.#.#", "########################################",
+        "#.##############################"})
     pictures.emplace_back(odd);
   auto bounded = [](const std::string& text, std::size_t picture) {
     EXPECT_LE(text.size(), picture + 320) << text;
@@ -582,7 +652,8 @@ TEST(NumberFormat, NonFiniteAndExtremeValuesStayBounded) {
   EXPECT_EQ(formatUsing("###.#", std::numeric_limits<double>::quiet_NaN()), "  nan");
   EXPECT_EQ(formatUsing("##", -std::numeric_limits<float>::infinity()), "-inf");
   // Beyond every field: the digits of a / 10^X with the mark.
-  EXPECT_EQ(formatUsing("##", DBL_MAX), "17%e+307");  // no decimals: the digits are cut, not rounded
+  EXPECT_EQ(formatUsing("##", DBL_MAX),
+            "17%e+307");  // no decimals: the digits are cut, not rounded
   EXPECT_EQ(formatUsing("#####.###", -FLT_MAX), "-3402.823%e+35");
   EXPECT_EQ(formatUsing("#.##", 1e-45f), "0.00");
 }

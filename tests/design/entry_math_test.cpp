@@ -19,7 +19,8 @@ TEST(EntryMath, LongestElementTestsTheStoredLengthEachTime) {
 TEST(EntryMath, TauFromTheElementCount) {
   EXPECT_EQ(sizingFrequency(30), 39.0f);
   EXPECT_EQ(tauFromCount(14, 39, 10), 0.8924063444137573f);
-  EXPECT_EQ(tauFromCount(14, 39, 10.5f), 0.897769033908844f);  // a fractional count is used as typed
+  EXPECT_EQ(tauFromCount(14, 39, 10.5f),
+            0.897769033908844f);  // a fractional count is used as typed
 }
 
 TEST(EntryMath, InitialSpacingIncludingTauOfExactlyOne) {
@@ -51,10 +52,13 @@ struct MatchCase {
 TEST(EntryMath, KnownDesignMatchesWithinTheTolerance) {
   const float l1 = longestElement(14, 1.5f);
   for (const MatchCase& c : {
-           MatchCase{50, 871, 38.2503662109375f, 29.423343658447266f, 0.8943329453468323f, 50.000980377197266f},
-           MatchCase{75, 2071, 138.32568359375f, 106.40422821044922f, 0.7752996683120728f, 75.0009994506836f},
+           MatchCase{50, 871, 38.2503662109375f, 29.423343658447266f, 0.8943329453468323f,
+                     50.000980377197266f},
+           MatchCase{75, 2071, 138.32568359375f, 106.40422821044922f, 0.7752996683120728f,
+                     75.0009994506836f},
            // Spacing x (N - 1) below the boom: TAU ends above 1 and FH below F1.
-           MatchCase{30, 1256, 11.100054740905762f, 8.538507461547852f, 1.0261250734329224f, 29.99957847595215f},
+           MatchCase{30, 1256, 11.100054740905762f, 8.538507461547852f, 1.0261250734329224f,
+                     29.99957847595215f},
            MatchCase{50.354f, 0, 39, 30, 0.8924063444137573f, 50.353858947753906f},
        }) {
     const SpacingMatch m = matchInitialSpacing(c.spacing, 14, 39, 30, 10, 300, l1, 1.5f);
@@ -95,7 +99,8 @@ TEST(EntryMath, SteppingNeverLeavesFiniteValues) {
   EXPECT_FALSE(m.matched);
   EXPECT_LT(m.passes, kMatchPassLimit);
   EXPECT_GT(m.passes, 1000);
-  for (float v : {m.FA, m.FH, m.TAU, m.D1, relativeSpacing(m.D1, l1), frontDiameter(m.TAU, 4, 1.5f)})
+  for (float v :
+       {m.FA, m.FH, m.TAU, m.D1, relativeSpacing(m.D1, l1), frontDiameter(m.TAU, 4, 1.5f)})
     EXPECT_TRUE(std::isfinite(v)) << v;
   EXPECT_GT(m.FA, 0.0f);
 }

@@ -20,18 +20,27 @@ struct StepRow {
   std::array<float, 5> gain;
 };
 constexpr std::array<StepRow, 17> kRows{{
-    {0.00f, {6.0f, 6.0f, 6.5f, 6.5f, 6.0f}},    {0.80f, {6.0f, 6.25f, 6.5f, 7.0f, 6.5f}},
-    {0.82f, {6.0f, 6.25f, 7.0f, 7.0f, 6.5f}},   {0.84f, {6.0f, 6.5f, 7.0f, 7.0f, 7.0f}},
-    {0.85f, {6.0f, 6.5f, 7.0f, 7.5f, 7.0f}},    {0.86f, {6.5f, 7.0f, 7.5f, 7.5f, 7.5f}},
-    {0.89f, {6.5f, 7.0f, 7.5f, 8.0f, 8.0f}},    {0.895f, {7.0f, 7.0f, 7.5f, 8.0f, 8.0f}},
-    {0.90f, {7.0f, 7.5f, 8.0f, 8.0f, 8.0f}},    {0.91f, {7.0f, 7.5f, 8.0f, 8.5f, 8.5f}},
-    {0.92f, {7.5f, 8.0f, 8.0f, 8.5f, 8.5f}},    {0.925f, {7.5f, 8.0f, 8.0f, 8.5f, 9.0f}},
-    {0.93f, {7.5f, 8.0f, 8.5f, 9.0f, 9.0f}},    {0.94f, {7.5f, 8.0f, 8.5f, 9.0f, 9.5f}},
-    {0.95f, {8.0f, 8.5f, 9.0f, 9.5f, 10.0f}},   {0.96f, {8.0f, 9.0f, 9.5f, 10.0f, 10.5f}},
+    {0.00f, {6.0f, 6.0f, 6.5f, 6.5f, 6.0f}},
+    {0.80f, {6.0f, 6.25f, 6.5f, 7.0f, 6.5f}},
+    {0.82f, {6.0f, 6.25f, 7.0f, 7.0f, 6.5f}},
+    {0.84f, {6.0f, 6.5f, 7.0f, 7.0f, 7.0f}},
+    {0.85f, {6.0f, 6.5f, 7.0f, 7.5f, 7.0f}},
+    {0.86f, {6.5f, 7.0f, 7.5f, 7.5f, 7.5f}},
+    {0.89f, {6.5f, 7.0f, 7.5f, 8.0f, 8.0f}},
+    {0.895f, {7.0f, 7.0f, 7.5f, 8.0f, 8.0f}},
+    {0.90f, {7.0f, 7.5f, 8.0f, 8.0f, 8.0f}},
+    {0.91f, {7.0f, 7.5f, 8.0f, 8.5f, 8.5f}},
+    {0.92f, {7.5f, 8.0f, 8.0f, 8.5f, 8.5f}},
+    {0.925f, {7.5f, 8.0f, 8.0f, 8.5f, 9.0f}},
+    {0.93f, {7.5f, 8.0f, 8.5f, 9.0f, 9.0f}},
+    {0.94f, {7.5f, 8.0f, 8.5f, 9.0f, 9.5f}},
+    {0.95f, {8.0f, 8.5f, 9.0f, 9.5f, 10.0f}},
+    {0.96f, {8.0f, 9.0f, 9.5f, 10.0f, 10.5f}},
     {0.97f, {8.5f, 9.0f, 9.5f, 10.0f, 10.5f}},
 }};
 
-// Both ends of each SIGMA band: [0.03, 0.08], (0.08, 0.12], (0.12, 0.14], (0.14, 0.16], (0.16, 0.20].
+// Both ends of each SIGMA band: [0.03, 0.08], (0.08, 0.12], (0.12, 0.14], (0.14, 0.16], (0.16,
+// 0.20].
 const std::array<std::array<float, 2>, 5> kBandEnds{{{0.03f, 0.08f},
                                                      {above(0.08f), 0.12f},
                                                      {above(0.12f), 0.14f},
@@ -63,12 +72,14 @@ TEST(GainEstimate, EveryStepLimitAndTheTauJustBelowIt) {
         const float tauOn = r == 0 ? 0.76f : kRows[r].tauFrom;
         Design on = withTauSigma(tauOn, sigma);
         EXPECT_EQ(estimateGain(on), nullptr);
-        EXPECT_EQ(on.GAIN, kRows[r].gain[band]) << "band " << band << " sigma " << sigma << " tau " << tauOn;
+        EXPECT_EQ(on.GAIN, kRows[r].gain[band])
+            << "band " << band << " sigma " << sigma << " tau " << tauOn;
         EXPECT_EQ(on.FB, expectedFrontToBack(tauOn));
         if (r == 0) continue;
         Design under = withTauSigma(below(kRows[r].tauFrom), sigma);
         estimateGain(under);
-        EXPECT_EQ(under.GAIN, kRows[r - 1].gain[band]) << "band " << band << " just below tau " << kRows[r].tauFrom;
+        EXPECT_EQ(under.GAIN, kRows[r - 1].gain[band])
+            << "band " << band << " just below tau " << kRows[r].tauFrom;
       }
       Design top = withTauSigma(0.98f, sigma);
       estimateGain(top);
@@ -95,8 +106,9 @@ TEST(GainEstimate, KnownPoints) {
   struct Case {
     float tau, sigma, gain, fb;
   };
-  for (const Case& c : {Case{0.90f, 0.15f, 8.0f, 20}, Case{0.76f, 0.17f, 6.0f, 8}, Case{0.86f, 0.05f, 6.5f, 16},
-                        Case{0.90f, 0.09f, 7.5f, 20}, Case{0.98f, 0.20f, 10.5f, 30}}) {
+  for (const Case& c :
+       {Case{0.90f, 0.15f, 8.0f, 20}, Case{0.76f, 0.17f, 6.0f, 8}, Case{0.86f, 0.05f, 6.5f, 16},
+        Case{0.90f, 0.09f, 7.5f, 20}, Case{0.98f, 0.20f, 10.5f, 30}}) {
     Design d = withTauSigma(c.tau, c.sigma);
     EXPECT_EQ(estimateGain(d), nullptr);
     EXPECT_EQ(d.GAIN, c.gain) << c.tau << " " << c.sigma;

@@ -76,7 +76,8 @@ TEST(Review, WithoutParametersOnlyTheNoticeAndPause) {
   d.METRIC = false;
   tc.line("");
   reviewDesign(tc.con, d);
-  EXPECT_EQ(rows(tc, 4), (Rows{" You must enter design parameters first.", "", "PRESS ENTER TO CONTINUE:", ""}));
+  EXPECT_EQ(rows(tc, 4),
+            (Rows{" You must enter design parameters first.", "", "PRESS ENTER TO CONTINUE:", ""}));
   EXPECT_EQ(tc.keys.remaining(), 0u);
   EXPECT_EQ(d.ALPHA, 0.0f);
 }
@@ -88,7 +89,8 @@ TEST(Review, InchScreenAndAlpha) {
   tc.con.print("main menu left overs");
   review(tc, d, {"n"});
   EXPECT_EQ(rows(tc), kInchScreen);
-  EXPECT_EQ(d.ALPHA, 9.462331771850586f);  // arctan(1/6) with the old degree factor, stored as float
+  EXPECT_EQ(d.ALPHA,
+            9.462331771850586f);  // arctan(1/6) with the old degree factor, stored as float
   EXPECT_EQ(d.GAIN, 8.0f);
   EXPECT_EQ(d.FB, 20.0f);
   EXPECT_FALSE(d.METRIC);
@@ -126,20 +128,21 @@ TEST(Review, BelowLimitMessagePushesOnlyTheLeftColumnDown) {
   d.FB = 16;
   test::TestConsole tc;
   review(tc, d, {"n"});
-  EXPECT_EQ(rows(tc), padded({
-                          " These are the current Design Parameters:",
-                          "",
-                          " ELECTRICAL:                           MECHANICAL:",
-                          " Lowest  Frequency =  10 MHz           Boomlength =  120.0 in. ( 10.0 ft.)",
-                          " Highest Frequency =  12 MHz           Number of Elements =  6",
-                          " TAU   = 0.91                          Front-element dia. = 0.321 inches",
-                          " SIGMA = 0.02                          Rear-element dia. = 0.500 inches",
-                          " ALPHA = 42.0 Degrees                  Initial Spacing D(1) =  28.447 inches",
-                          " SIGMA IS BELOW LIMIT, GAIN AND F/B SETLongest Element L(1) =  602.21 inches",
-                          " Approx. Gain =  0 dBi (-2.15 dBd)",
-                          " Front / Back = -3 to  3 dB",
-                          " Edit Design Parameters? (Y/N)  Metric/American? (M/A)",
-                      }));
+  EXPECT_EQ(rows(tc),
+            padded({
+                " These are the current Design Parameters:",
+                "",
+                " ELECTRICAL:                           MECHANICAL:",
+                " Lowest  Frequency =  10 MHz           Boomlength =  120.0 in. ( 10.0 ft.)",
+                " Highest Frequency =  12 MHz           Number of Elements =  6",
+                " TAU   = 0.91                          Front-element dia. = 0.321 inches",
+                " SIGMA = 0.02                          Rear-element dia. = 0.500 inches",
+                " ALPHA = 42.0 Degrees                  Initial Spacing D(1) =  28.447 inches",
+                " SIGMA IS BELOW LIMIT, GAIN AND F/B SETLongest Element L(1) =  602.21 inches",
+                " Approx. Gain =  0 dBi (-2.15 dBd)",
+                " Front / Back = -3 to  3 dB",
+                " Edit Design Parameters? (Y/N)  Metric/American? (M/A)",
+            }));
   EXPECT_EQ(d.GAIN, 0.0f);
   EXPECT_EQ(d.FB, 0.0f);
   EXPECT_EQ(d.ALPHA, 42.01058578491211f);
@@ -160,7 +163,8 @@ TEST(Review, AboveLimitKeepsTheGainOfTheLastEstimate) {
   test::TestConsole tc;
   review(tc, d, {"n"});
   EXPECT_EQ(tc.row(7), " SIGMA = 3.23%e+1                      Rear-element dia. = 0.010 inches");
-  EXPECT_EQ(tc.row(9), " SIGMA IS ABOVE LIMIT                  Longest Element L(1) =    0.58 inches");
+  EXPECT_EQ(tc.row(9),
+            " SIGMA IS ABOVE LIMIT                  Longest Element L(1) =    0.58 inches");
   EXPECT_EQ(tc.row(10), " Approx. Gain =  7.5 dBi ( 5.35 dBd)");
   EXPECT_EQ(tc.row(11), " Front / Back =  13 to  19 dB");
   EXPECT_EQ(d.GAIN, 7.5f);
@@ -194,7 +198,8 @@ TEST(Review, YesRunsTheDialogueBelowTheScreenKeepingTheTitle) {
 // Through the whole program: D enters a design, E shows it, Y edits it, N leaves.
 TEST(Review, MainMenuKeysDAndE) {
   test::ProgramRun p;
-  p.run("key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline y\nline .9\nline .15\nenter\nkey E\n");
+  p.run(
+      "key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline y\nline .9\nline .15\nenter\nkey E\n");
   EXPECT_EQ(p.session.design.TITLE, "UNTITLED DESIGN ");
   EXPECT_EQ(rows(p.tc), kInchScreen);
 
@@ -204,8 +209,11 @@ TEST(Review, MainMenuKeysDAndE) {
   EXPECT_EQ(q.row(16), "PRESS ENTER TO CONTINUE:");
 
   test::ProgramRun r;
-  r.run("key n\nkey n\nkey e\nenter\nkey d\nline 14\nline 30\nline 1.5\nline y\nline .9\nline .15\nenter\n"
-        "key e\nkey a\nkey y\nline 14\nline 30\nline 1.5\nline n\nline n\nline 10\nline 300\nenter\nkey e\nkey n\n");
+  r.run(
+      "key n\nkey n\nkey e\nenter\nkey d\nline 14\nline 30\nline 1.5\nline y\nline .9\nline "
+      ".15\nenter\n"
+      "key e\nkey a\nkey y\nline 14\nline 30\nline 1.5\nline n\nline n\nline 10\nline "
+      "300\nenter\nkey e\nkey n\n");
   EXPECT_EQ(r.row(1), "                             ARVEN 3.34   MAIN MENU");
   const Design& d = r.session.design;
   EXPECT_EQ(d.N, 10.0f);

@@ -110,11 +110,8 @@ TEST(AoFile, Nec4Win95WithoutTermination) {
 TEST(AoFile, Nec4Win95WithTermination) {
   const auto lines = crlfLines(aoFile(handDesign(), aoAnswers(5.0f), AoVariant::Nec4Win95));
   const std::vector<std::string> wires = {
-      "GW 1 1  -5  -20 2  -5 0 2 1",
-      "GW 2 1  -5 0 0  -5 20 0 1",
-      "GW 3 1  -5 0 2 0 0 2 0.5",
-      "GW 4 1  -5 0 0 0 0 0 0.5",
-      "GW 5 5 0  -200 0 0 0 0 1",
+      "GW 1 1  -5  -20 2  -5 0 2 1", "GW 2 1  -5 0 0  -5 20 0 1", "GW 3 1  -5 0 2 0 0 2 0.5",
+      "GW 4 1  -5 0 0 0 0 0 0.5",    "GW 5 5 0  -200 0 0 0 0 1",
   };
   ASSERT_EQ(lines.size(), 8u + 19u + 1u);  // no "Coax  50"
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.begin() + 13), wires);
@@ -134,7 +131,8 @@ TEST(AoFile, CountsTagsAndSourceSegment) {
       const auto ao = crlfLines(aoFile(d, aoAnswers(sd), AoVariant::Ao));
       EXPECT_EQ(ao[3], " " + std::to_string(W) + " 6061-T6 Wires, Inches");
       EXPECT_EQ(ao[ao.size() - 2], "Wire  " + std::to_string(W) + ", Center");
-      EXPECT_EQ(readAoWires(aoFile(d, aoAnswers(sd), AoVariant::Ao)).wires.size(), static_cast<std::size_t>(W));
+      EXPECT_EQ(readAoWires(aoFile(d, aoAnswers(sd), AoVariant::Ao)).wires.size(),
+                static_cast<std::size_t>(W));
 
       AoAnswers a = aoAnswers(sd);
       a.segments = 7;
@@ -177,7 +175,7 @@ TEST(AoFile, HalvesAlternateBetweenTheConductors) {
       EXPECT_EQ(second.z1, secondZ);
       EXPECT_EQ(second.z2, secondZ);
       EXPECT_FLOAT_EQ(static_cast<float>(first.x1), d.DCUM[k - 1]);  // 7 digits
-      EXPECT_EQ(first.diameter, 1.0);  // DIA, no tapering
+      EXPECT_EQ(first.diameter, 1.0);                                // DIA, no tapering
     }
     // The source spans the conductors at the front element.
     const ModelWire& src = m.wires[m.source];

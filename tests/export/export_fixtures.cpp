@@ -57,7 +57,8 @@ std::vector<std::string> crlfLines(const std::string& text) {
       lines.push_back(text.substr(start));
       break;
     }
-    if (lf == start || text[lf - 1] != '\r') ADD_FAILURE() << "LF without CR after: " << text.substr(start, lf - start);
+    if (lf == start || text[lf - 1] != '\r')
+      ADD_FAILURE() << "LF without CR after: " << text.substr(start, lf - start);
     lines.push_back(text.substr(start, lf - start - (lf > start && text[lf - 1] == '\r')));
     start = lf + 1;
   }
@@ -71,7 +72,8 @@ std::vector<std::string> fields(const std::string& line) {
   return out;
 }
 
-std::vector<std::string> linesStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+std::vector<std::string> linesStarting(const std::vector<std::string>& lines,
+                                       const std::string& prefix) {
   std::vector<std::string> out;
   for (const auto& l : lines)
     if (l.rfind(prefix, 0) == 0) out.push_back(l);
@@ -99,7 +101,8 @@ WireModel readAoWires(const std::string& text) {
   for (const auto& line : crlfLines(text)) {
     const auto f = fields(line);
     if (f.size() == 8 && f[0] == "1" && allNumbers(f, 0)) {
-      m.wires.push_back({num(f[1]), num(f[2]), num(f[3]), num(f[4]), num(f[5]), num(f[6]), num(f[7])});
+      m.wires.push_back(
+          {num(f[1]), num(f[2]), num(f[3]), num(f[4]), num(f[5]), num(f[6]), num(f[7])});
     } else if (line.rfind("Wire ", 0) == 0 && f.size() >= 2) {
       source = std::strtol(f[1].c_str(), nullptr, 10);  // "Wire  15, Center"
     }
@@ -118,14 +121,18 @@ WireModel readN4wWires(const std::string& text) {
     const auto f = fields(line);
     if (f.size() == 10 && f[0] == "GW" && allNumbers(f, 1)) {
       tags.push_back(std::strtol(f[1].c_str(), nullptr, 10));
-      m.wires.push_back({num(f[3]), num(f[4]), num(f[5]), num(f[6]), num(f[7]), num(f[8]), num(f[9])});
+      m.wires.push_back(
+          {num(f[3]), num(f[4]), num(f[5]), num(f[6]), num(f[7]), num(f[8]), num(f[9])});
     }
   }
   // Tags run 1, 2, 3 ... in file order; the source is the last wire, the one of 2 segments.
   for (std::size_t i = 0; i < tags.size(); ++i)
-    if (tags[i] != static_cast<long>(i + 1)) ADD_FAILURE() << "tag " << tags[i] << " at wire " << i + 1;
-  if (m.wires.empty()) ADD_FAILURE() << "no GW lines";
-  else m.source = m.wires.size() - 1;
+    if (tags[i] != static_cast<long>(i + 1))
+      ADD_FAILURE() << "tag " << tags[i] << " at wire " << i + 1;
+  if (m.wires.empty())
+    ADD_FAILURE() << "no GW lines";
+  else
+    m.source = m.wires.size() - 1;
   return m;
 }
 

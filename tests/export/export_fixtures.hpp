@@ -24,7 +24,8 @@ std::vector<std::string> crlfLines(const std::string& text);
 // Blank-separated fields of a line.
 std::vector<std::string> fields(const std::string& line);
 // Lines starting with the prefix.
-std::vector<std::string> linesStarting(const std::vector<std::string>& lines, const std::string& prefix);
+std::vector<std::string> linesStarting(const std::vector<std::string>& lines,
+                                       const std::string& prefix);
 
 // Wire models read back from AO and NEC4WIN95 files, in file order, and the source wire index.
 struct WireModel {

@@ -62,8 +62,8 @@ TEST(ExportFlow, NwTypedAnswers) {
     bool swept, terminated;
   };
   const Case cases[] = {
-      {"Y", "N", true, false},  {"y", "n", true, false},   {"yes", "no", false, true},
-      {"", "", false, true},    {"Y ", "Y", false, true},  {"n", "x", false, true},
+      {"Y", "N", true, false},    {"y", "n", true, false},   {"yes", "no", false, true},
+      {"", "", false, true},      {"Y ", "Y", false, true},  {"n", "x", false, true},
       {"N", "nope", false, true}, {"YY", "n ", false, true},
   };
   for (const Case& c : cases) {
@@ -102,16 +102,21 @@ TEST(ExportFlow, ShortDistanceRetriesInNwAndAo) {
       tc.line("deck").line("d");
       if (variant == '4') tc.line("d2");
       tc.line("14");
-      if (variant == 'W') tc.line("n");
-      else tc.line("2").line("0.5");
+      if (variant == 'W')
+        tc.line("n");
+      else
+        tc.line("2").line("0.5");
       if (variant == '4') tc.line("5");
       tc.line("Y").line("0.99").line("100.01").line("-3").line("0").line(accepted).line("");
-      if (variant == 'W') exportNw(session.con, session.design);
-      else exportAo(session.con, session.design, variant);
+      if (variant == 'W')
+        exportNw(session.con, session.design);
+      else
+        exportAo(session.con, session.design, variant);
       EXPECT_EQ(tc.keys.remaining(), 0u);
-      expectInOrder(tc.screen(), {"(inches):0.99\n", tooShort, "(inches):100.01\n", tooLong, "(inches):-3\n",
-                                  tooShort, "(inches):0\n", tooShort, std::string("(inches):") + accepted + "\n",
-                                  "PRESS ENTER TO CONTINUE:"});
+      expectInOrder(tc.screen(),
+                    {"(inches):0.99\n", tooShort, "(inches):100.01\n", tooLong, "(inches):-3\n",
+                     tooShort, "(inches):0\n", tooShort, std::string("(inches):") + accepted + "\n",
+                     "PRESS ENTER TO CONTINUE:"});
       const float sd = numberFieldValue(accepted);
       std::string expected;
       if (variant == 'W') {
@@ -121,7 +126,8 @@ TEST(ExportFlow, ShortDistanceRetriesInNwAndAo) {
       } else {
         AoAnswers a;
         a.description1 = "d", a.description2 = variant == '4' ? "d2" : "", a.mhz = 14;
-        a.spacing = 2, a.tubeDiameter = 0.5f, a.segments = variant == '4' ? 5 : 0, a.shortDistance = sd;
+        a.spacing = 2, a.tubeDiameter = 0.5f, a.segments = variant == '4' ? 5 : 0,
+        a.shortDistance = sd;
         expected = aoFile(session.design, a, aoVariantOf(variant));
       }
       EXPECT_EQ(readFile(variant == '4' ? "deck.N4W" : "deck.ANT"), expected);
@@ -147,7 +153,8 @@ TEST(ExportFlow, AoAndNec4Win95AskInOrderAndWriteTheirFiles) {
     exportAo(session.con, session.design, key);
     EXPECT_EQ(tc.keys.remaining(), 0u);
     std::vector<std::string> prompts = {
-        n4w ? "Saving Design as NEC4WIN95 input file\n\n" : "Saving Design as 'AO - Antenna Optimizer' input file.\n\n",
+        n4w ? "Saving Design as NEC4WIN95 input file\n\n"
+            : "Saving Design as 'AO - Antenna Optimizer' input file.\n\n",
         "Enter file name (with no extension):    model\n",
         "Enter short description of LP: First line\n"};
     if (n4w) prompts.push_back("Enter second line of description: Second line\n");
@@ -162,8 +169,10 @@ TEST(ExportFlow, AoAndNec4Win95AskInOrderAndWriteTheirFiles) {
     expectInOrder(tc.screen(), prompts);
     AoAnswers a;
     a.description1 = "First line", a.description2 = n4w ? "Second line" : "";
-    a.mhz = 21, a.spacing = 2.2f, a.tubeDiameter = 0.75f, a.segments = n4w ? 9 : 0, a.shortDistance = 50;
-    EXPECT_EQ(readFile(n4w ? "model.N4W" : "model.ANT"), aoFile(session.design, a, aoVariantOf(key)));
+    a.mhz = 21, a.spacing = 2.2f, a.tubeDiameter = 0.75f, a.segments = n4w ? 9 : 0,
+    a.shortDistance = 50;
+    EXPECT_EQ(readFile(n4w ? "model.N4W" : "model.ANT"),
+              aoFile(session.design, a, aoVariantOf(key)));
     EXPECT_FALSE(fs::exists(n4w ? "model.ANT" : "model.N4W"));
   }
 }
@@ -179,9 +188,10 @@ TEST(ExportFlow, NoShortFitsATinyRearElement) {
   tc.line("deck").line("d").line("3000").line("n").line("y").line("");
   exportNw(session.con, session.design);
   EXPECT_EQ(tc.keys.remaining(), 0u);
-  expectInOrder(tc.screen(), {"Add rear termination to antenna? (Y/N)y\n",
-                              "The rear element is too short for a rear termination; none is added.\n",
-                              "PRESS ENTER TO CONTINUE:"});
+  expectInOrder(tc.screen(),
+                {"Add rear termination to antenna? (Y/N)y\n",
+                 "The rear element is too short for a rear termination; none is added.\n",
+                 "PRESS ENTER TO CONTINUE:"});
   EXPECT_EQ(tc.screen().find("Enter distance"), std::string::npos);
   EXPECT_NE(readFile("deck.ANT").find(" 3 transmission lines"), std::string::npos);
 }
@@ -206,7 +216,8 @@ const Export kExports[] = {
 TEST(ExportFlow, FileThatCannotBeCreatedIsToldAtOnce) {
   for (const Export& e : kExports) {
     for (bool directoryInTheWay : {false, true}) {
-      SCOPED_TRACE(std::string(e.name) + (directoryInTheWay ? ": a directory in the way" : ": no such directory"));
+      SCOPED_TRACE(std::string(e.name) +
+                   (directoryInTheWay ? ": a directory in the way" : ": no such directory"));
       InTempDir dir("cannot-create");
       const std::string typed = directoryInTheWay ? "deck" : "missing/deck";
       if (directoryInTheWay) fs::create_directory(std::string("deck") + e.extension);
@@ -217,14 +228,16 @@ TEST(ExportFlow, FileThatCannotBeCreatedIsToldAtOnce) {
       e.run(session);  // would throw KeysExhausted if it asked anything more
       EXPECT_EQ(tc.keys.remaining(), 0u);
       const std::string reason = directoryInTheWay ? "Is a directory" : "No such file or directory";
-      expectInOrder(tc.screen(), {"):    " + typed + "\n",
-                                  "File " + typed + e.extension + " was not written: " + reason + "\n\n",
-                                  "PRESS ENTER TO CONTINUE:"});
+      expectInOrder(tc.screen(),
+                    {"):    " + typed + "\n",
+                     "File " + typed + e.extension + " was not written: " + reason + "\n\n",
+                     "PRESS ENTER TO CONTINUE:"});
       EXPECT_EQ(tc.screen().find("Enter short description"), std::string::npos);
       if (directoryInTheWay) {
         EXPECT_TRUE(fs::is_directory(std::string("deck") + e.extension));
       }
-      EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), directoryInTheWay ? 1 : 0);
+      EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()),
+                directoryInTheWay ? 1 : 0);
     }
   }
 }
@@ -271,8 +284,9 @@ TEST(ExportFlow, FailureAtCloseIsTold) {
   session.design = handDesign();
   exportNw(session.con, session.design);
   EXPECT_EQ(hooked.remaining(), 0u);
-  expectInOrder(surface.screenText(), {"Add rear termination to antenna? (Y/N)n\n",
-                                       "File out/deck.ANT was not written: ", "PRESS ENTER TO CONTINUE:"});
+  expectInOrder(surface.screenText(),
+                {"Add rear termination to antenna? (Y/N)n\n",
+                 "File out/deck.ANT was not written: ", "PRESS ENTER TO CONTINUE:"});
   EXPECT_FALSE(fs::exists("out/deck.ANT"));
 }
 

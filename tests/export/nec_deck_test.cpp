@@ -102,8 +102,10 @@ TEST(NecDeck, EachOptionCombination) {
     EXPECT_EQ(linesStarting(lines, "GE").at(0), ground ? "GE 1 0 0. " : "GE 0 0 0. ");
     const auto rp = linesStarting(lines, "RP ");
     ASSERT_EQ(rp.size(), 2u);
-    EXPECT_EQ(rp[0], ground ? "RP 0 1 360 1510 80 0. 0. 1. 0. 0." : "RP 0 1 360 1510 90. 0. 0. 1. 0. 0.");
-    EXPECT_EQ(rp[1], ground ? "RP 0 181 1 1510 -90. 0. 1. 1. 0. 0." : "RP 0 360 1 1510 -90. 0. 1. 1. 0. 0.");
+    EXPECT_EQ(rp[0],
+              ground ? "RP 0 1 360 1510 80 0. 0. 1. 0. 0." : "RP 0 1 360 1510 90. 0. 0. 1. 0. 0.");
+    EXPECT_EQ(rp[1], ground ? "RP 0 181 1 1510 -90. 0. 1. 1. 0. 0."
+                            : "RP 0 360 1 1510 -90. 0. 1. 1. 0. 0.");
     // The geometry cards keep their order: GW, GM (rotation before translation), GS, GE.
     std::string order;
     for (const auto& l : lines) {

@@ -33,7 +33,8 @@ NecResult runNec(const std::string& deckPath) {
   r.errors = readFile(err);
   r.output = readFile(out);
   // Card errors stop nec2c with a message in its output.
-  if (r.output.find("ERROR") != std::string::npos && r.errors.empty()) r.errors = "ERROR in the output";
+  if (r.output.find("ERROR") != std::string::npos && r.errors.empty())
+    r.errors = "ERROR in the output";
   r.blocks = parseNecOutput(r.output);
   return r;
 }
@@ -145,22 +146,24 @@ BeamFigures beamFigures(const NecBlock& azimuth) {
 
 std::string describe(const BeamFigures& f) {
   char buf[200];
-  std::snprintf(buf, sizeof buf, "%.3f MHz: Z = %.1f %+.1fj ohm, lobe phi %.0f at %.2f dBi, F/B %.1f dB", f.mhz,
+  std::snprintf(buf, sizeof buf,
+                "%.3f MHz: Z = %.1f %+.1fj ohm, lobe phi %.0f at %.2f dBi, F/B %.1f dB", f.mhz,
                 f.impedance.real(), f.impedance.imag(), f.lobePhi, f.lobeGain, f.frontToBack);
   return buf;
 }
 
-std::string wireDeck(const std::vector<ModelWire>& wires, std::size_t sourceIndex, double maxSegmentInches,
-                     double startMHz, double stepMHz, int count) {
+std::string wireDeck(const std::vector<ModelWire>& wires, std::size_t sourceIndex,
+                     double maxSegmentInches, double startMHz, double stepMHz, int count) {
   std::ostringstream deck;
   deck.precision(10);
   deck << "CM wires of an exported model\nCE\n";
   for (std::size_t i = 0; i < wires.size(); ++i) {
     const ModelWire& w = wires[i];
     const double len = std::hypot(w.x2 - w.x1, w.y2 - w.y1, w.z2 - w.z1);
-    int segs = i == sourceIndex ? 1 : std::max(1, static_cast<int>(std::ceil(len / maxSegmentInches)));
-    deck << "GW " << i + 1 << ' ' << segs << ' ' << w.x1 << ' ' << w.y1 << ' ' << w.z1 << ' ' << w.x2 << ' '
-         << w.y2 << ' ' << w.z2 << ' ' << w.diameter / 2 << '\n';
+    int segs =
+        i == sourceIndex ? 1 : std::max(1, static_cast<int>(std::ceil(len / maxSegmentInches)));
+    deck << "GW " << i + 1 << ' ' << segs << ' ' << w.x1 << ' ' << w.y1 << ' ' << w.z1 << ' '
+         << w.x2 << ' ' << w.y2 << ' ' << w.z2 << ' ' << w.diameter / 2 << '\n';
   }
   deck << "GS 0 0 0.0254\nGE 0\n";
   deck << "EX 0 " << sourceIndex + 1 << " 1 0 1. 0.\n";

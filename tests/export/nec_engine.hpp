@@ -21,16 +21,17 @@ struct NecBlock {
 };
 
 struct NecResult {
-  int status = -1;         // exit status of nec2c
-  std::string errors;      // what nec2c wrote to stderr
-  std::string output;      // the output file
+  int status = -1;               // exit status of nec2c
+  std::string errors;            // what nec2c wrote to stderr
+  std::string output;            // the output file
   std::vector<NecBlock> blocks;  // in output order: one FR+RP pass after the other
-  bool failed() const;     // non-zero status, an error text, or no frequency block at all
+  bool failed() const;           // non-zero status, an error text, or no frequency block at all
 };
 
 // The engine is part of the test set-up (scripts/install-deps.sh installs it): its absence fails.
 bool haveNec2c();
-inline constexpr const char* kNoEngine = "nec2c is not installed (scripts/install-deps.sh installs it)";
+inline constexpr const char* kNoEngine =
+    "nec2c is not installed (scripts/install-deps.sh installs it)";
 // Runs nec2c on the deck file (output beside it, ".out" appended).
 NecResult runNec(const std::string& deckPath);
 // The output parser alone.

@@ -52,10 +52,13 @@ NecScript verticalPolarisation(NecScript s) {
 
 const DeckCase kDecks[] = {
     {"FreeSpaceN4", {14, 21, 4, 0.16f, 1.0f, 100}, sweep({}, "14", "3.5")},
-    {"FreeSpaceN6Terminated", {14, 30, 6, 0.15f, 1.0f, 100}, terminated(sweep({}, "14", "8"), "100")},
+    {"FreeSpaceN6Terminated",
+     {14, 30, 6, 0.15f, 1.0f, 100},
+     terminated(sweep({}, "14", "8"), "100")},
     {"VerticalN8", {14, 30, 8, 0.14f, 1.0f, 100}, verticalPolarisation(sweep({}, "14", "8"))},
     {"GroundN10", {14, 30, 10, 0.14f, 1.0f, 100}, withGround(sweep({}, "14", "8"), "60", "75")},
-    {"VerticalGroundN12Terminated", {14, 30, 12, 0.14f, 1.0f, 100},
+    {"VerticalGroundN12Terminated",
+     {14, 30, 12, 0.14f, 1.0f, 100},
      terminated(withGround(verticalPolarisation(sweep({}, "14", "8")), "60", "80"), "30")},
     {"FreeSpaceN15", {14, 30, 15, 0.15f, 1.0f, 100}, sweep({}, "14", "8")},
 };
@@ -67,7 +70,8 @@ TEST_P(NecEngineDeck, WrittenByTheExportAcceptedAndBeamsForward) {
   const DeckCase& c = GetParam();
   TestConsole tc;
   Session session(tc.con);
-  session.design = lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
+  session.design =
+      lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
   const TempDir dir("nec-engine");
   typeNec(tc, dir / c.name, c.script);
   exportNec(session.con, session.design);
@@ -85,7 +89,8 @@ TEST_P(NecEngineDeck, WrittenByTheExportAcceptedAndBeamsForward) {
 TEST(NecEngineDeckCheck, UncrossedFeederIsCaught) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
   const DeckCase& c = kDecks[5];
-  const Design d = lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
+  const Design d =
+      lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
   std::string deck;
   int flipped = 0;
   for (std::string card : crlfLines(necDeck(d, necAnswers(c.script)))) {
@@ -116,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Decks, NecEngineDeck, ::testing::ValuesIn(kDecks),
 struct WireCase {
   const char* name;
   DesignInputs design;
-  char key;                  // the save-menu key: A for AO, 4 for NEC4WIN95
-  const char* shortDistance; // empty: the termination is refused
+  char key;                   // the save-menu key: A for AO, 4 for NEC4WIN95
+  const char* shortDistance;  // empty: the termination is refused
 };
 
 std::ostream& operator<<(std::ostream& os, const WireCase& c) { return os << c.name; }
@@ -133,7 +138,8 @@ const WireCase kWireModels[] = {
 WireModel exportedWires(const WireCase& c, const TempDir& dir) {
   TestConsole tc;
   Session session(tc.con);
-  session.design = lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
+  session.design =
+      lpdaDesign(c.design.f1, c.design.fh, c.design.n, c.design.sigma, c.design.diar, c.design.zin);
   const bool n4w = aoVariantOf(c.key) == AoVariant::Nec4Win95;
   const std::string base = dir / c.name;
   tc.line(base).line("Exported LPDA");

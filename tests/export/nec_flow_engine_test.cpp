@@ -17,7 +17,8 @@ namespace {
 Design sixElements() { return lpdaDesign(14, 30, 6, 0.15f, 1, 100); }
 
 // The deck the flow wrote is the builder's text for the answers, and it beams forward in nec2c.
-void expectDeck(const std::string& path, const Design& d, const NecAnswers& a, const std::string& what) {
+void expectDeck(const std::string& path, const Design& d, const NecAnswers& a,
+                const std::string& what) {
   ASSERT_TRUE(std::filesystem::exists(path)) << what;
   EXPECT_EQ(readFile(path), necDeck(d, a)) << what;
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
@@ -67,8 +68,8 @@ TEST(NecEngineFlow, OtherKeysAtTheQuestionsAreIgnored) {
   Session session(tc.con);
   session.design = sixElements();
   auto noise = [&] {
-    for (const std::string& k : {std::string("x"), std::string("1"), keys::kEnter, keys::kUp, keys::kEscape,
-                                  keys::function(1), keys::kClose, std::string(" ")})
+    for (const std::string& k : {std::string("x"), std::string("1"), keys::kEnter, keys::kUp,
+                                 keys::kEscape, keys::function(1), keys::kClose, std::string(" ")})
       tc.key(k);
   };
   tc.line("deck").line("d").line("me");
@@ -81,8 +82,9 @@ TEST(NecEngineFlow, OtherKeysAtTheQuestionsAreIgnored) {
   tc.line("14").line("8").line("3").line("");
   exportNec(session.con, session.design);
   EXPECT_EQ(tc.keys.remaining(), 0u);
-  expectInOrder(tc.screen(), {"Add rear termination to antenna? (Y/N)\nChange polarization to Vertical? (Y/N)\n"
-                              "Place antenna above ground? (Y/N)\nEnter Start Freq."});
+  expectInOrder(tc.screen(),
+                {"Add rear termination to antenna? (Y/N)\nChange polarization to Vertical? (Y/N)\n"
+                 "Place antenna above ground? (Y/N)\nEnter Start Freq."});
   NecAnswers a;
   a.description = "d", a.nameDate = "me", a.startMHz = 14, a.stepMHz = 8, a.count = 3;
   expectDeck("deck.NEC", session.design, a, "keys ignored");
@@ -93,11 +95,13 @@ TEST(NecEngineFlow, OtherKeysAtTheQuestionsAreIgnored) {
 TEST(NecEngineFlow, ShortDistanceRetries) {
   const Design d = sixElements();
   char quarter[32];
-  std::snprintf(quarter, sizeof quarter, "%.9g", double(d.L[1]) / 4);  // reads back as the exact float
+  std::snprintf(quarter, sizeof quarter, "%.9g",
+                double(d.L[1]) / 4);  // reads back as the exact float
   ASSERT_EQ(numberFieldValue(quarter), d.L[1] / 4);
   char beyond[32];
   std::snprintf(beyond, sizeof beyond, "%.9g", double(std::nextafter(d.L[1] / 4, 1e9f)));
-  for (const std::string& accepted : {std::string("0.5"), std::string(quarter), std::string("90")}) {
+  for (const std::string& accepted :
+       {std::string("0.5"), std::string(quarter), std::string("90")}) {
     SCOPED_TRACE("accepted " + accepted);
     InTempDir dir("nec-short");
     TestConsole tc;
@@ -110,9 +114,10 @@ TEST(NecEngineFlow, ShortDistanceRetries) {
     EXPECT_EQ(tc.keys.remaining(), 0u);
     const char* tooShort = "Short distance must be positive and greater than 0.5 inch.";
     const char* tooLong = "Short should be less than one-eigth wavelength at F(1).";
-    expectInOrder(tc.screen(), {"(inches):0.4\n", tooShort, std::string("(inches):") + beyond + "\n", tooLong,
-                                "(inches):-1\n", tooShort, "(inches):" + accepted + "\n",
-                                "Change polarization to Vertical? (Y/N)"});
+    expectInOrder(tc.screen(),
+                  {"(inches):0.4\n", tooShort, std::string("(inches):") + beyond + "\n", tooLong,
+                   "(inches):-1\n", tooShort, "(inches):" + accepted + "\n",
+                   "Change polarization to Vertical? (Y/N)"});
     NecAnswers a;
     a.description = "d", a.nameDate = "me", a.startMHz = 14, a.stepMHz = 8, a.count = 3;
     a.shortDistance = numberFieldValue(accepted);
@@ -128,8 +133,8 @@ TEST(NecEngineFlow, EachRunStandsAlone) {
   Session session(tc.con);
   session.design = sixElements();
   NecScript ground;
-  ground.ground = true, ground.height = "40", ground.dielectric = "5", ground.conductivity = "0.001",
-  ground.theta = "70";
+  ground.ground = true, ground.height = "40", ground.dielectric = "5",
+  ground.conductivity = "0.001", ground.theta = "70";
   ground.start = "14", ground.step = "8", ground.count = "3";
   typeNec(tc, "first", ground);
   NecScript free;
@@ -147,7 +152,8 @@ TEST(NecEngineFlow, EachRunStandsAlone) {
   EXPECT_EQ(lines[1], "CM  Free");
   EXPECT_EQ(linesStarting(lines, "GE").at(0), "GE 0 0 0. ");
   EXPECT_TRUE(linesStarting(lines, "GN").empty());
-  EXPECT_NE(tc.screen().find("Recommended number of frequencies for full range is "), std::string::npos);
+  EXPECT_NE(tc.screen().find("Recommended number of frequencies for full range is "),
+            std::string::npos);
 }
 
 // A recall after a calculation keeps the design ready to save, so its element table must be the
@@ -171,8 +177,8 @@ TEST(NecEngineFlow, RecallAfterACalculationExportsTheRecalledDesign) {
   ASSERT_TRUE(std::filesystem::exists("BIG.LPD")) << saved.screen();
   ProgramRun calculated;
   // The recalled feeder impedance is taken again (Y).
-  calculated.run(std::string("key n\nkey n\n") + kRecallBig + "key c\nenter\nenter\nkey y\nkey n\nenter\n" +
-                 exportDeck("calculated"));
+  calculated.run(std::string("key n\nkey n\n") + kRecallBig +
+                 "key c\nenter\nenter\nkey y\nkey n\nenter\n" + exportDeck("calculated"));
   ProgramRun recalled;
   recalled.run("key n\nkey n\n" + design("6") + kRecallBig + exportDeck("recalled"));
   EXPECT_EQ(recalled.session.design.N, 12.0f);
@@ -191,9 +197,10 @@ TEST(NecEngineFlow, RecallOfADesignTheCalculationRefusesAsksForACalculation) {
   // DIAF 40 inches on a front element of some 170: a length/diameter ratio below 10.
   writeFile("THICK.LPD", " 14 30 0.9 0.15 600 12 96 400 1.5 40 1.5 100\r\n");
   ProgramRun p;
-  p.run("key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline n\nline n\nline 11\nline 1000\nenter\n"
-        "key c\nenter\nenter\nline 200\nkey n\nenter\n"
-        "key r\nkey d\nline THICK\nenter\nkey n\nkey s\n");
+  p.run(
+      "key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline n\nline n\nline 11\nline 1000\nenter\n"
+      "key c\nenter\nenter\nline 200\nkey n\nenter\n"
+      "key r\nkey d\nline THICK\nenter\nkey n\nkey s\n");
   EXPECT_FALSE(p.session.design.HAVE_DESIGN);
   EXPECT_EQ(p.row(1), " You must calculate the design before you save it.");
 }

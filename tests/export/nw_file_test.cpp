@@ -74,7 +74,8 @@ TEST(NwFile, SweptWithTermination) {
       "Wire  8 center to wire  11 center  z= 100",
   };
   ASSERT_EQ(lines.size(), 5u + 13u + tail.size());
-  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail.size()), lines.end()), tail);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail.size()), lines.end()),
+            tail);
 }
 
 // Wire counts, the source wire and the pairs of the lines for all four layouts.
@@ -91,9 +92,11 @@ TEST(NwFile, CountsSourceAndLinePairs) {
       {true, true, 13, 11, {{2, 5}, {5, 8}, {8, 11}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.swept ? "swept" : "unswept") + (c.terminated ? " with" : " without") + " termination");
-    const auto lines = crlfLines(nwFile(handDesign(), nwAnswers(c.swept ? std::optional<float>(30) : std::nullopt,
-                                                                c.terminated ? std::optional<float>(8) : std::nullopt)));
+    SCOPED_TRACE(std::string(c.swept ? "swept" : "unswept") +
+                 (c.terminated ? " with" : " without") + " termination");
+    const auto lines = crlfLines(
+        nwFile(handDesign(), nwAnswers(c.swept ? std::optional<float>(30) : std::nullopt,
+                                       c.terminated ? std::optional<float>(8) : std::nullopt)));
     EXPECT_EQ(lines[3], " " + std::to_string(c.wires) + " 6061-T6 Wires, Inches");
     int wireLines = 0;
     for (const auto& l : lines)
@@ -102,11 +105,14 @@ TEST(NwFile, CountsSourceAndLinePairs) {
     EXPECT_EQ(linesStarting(lines, "Wire  " + std::to_string(c.source) + ", Center").size(), 1u);
     const auto tls = linesStarting(lines, "Wire ");
     ASSERT_EQ(tls.size(), 1 + c.pairs.size() + (c.terminated ? 1 : 0));
-    EXPECT_EQ(linesStarting(lines, " " + std::to_string(c.pairs.size() + (c.terminated ? 1 : 0)) + " transmission lines").size(), 1u);
+    EXPECT_EQ(linesStarting(lines, " " + std::to_string(c.pairs.size() + (c.terminated ? 1 : 0)) +
+                                       " transmission lines")
+                  .size(),
+              1u);
     for (std::size_t j = 0; j < c.pairs.size(); ++j)
       EXPECT_EQ(tls[tls.size() - c.pairs.size() + j],
-                "Wire  " + std::to_string(c.pairs[j].first) + " center to wire  " + std::to_string(c.pairs[j].second) +
-                    " center  z= 100");
+                "Wire  " + std::to_string(c.pairs[j].first) + " center to wire  " +
+                    std::to_string(c.pairs[j].second) + " center  z= 100");
   }
 }
 
@@ -117,7 +123,8 @@ TEST(NwFile, SweptArmsEndAtHalfTheElementTurnedForward) {
   const auto lines = crlfLines(nwFile(d, nwAnswers(30.0f, {})));
   const double angle = double(3.14f) * 30.0 / 180.0;
   for (int k = 1; k <= 4; ++k) {
-    const auto first = fields(lines[5 + 3 * (k - 1) + 1]), second = fields(lines[5 + 3 * (k - 1) + 2]);
+    const auto first = fields(lines[5 + 3 * (k - 1) + 1]),
+               second = fields(lines[5 + 3 * (k - 1) + 2]);
     const double half = double(d.L[k]) / 2, x = double(d.DCUM[k - 1]);
     EXPECT_NEAR(std::strtod(first[4].c_str(), nullptr), std::sin(angle) * half + x, 1e-12);
     EXPECT_NEAR(std::strtod(first[5].c_str(), nullptr), -std::cos(angle) * half, 1e-12);

@@ -27,8 +27,8 @@ TEST(DesignFileText, EveryFreeFormatValueReadsBack) {
   std::string why;
   const auto file = parseDesignFile(designFileText(d, true), true, why);
   ASSERT_TRUE(file) << why;
-  const float want[] = {d.F1, d.FH, d.TAU, d.SIGMA, d.BL, d.N, d.D[1], d.L[1], d.DIA,
-                        d.DIAF, d.DIAR, d.ZCHAR};
+  const float want[] = {d.F1,   d.FH,   d.TAU, d.SIGMA, d.BL,   d.N,
+                        d.D[1], d.L[1], d.DIA, d.DIAF,  d.DIAR, d.ZCHAR};
   for (int i = 0; i < 12; ++i)
     EXPECT_NEAR(file->values[i], want[i], std::fabs(want[i]) * 1e-6) << "field " << i + 1;
 }
@@ -81,7 +81,10 @@ TEST(ParseDesignFile, RefusesWhatCannotMakeADesign) {
       {" 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 -1e40\r\n", true, "ZCHAR is not a finite number"},
       {" 14 30 abc 0.15 600 12 96 320 1.5\r\n", false, "field 3, abc, is not a number"},
       {" 14 30 0.9 0.15 600 x12 96 320 1.5\r\n", false, "field 6, x12, is not a number"},
-      {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), true, "field 1 is not a number"},
+      {std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       true, "field 1 is not a number"},
       {" 14 30 1 0 600 12 0 320 1 1 1 100\r\n", true, "SIGMA is zero"},
   };
   for (const auto& c : cases) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "flow/design_menus.hpp"
 #include "files_fixture.hpp"
+#include "flow/design_menus.hpp"
 
 namespace fs = std::filesystem;
 using namespace arven::test;
@@ -156,7 +156,7 @@ TEST_F(RecallMenu, RefusedFilesLeaveTheDesignAlone) {
   struct Case {
     const char* key;
     const char* name;
-    const char* file;      // what the file holds; null: no file at all
+    const char* file;  // what the file holds; null: no file at all
     const char* message;
   } cases[] = {
       {"d", "NONE", nullptr, "File NONE.LPD was not recalled: No such file or directory"},
@@ -172,8 +172,10 @@ TEST_F(RecallMenu, RefusedFilesLeaveTheDesignAlone) {
   };
   for (const auto& c : cases) {
     const std::string fileName = std::string(c.name) + (*c.key == 'd' ? ".LPD" : ".LPA");
-    if (c.file && std::string(c.file) == "/") fs::create_directory(fileName);
-    else if (c.file) writeFile(fileName, c.file);
+    if (c.file && std::string(c.file) == "/")
+      fs::create_directory(fileName);
+    else if (c.file)
+      writeFile(fileName, c.file);
     TestConsole t;
     arven::Session s{t.con};
     s.design = exampleDesign();

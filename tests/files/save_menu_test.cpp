@@ -1,23 +1,24 @@
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "console/channels_file.hpp"
-#include "flow/design_menus.hpp"
 #include "files_fixture.hpp"
+#include "flow/design_menus.hpp"
 
 namespace fs = std::filesystem;
 using namespace arven::test;
 
 namespace {
 
-constexpr const char* kLongConfirm = "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   ";
+constexpr const char* kLongConfirm =
+    "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   ";
 constexpr const char* kShortConfirm = "F1,FH,TAU,SIGMA,BL,N,D(1),L(1), and DIA saved to:   ";
 constexpr const char* kLongLine = " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n";
 constexpr const char* kShortLine = " 14 30 0.9 0.15 600 12 96 320 1.5\r\n";
@@ -47,8 +48,8 @@ TEST_F(SaveMenu, RefusesAnUncalculatedDesign) {
 }
 
 TEST_F(SaveMenu, ShowsItsMenuAndIgnoresOtherKeys) {
-  for (const std::string& k :
-       std::vector<std::string>{"x", "1", "3", "\r", arven::keys::kUp, arven::keys::kClose, "q", "e"})
+  for (const std::string& k : std::vector<std::string>{"x", "1", "3", "\r", arven::keys::kUp,
+                                                       arven::keys::kClose, "q", "e"})
     tc.key(k);
   EXPECT_FALSE(runFlow([&] { arven::saveMenu(session); })) << "still waiting for a menu key";
   const char* rows[] = {"",
@@ -232,7 +233,8 @@ constexpr uid_t kNobody = 65534;
 // Root may write any file whatever its mode, so the user here is an ordinary one: the child
 // process gives up root for uid and gid 65534 before it saves.
 bool becomeNobody() {
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::geteuid() == kNobody;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
+         ::geteuid() == kNobody;
 }
 
 struct FileState {
@@ -277,7 +279,8 @@ TEST_F(SaveMenu, AnOrdinaryUserCannotReplaceAProtectedFileAndKeepsLinksAndOwners
   } cases[] = {
       {"d prot", "prot.LPD", "File prot.LPD was not written: Permission denied"},
       {"n keep", "keep.NEC", "File keep.NEC was not written: Permission denied"},
-      {"d linked", "linked.LPD", "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   linked.LPD"},
+      {"d linked", "linked.LPD",
+       "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   linked.LPD"},
       {"d root", "root.LPD",
        "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   root.LPD"},
   };
@@ -294,7 +297,8 @@ TEST_F(SaveMenu, AnOrdinaryUserCannotReplaceAProtectedFileAndKeepsLinksAndOwners
       for (int r = 1; r <= 30; ++r) screen += t.row(r) + "\n";
       return screen;
     });
-    EXPECT_NE(seen.find("\n" + std::string(c.told) + "\n"), std::string::npos) << c.name << ":\n" << seen;
+    EXPECT_NE(seen.find("\n" + std::string(c.told) + "\n"), std::string::npos) << c.name << ":\n"
+                                                                               << seen;
   }
   for (const char* name : {"prot.LPD", "keep.NEC"}) {
     const FileState after = stateOf(name);
@@ -328,7 +332,8 @@ TEST_F(SaveMenu, AnEmptyFileNameWritesNothing) {
       EXPECT_TRUE(runFlow([&] { arven::saveMenu(s); })) << key << " '" << name << "'";
       const std::string screen = t.screen();
       EXPECT_NE(screen.find("\nNo file name given; nothing was written.\n"), std::string::npos)
-          << key << " '" << name << "'\n" << screen;
+          << key << " '" << name << "'\n"
+          << screen;
       EXPECT_NE(screen.find("PRESS ENTER TO CONTINUE:"), std::string::npos) << key;
       EXPECT_EQ(t.keys.remaining(), 0u) << key;
       EXPECT_TRUE(fs::is_empty(".")) << key << " '" << name << "'";

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,7 +39,8 @@ TEST(CommandLine, ArgumentsTable) {
   };
   for (const Case& c : cases) {
     const arven::StartRequest r = arven::parseCommandLine(c.args);
-    const std::string shown = c.args.empty() ? "(none)" : c.args.front() + (c.args.size() > 1 ? " ..." : "");
+    const std::string shown =
+        c.args.empty() ? "(none)" : c.args.front() + (c.args.size() > 1 ? " ..." : "");
     EXPECT_EQ(r.kind, c.kind) << shown;
     EXPECT_EQ(r.directory, c.directory) << shown;
     EXPECT_EQ(r.error.empty(), c.kind != Kind::usageError) << shown;
@@ -50,9 +51,11 @@ TEST(CommandLine, TextsFitATerminal) {
   EXPECT_EQ(arven::versionText("3.34.1"), "arven 3.34.1\n");
   EXPECT_EQ(std::string(arven::kVersion).find_first_not_of("0123456789."), std::string::npos)
       << "the generated version is a plain number: " << arven::kVersion;
-  EXPECT_EQ(arven::usageErrorText("unknown option -x").substr(0, 32), "arven: unknown option -x\nUsage: ");
+  EXPECT_EQ(arven::usageErrorText("unknown option -x").substr(0, 32),
+            "arven: unknown option -x\nUsage: ");
   std::string help = arven::helpText();
-  for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+  for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
+       start = end + 1)
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
 }
 
@@ -81,7 +84,8 @@ TEST_F(WorkingDirectory, DirectoryGivenMissingOrAFile) {
   ASSERT_TRUE(arven::enterWorkingDirectory((root_ / "designs").string(), error));
   EXPECT_EQ(fs::current_path(), root_ / "designs");
   EXPECT_FALSE(arven::enterWorkingDirectory((root_ / "missing").string(), error));
-  EXPECT_EQ(error, "cannot work in " + (root_ / "missing").string() + ": No such file or directory");
+  EXPECT_EQ(error,
+            "cannot work in " + (root_ / "missing").string() + ": No such file or directory");
   EXPECT_EQ(fs::current_path(), root_ / "designs") << "a refused directory leaves the old one";
   { std::ofstream((root_ / "file").string()) << "x"; }
   EXPECT_FALSE(arven::enterWorkingDirectory((root_ / "file").string(), error));

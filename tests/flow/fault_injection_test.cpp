@@ -16,8 +16,8 @@
 #include <functional>
 #include <map>
 
-#include "storm_session.hpp"
 #include "flow/program.hpp"
+#include "storm_session.hpp"
 #include "support/harness.hpp"
 
 namespace arven {
@@ -101,7 +101,8 @@ const Writer kWriters[] = {
     {"design file, short form", "key s\nkey l\nline X1\nenter\n", "X1.LPA",
      "File X1.LPA was not written: "},
     {"NEC deck",
-     "key s\nkey n\nline X1\nline zz\nline zz\nkey n\nkey n\nkey n\nline 14\nline 1\nline 17\nenter\n",
+     "key s\nkey n\nline X1\nline zz\nline zz\nkey n\nkey n\nkey n\nline 14\nline 1\nline "
+     "17\nenter\n",
      "X1.NEC", "File X1.NEC was not written: "},
     {"NW wire file", "key s\nkey w\nline X1\nline zz\nline 14\nline n\nline n\nenter\n", "X1.ANT",
      "File X1.ANT was not written: "},
@@ -161,11 +162,13 @@ ChildRun runWithFullDisk(Program& p, rlim_t limit) {
   ::close(fds[1]);
   std::string got;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program died: status " << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the program died: status " << status;
   ChildRun r;
   if (!got.empty()) r.ended = got[0] == '1', r.seen = got.substr(1);
   return r;
@@ -201,7 +204,8 @@ TEST_F(FaultInjection, VanishedWorkingDirectoryIsToldForEveryWriter) {
     p.type(w.keys).type(kEnd).run();
     fs::current_path(dir_);
     EXPECT_TRUE(p.ended) << p.seen();
-    EXPECT_NE(p.seen().find(std::string(w.failure) + "No such file or directory"), std::string::npos)
+    EXPECT_NE(p.seen().find(std::string(w.failure) + "No such file or directory"),
+              std::string::npos)
         << p.seen();
     EXPECT_TRUE(p.session.design.HAVE_DESIGN);
   }
@@ -217,7 +221,8 @@ TEST_F(FaultInjection, RecallInAVanishedDirectoryKeepsTheDesign) {
   p.type("key r\nkey d\nline X1\nenter\n").type(kEnd).run();
   fs::current_path(dir_);
   EXPECT_TRUE(p.ended) << p.seen();
-  EXPECT_NE(p.seen().find("File X1.LPD was not recalled: No such file or directory"), std::string::npos)
+  EXPECT_NE(p.seen().find("File X1.LPD was not recalled: No such file or directory"),
+            std::string::npos)
       << p.seen();
   EXPECT_EQ(p.session.design.F1, 14.0f);
   EXPECT_TRUE(p.session.design.HAVE_DESIGN);
@@ -246,7 +251,12 @@ TEST_F(FaultInjection, UnreadableFilesAtRecallAreRefusedWithoutHanging) {
       {"a negative field, which would run into the one before it when saved again",
        [] { test::writeFile("X1.LPD", " 7 21 0.9 0.15 600 12 96 320 -4 0.5 1.5 100\r\n"); },
        "DIA is negative"},
-      {"binary junk", [] { test::writeFile("X1.LPD", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)); },
+      {"binary junk",
+       [] {
+         test::writeFile("X1.LPD", std::string("\x7f"
+                                               "ELF\x02\x01\x01\0\0\0",
+                                               10));
+       },
        "field 1 is not a number"},
   };
   storm::Watchdog watchdog(30);
@@ -261,7 +271,8 @@ TEST_F(FaultInjection, UnreadableFilesAtRecallAreRefusedWithoutHanging) {
     p.run();
     watchdog.end();
     EXPECT_TRUE(p.ended) << p.seen();
-    EXPECT_NE(p.seen().find(std::string("File X1.LPD was not recalled: ") + c.reason), std::string::npos)
+    EXPECT_NE(p.seen().find(std::string("File X1.LPD was not recalled: ") + c.reason),
+              std::string::npos)
         << p.seen();
     EXPECT_EQ(p.session.design.F1, 14.0f);
     EXPECT_EQ(p.session.design.DIA, 1.5f);
@@ -274,8 +285,9 @@ TEST_F(FaultInjection, UnreadableFilesAtRecallAreRefusedWithoutHanging) {
 // still finds its file.
 TEST_F(FaultInjection, OddNamesInTheListingDoNotUpsetTheRecall) {
   const std::string design = " 7 21 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n";
-  for (const std::string& name : {std::string("bell\a\x1b[2J\r\n\t\b.lpd"), std::string("\xb0\xdb\xff.LPD"),
-                                 std::string(251, 'N') + ".LPD", std::string(" .LPD")})
+  for (const std::string& name :
+       {std::string("bell\a\x1b[2J\r\n\t\b.lpd"), std::string("\xb0\xdb\xff.LPD"),
+        std::string(251, 'N') + ".LPD", std::string(" .LPD")})
     test::writeFile(name, design);
   for (int i = 0; i < 400; ++i) test::writeFile("many" + std::to_string(i) + ".LPD", design);
   test::writeFile("X1.LPD", design);

@@ -26,11 +26,12 @@ TEST(Cp437, EveryCodeFrom32To255ButDelIsReachableExactlyAsTheCodePageHasIt) {
 
 TEST(Cp437, KnownCharacters) {
   const std::pair<char32_t, int> table[] = {
-      {U'A', 65},     {U' ', 32},     {U'~', 126},    {U'\u00e9', 130}, {U'\u00a3', 156},
+      {U'A', 65},       {U' ', 32},       {U'~', 126},      {U'\u00e9', 130}, {U'\u00a3', 156},
       {U'\u00b0', 248}, {U'\u00c7', 128}, {U'\u00ff', 152}, {U'\u00a0', 255}, {U'\u00df', 225},
       {U'\u03b2', 225}, {U'\u00b5', 230}, {U'\u03bc', 230}, {U'\u2126', 234}, {U'\u03a9', 234},
       {U'\u2591', 176}, {U'\u25a0', 254}, {U'\u00bd', 171}, {U'\u00b1', 241}, {U'\u2264', 243}};
-  for (auto [u, code] : table) EXPECT_EQ(cp437FromUnicode(u), std::optional<std::uint8_t>(code)) << int(u);
+  for (auto [u, code] : table)
+    EXPECT_EQ(cp437FromUnicode(u), std::optional<std::uint8_t>(code)) << int(u);
   // Control characters (their glyphs would read as Enter, Tab ...), DEL and characters the code
   // page lacks bring no key.
   for (char32_t u : {U'\0', U'\r', U'\t', U'\x1b', U'\x7f', U'\u0080', U'\u00a4', U'\u20ac',
@@ -49,22 +50,37 @@ TEST(Cp437, TextEventsBecomeOneKeyPerCharacterInOrder) {
 }
 
 TEST(Cp437, MalformedUtf8IsDroppedAndDecodingResumes) {
-  EXPECT_EQ(keysFromText("\xc3"), codes({}));                     // truncated
-  EXPECT_EQ(keysFromText("a\xc3" "b"), codes({'a', 'b'}));        // bad continuation
-  EXPECT_EQ(keysFromText("\xc1\xa1q"), codes({'q'}));             // overlong 'a'
-  EXPECT_EQ(keysFromText("\xe0\x80\xa0q"), codes({'q'}));         // overlong blank
-  EXPECT_EQ(keysFromText("\xed\xa0\x80q"), codes({'q'}));         // surrogate
-  EXPECT_EQ(keysFromText("\xff\xfe" "A\x80"), codes({'A'}));      // stray bytes
+  EXPECT_EQ(keysFromText("\xc3"), codes({}));  // truncated
+  EXPECT_EQ(keysFromText("a\xc3"
+                         "b"),
+            codes({'a', 'b'}));                            // bad continuation
+  EXPECT_EQ(keysFromText("\xc1\xa1q"), codes({'q'}));      // overlong 'a'
+  EXPECT_EQ(keysFromText("\xe0\x80\xa0q"), codes({'q'}));  // overlong blank
+  EXPECT_EQ(keysFromText("\xed\xa0\x80q"), codes({'q'}));  // surrogate
+  EXPECT_EQ(keysFromText("\xff\xfe"
+                         "A\x80"),
+            codes({'A'}));  // stray bytes
 }
 
 TEST(KeyDown, ControlKeysEditingKeysAndFunctionKeys) {
-  const std::pair<SDL_Keycode, std::string> table[] = {
-      {SDLK_RETURN, "\r"},          {SDLK_KP_ENTER, "\r"},          {SDLK_BACKSPACE, "\b"},
-      {SDLK_TAB, "\t"},             {SDLK_ESCAPE, "\x1b"},          {SDLK_UP, keys::kUp},
-      {SDLK_DOWN, keys::kDown},     {SDLK_LEFT, keys::kLeft},       {SDLK_RIGHT, keys::kRight},
-      {SDLK_HOME, keys::kHome},     {SDLK_END, keys::kEnd},         {SDLK_INSERT, keys::kInsert},
-      {SDLK_DELETE, keys::kDelete}, {SDLK_PAGEUP, keys::kPageUp},   {SDLK_PAGEDOWN, keys::kPageDown},
-      {SDLK_F1, extendedKey(59)},   {SDLK_F5, extendedKey(63)},     {SDLK_F10, extendedKey(68)}};
+  const std::pair<SDL_Keycode, std::string> table[] = {{SDLK_RETURN, "\r"},
+                                                       {SDLK_KP_ENTER, "\r"},
+                                                       {SDLK_BACKSPACE, "\b"},
+                                                       {SDLK_TAB, "\t"},
+                                                       {SDLK_ESCAPE, "\x1b"},
+                                                       {SDLK_UP, keys::kUp},
+                                                       {SDLK_DOWN, keys::kDown},
+                                                       {SDLK_LEFT, keys::kLeft},
+                                                       {SDLK_RIGHT, keys::kRight},
+                                                       {SDLK_HOME, keys::kHome},
+                                                       {SDLK_END, keys::kEnd},
+                                                       {SDLK_INSERT, keys::kInsert},
+                                                       {SDLK_DELETE, keys::kDelete},
+                                                       {SDLK_PAGEUP, keys::kPageUp},
+                                                       {SDLK_PAGEDOWN, keys::kPageDown},
+                                                       {SDLK_F1, extendedKey(59)},
+                                                       {SDLK_F5, extendedKey(63)},
+                                                       {SDLK_F10, extendedKey(68)}};
   for (const auto& [sym, key] : table) {
     EXPECT_EQ(keyFromKeyDown(sym, KMOD_NONE), key) << "sym " << sym;
     // Modifiers do not change these keys.
@@ -74,18 +90,18 @@ TEST(KeyDown, ControlKeysEditingKeysAndFunctionKeys) {
 
 TEST(KeyDown, KeysThatBringTextOrNothingGiveNoKey) {
   // Letters, digits and blanks arrive as text; Ctrl+C is 'c' with Ctrl and no text.
-  for (SDL_Keycode sym : {SDLK_a, SDLK_c, SDLK_1, SDLK_SPACE, SDLK_LSHIFT, SDLK_RCTRL, SDLK_LALT,
-                          SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_F11, SDLK_F12, SDLK_PRINTSCREEN,
-                          SDLK_KP_PLUS, SDLK_KP_5})
+  for (SDL_Keycode sym :
+       {SDLK_a, SDLK_c, SDLK_1, SDLK_SPACE, SDLK_LSHIFT, SDLK_RCTRL, SDLK_LALT, SDLK_CAPSLOCK,
+        SDLK_NUMLOCKCLEAR, SDLK_F11, SDLK_F12, SDLK_PRINTSCREEN, SDLK_KP_PLUS, SDLK_KP_5})
     for (std::uint16_t mod : {KMOD_NONE, KMOD_LCTRL, KMOD_NUM})
       EXPECT_EQ(keyFromKeyDown(sym, mod), "") << "sym " << sym << " mod " << mod;
 }
 
 TEST(KeyDown, KeypadIsCursorKeysOnlyWithNumLockOff) {
   const std::pair<SDL_Keycode, std::string> table[] = {
-      {SDLK_KP_8, keys::kUp},   {SDLK_KP_2, keys::kDown},   {SDLK_KP_4, keys::kLeft},
-      {SDLK_KP_6, keys::kRight}, {SDLK_KP_7, keys::kHome},  {SDLK_KP_1, keys::kEnd},
-      {SDLK_KP_0, keys::kInsert}, {SDLK_KP_PERIOD, keys::kDelete}, {SDLK_KP_9, keys::kPageUp},
+      {SDLK_KP_8, keys::kUp},      {SDLK_KP_2, keys::kDown},        {SDLK_KP_4, keys::kLeft},
+      {SDLK_KP_6, keys::kRight},   {SDLK_KP_7, keys::kHome},        {SDLK_KP_1, keys::kEnd},
+      {SDLK_KP_0, keys::kInsert},  {SDLK_KP_PERIOD, keys::kDelete}, {SDLK_KP_9, keys::kPageUp},
       {SDLK_KP_3, keys::kPageDown}};
   for (const auto& [sym, key] : table) {
     EXPECT_EQ(keyFromKeyDown(sym, KMOD_NONE), key) << "sym " << sym;
@@ -159,8 +175,8 @@ TEST(KeyEventQueue, CloseButtonIsOneCloseRequest) {
 TEST(KeyEventQueue, ExposeAndResizeAskForOneRepaintAndBringNoKey) {
   KeyEventQueue q;
   EXPECT_FALSE(q.takeRepaint());
-  for (Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_MAXIMIZED,
-                     SDL_WINDOWEVENT_RESTORED}) {
+  for (Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED,
+                     SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_RESTORED}) {
     q.handle(windowEvent(what));
     EXPECT_TRUE(q.takeRepaint()) << int(what);
     EXPECT_FALSE(q.takeRepaint());

@@ -14,7 +14,7 @@ void PrintTo(const PictureRect& r, std::ostream* os) {
 TEST(PictureRect, LargestWholeMultipleCentred) {
   const std::pair<std::pair<int, int>, PictureRect> table[] = {
       {{640, 480}, {0, 0, 640, 480}},
-      {{1000, 700}, {180, 110, 640, 480}},     // not yet room for twice the size
+      {{1000, 700}, {180, 110, 640, 480}},  // not yet room for twice the size
       {{1279, 960}, {319, 240, 640, 480}},
       {{1280, 960}, {0, 0, 1280, 960}},
       {{1920, 1080}, {320, 60, 1280, 960}},    // a maximised window on a full-HD screen

@@ -62,7 +62,7 @@ TEST_F(LayoutViewer, FirstSizeThenOneMagnification) {
   view();
   EXPECT_EQ(runAt(320, 25), std::make_pair(220, 420));
   EXPECT_EQ(runAt(300, 85), std::make_pair(230, 410));  // 160 / (4 / 1.5) = 60 pixels down
-  EXPECT_EQ(columnEnd(320, 25), 139);                  // 304 / (4 / 1.5) = 114 pixels down
+  EXPECT_EQ(columnEnd(320, 25), 139);                   // 304 / (4 / 1.5) = 114 pixels down
   EXPECT_EQ(px(280, 82), kPaper);                       // the old drawing is gone
   EXPECT_EQ(tc.row(20), "    Untitled Design" + std::string(40, ' ') + "Magnify? (Y/N)");
 }

@@ -105,8 +105,10 @@ TEST(PageLayout, BlanksAloneStartNoPage) {
     std::string text;
     std::size_t pages;
   } cases[] = {
-      {"a line of blanks on a new page, then the form feed", "1\r\n2\r\n3\r\n4\r\n5\r\n  \r\n\f\r\n", 1},
-      {"a row of blanks wrapping onto a new page", "1\n2\n3\n4\n5\n" + std::string(15, ' ') + "\r\n\f", 1},
+      {"a line of blanks on a new page, then the form feed",
+       "1\r\n2\r\n3\r\n4\r\n5\r\n  \r\n\f\r\n", 1},
+      {"a row of blanks wrapping onto a new page",
+       "1\n2\n3\n4\n5\n" + std::string(15, ' ') + "\r\n\f", 1},
       {"blanks, then text on the same new page", "1\n2\n3\n4\n5\n  x\r\n\f", 2},
       {"blanks after a form feed, then nothing", "a\f   ", 1},
   };

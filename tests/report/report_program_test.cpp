@@ -1,12 +1,12 @@
 // The report reached the way a user reaches it: from the main menu of the whole program.
 #include <arpa/inet.h>
-#include <cmath>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cmath>
 
 #include <cstdlib>
 #include <string>
@@ -41,14 +41,16 @@ TEST(ReportFromMainMenu, ParallelPortThroughTheScriptToolAfterAnLpaRecall) {
   arven::test::writeFile(dir + "/OLD.LPA", " 10 20 0.85 0.1 400 8 50 500 2.5\r\n");
   std::string screen;
   const int status = arven::test::runScriptTool(
-      dir, "key n\nkey n\nkey r\nkey l\nline OLD\nenter\nkey n\nkey p\nkey p\nline 300\nenter\n", &screen,
-      "--lpt1 lpt1.out");
+      dir, "key n\nkey n\nkey r\nkey l\nline OLD\nenter\nkey n\nkey p\nkey p\nline 300\nenter\n",
+      &screen, "--lpt1 lpt1.out");
   EXPECT_EQ(status, 3);  // keys ran out back at the main menu
   EXPECT_EQ(screen.substr(0, 52), "                             ARVEN 3.34   MAIN MENU\n");
   const std::string bytes = arven::test::readFile(dir + "/lpt1.out");
   EXPECT_EQ(bytes.substr(0, 28), " \r\nCalculation of Design: \r\n");
-  EXPECT_NE(bytes.find("\r\nD 7 =  18.857 inches     226.474 inches\r\n"), std::string::npos) << bytes;
-  EXPECT_NE(bytes.find("\r\nCharacteristic Z of Feedline = 300 ohms\r\n"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\r\nD 7 =  18.857 inches     226.474 inches\r\n"), std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find("\r\nCharacteristic Z of Feedline = 300 ohms\r\n"), std::string::npos)
+      << bytes;
   EXPECT_NE(bytes.find("\r\nNumber of Elements =  8\r\n"), std::string::npos) << bytes;
   // The form feed comes last, on a line of its own.
   EXPECT_EQ(bytes.substr(bytes.size() - 7), "  \r\n\f\r\n");
@@ -61,7 +63,8 @@ constexpr const char* kToPortPause = "key P\nkey p\nline 200\n";
 std::string drain(int fd) {
   std::string bytes;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+    bytes.append(buf, static_cast<std::size_t>(n));
   return bytes;
 }
 
@@ -87,7 +90,8 @@ TEST(ReportFromMainMenu, TheParallelPortHasTheReportBeforeTheFinalPause) {
   p.session.lpt1Path = fifo;
   p.run(std::string(kEnterDesign) + kToPortPause);
   EXPECT_FALSE(p.ended);
-  EXPECT_NE(rowsOf(p).find("\nPrinting job complete!\nPRESS ENTER TO CONTINUE:"), std::string::npos) << rowsOf(p);
+  EXPECT_NE(rowsOf(p).find("\nPrinting job complete!\nPRESS ENTER TO CONTINUE:"), std::string::npos)
+      << rowsOf(p);
   const std::string bytes = drain(reader);
   ::close(reader);
   EXPECT_EQ(bytes.substr(0, 28), " \r\nCalculation of Design: \r\n");
@@ -107,7 +111,8 @@ TEST(ReportFromMainMenu, APrintServiceThatDoesNotAnswerIsToldAfterABoundedWait) 
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 16), 0);  // the kernel completes each connection; no reply ever comes
+  ASSERT_EQ(::listen(listener, 16),
+            0);  // the kernel completes each connection; no reply ever comes
   socklen_t len = sizeof addr;
   ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
   const std::string server = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
@@ -119,7 +124,8 @@ TEST(ReportFromMainMenu, APrintServiceThatDoesNotAnswerIsToldAfterABoundedWait) 
   arven::test::runScriptTool(dir, std::string(kEnterDesign) + "key P\nkey d\nline 200\n", &screen);
   ::unsetenv("CUPS_SERVER");
   ::close(listener);
-  EXPECT_NE(screen.find("Not printed: the print service did not answer\nPRESS ENTER TO CONTINUE:"), std::string::npos)
+  EXPECT_NE(screen.find("Not printed: the print service did not answer\nPRESS ENTER TO CONTINUE:"),
+            std::string::npos)
       << screen;
   EXPECT_EQ(screen.find("Success"), std::string::npos) << screen;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "report/fake_printer.hpp"
 #include "flow/print_menu.hpp"
+#include "report/fake_printer.hpp"
 #include "support/harness.hpp"
 
 namespace arven {
@@ -72,7 +72,8 @@ std::string asBytes(const Lines& lines) {
   return out;
 }
 
-const Lines kHeading = {" ", "Calculation of Design: ", "  ", "Element Spacing:          Cumulative Spacing:     "};
+const Lines kHeading = {" ", "Calculation of Design: ", "  ",
+                        "Element Spacing:          Cumulative Spacing:     "};
 
 const Lines kInchTables = {
     "D 1 =  30.000 inches      30.000 inches",
@@ -156,14 +157,16 @@ struct ParallelPortReport : ReportFixture {
   std::string run() {
     session.lpt1Path = port;
     keys.keys.emplace_back("\r");  // the final pause
-    writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
+    writeReport(session.con, session.design, ReportSink::ParallelPort,
+                {session.lpt1Path, session.printer});
     return test::readFile(port);
   }
 };
 
 TEST_F(ParallelPortReport, InchReportBytesEndWithFormFeedAfterThePause) {
   const std::string bytes = run();
-  EXPECT_EQ(bytes, asBytes(join({kHeading, kInchTables, kFeeder, kImpedances, kAlpha, kEstimate, kInchSummary})) +
+  EXPECT_EQ(bytes, asBytes(join({kHeading, kInchTables, kFeeder, kImpedances, kAlpha, kEstimate,
+                                 kInchSummary})) +
                        "\f\r\n");
   EXPECT_TRUE(session.design.HAVE_DESIGN);
   // The screen keeps the menu's place: only the closing message and its pause appear.
@@ -190,8 +193,8 @@ TEST_F(ParallelPortReport, MetricReportWithFeedlineTubing) {
   session.design.FEED_SQUARE = true;
   const Lines tubing = {"Feedline tubing O.D. = 0.038 m", "Square tubing used in feedline",
                         "Feedline spacing = 0.057 m"};
-  EXPECT_EQ(run(), asBytes(join({kHeading, kMetricTables, kFeeder, tubing, kImpedances, kAlpha, kEstimate,
-                                 kMetricSummary})) +
+  EXPECT_EQ(run(), asBytes(join({kHeading, kMetricTables, kFeeder, tubing, kImpedances, kAlpha,
+                                 kEstimate, kMetricSummary})) +
                        "\f\r\n");
 }
 
@@ -215,7 +218,8 @@ TEST_F(ParallelPortReport, TerminationLineBelowTau093Only) {
   for (const float tau : {0.92f, 0.93f}) {
     session.design = fourElements();
     session.design.TAU = tau;
-    const bool shown = run().find("A feedline termination is recommended for this design!\r\n") != std::string::npos;
+    const bool shown = run().find("A feedline termination is recommended for this design!\r\n") !=
+                       std::string::npos;
     EXPECT_EQ(shown, tau < 0.925f) << tau;
   }
 }
@@ -228,7 +232,8 @@ TEST_F(ParallelPortReport, ZcAskedOnTheScreenWhenNoneIsStored) {
   EXPECT_NE(bytes.find("Characteristic Z of Feedline = 300 ohms\r\n"), std::string::npos);
   EXPECT_EQ(rowsOf(keys.screens.front()).back(), "Enter Zc of LP feedline:");
   // The screen is cleared after the answer.
-  EXPECT_EQ(rowsOf(keys.screens.back()), (Lines{"Printing job complete!", "PRESS ENTER TO CONTINUE:"}));
+  EXPECT_EQ(rowsOf(keys.screens.back()),
+            (Lines{"Printing job complete!", "PRESS ENTER TO CONTINUE:"}));
 
   // An answer of 0 gives an input resistance of 0 and the question again next time.
   session.design.ZCHAR = 0;
@@ -245,18 +250,22 @@ TEST_F(ParallelPortReport, RatiosKeptOnceACalculationSetThem) {
   session.design.LD_FRONT = 0.05f;  // below 0.1: never computed
   const std::string bytes = run();
   EXPECT_NE(bytes.find("Rear-Element Diameter = 1.000 inches ,L/D =  55.5\r\n"), std::string::npos);
-  EXPECT_NE(bytes.find("Front-Element Diameter = 0.729 inches ,L/D = 100.0\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("Front-Element Diameter = 0.729 inches ,L/D = 100.0\r\n"),
+            std::string::npos);
   EXPECT_FLOAT_EQ(session.design.LD_FRONT, 100.0f);
 }
 
 TEST_F(ParallelPortReport, MissingPortSaysSoInsteadOfComplete) {
   session.lpt1Path = "/dev/arven-no-such-port";
   keys.keys.emplace_back("\r");
-  writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
+  writeReport(session.con, session.design, ReportSink::ParallelPort,
+              {session.lpt1Path, session.printer});
   struct stat st {};
-  EXPECT_NE(::stat("/dev/arven-no-such-port", &st), 0) << "a plain file was made in place of the port";
+  EXPECT_NE(::stat("/dev/arven-no-such-port", &st), 0)
+      << "a plain file was made in place of the port";
   const Lines rows = rowsOf(keys.screens.back());
-  EXPECT_EQ(rows[rows.size() - 2], "Not printed: LPT1 (/dev/arven-no-such-port): No such file or directory");
+  EXPECT_EQ(rows[rows.size() - 2],
+            "Not printed: LPT1 (/dev/arven-no-such-port): No such file or directory");
   EXPECT_EQ(rows.back(), "PRESS ENTER TO CONTINUE:");
   EXPECT_TRUE(session.design.HAVE_DESIGN);
 
@@ -265,7 +274,8 @@ TEST_F(ParallelPortReport, MissingPortSaysSoInsteadOfComplete) {
   run();
   std::string screen;
   for (const auto& row : rowsOf(keys.screens.back())) screen += row;
-  EXPECT_NE(screen.find("Not printed: LPT1 (" + port + "): No such file or directoryPRESS ENTER TO CONTINUE:"),
+  EXPECT_NE(screen.find("Not printed: LPT1 (" + port +
+                        "): No such file or directoryPRESS ENTER TO CONTINUE:"),
             std::string::npos)
       << screen;
 }
@@ -275,9 +285,11 @@ TEST_F(ParallelPortReport, PortThatFailsWhileWritingIsToldInPlaceOfComplete) {
   // the final message, which then tells it; nothing is claimed complete first.
   session.lpt1Path = "/dev/full";
   keys.keys.emplace_back("\r");
-  writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
+  writeReport(session.con, session.design, ReportSink::ParallelPort,
+              {session.lpt1Path, session.printer});
   EXPECT_EQ(rowsOf(keys.screens.back()),
-            (Lines{"Not printed: LPT1 (/dev/full): No space left on device", "PRESS ENTER TO CONTINUE:"}));
+            (Lines{"Not printed: LPT1 (/dev/full): No space left on device",
+                   "PRESS ENTER TO CONTINUE:"}));
   EXPECT_TRUE(keys.keys.empty()) << "one pause only";
 }
 
@@ -290,15 +302,27 @@ TEST_F(ReportFixture, ScreenReportPausesAfterEachTableAndEndsWithoutFormFeed) {
   ASSERT_EQ(keys.screens.size(), 3u);
   // First pause: after the spacing table, on a cleared screen.
   EXPECT_EQ(rowsOf(keys.screens[0]),
-            onScreen(join({kHeading, Lines(kInchTables.begin(), kInchTables.begin() + 4), {"PRESS ENTER TO CONTINUE:"}})));
+            onScreen(join({kHeading,
+                           Lines(kInchTables.begin(), kInchTables.begin() + 4),
+                           {"PRESS ENTER TO CONTINUE:"}})));
   // Second pause: after the element table.
   EXPECT_EQ(rowsOf(keys.screens[1]),
-            onScreen(join({kHeading, Lines(kInchTables.begin(), kInchTables.begin() + 4), {"PRESS ENTER TO CONTINUE:"},
-                           Lines(kInchTables.begin() + 4, kInchTables.end()), {"PRESS ENTER TO CONTINUE:"}})));
+            onScreen(join({kHeading,
+                           Lines(kInchTables.begin(), kInchTables.begin() + 4),
+                           {"PRESS ENTER TO CONTINUE:"},
+                           Lines(kInchTables.begin() + 4, kInchTables.end()),
+                           {"PRESS ENTER TO CONTINUE:"}})));
   // The rest, scrolled up to the final pause.
-  const Lines all = join({kHeading, Lines(kInchTables.begin(), kInchTables.begin() + 4), {"PRESS ENTER TO CONTINUE:"},
-                          Lines(kInchTables.begin() + 4, kInchTables.end()), {"PRESS ENTER TO CONTINUE:"}, kFeeder,
-                          kImpedances, kAlpha, kEstimate, kInchSummary,
+  const Lines all = join({kHeading,
+                          Lines(kInchTables.begin(), kInchTables.begin() + 4),
+                          {"PRESS ENTER TO CONTINUE:"},
+                          Lines(kInchTables.begin() + 4, kInchTables.end()),
+                          {"PRESS ENTER TO CONTINUE:"},
+                          kFeeder,
+                          kImpedances,
+                          kAlpha,
+                          kEstimate,
+                          kInchSummary,
                           {"Printing job complete!", "PRESS ENTER TO CONTINUE:"}});
   EXPECT_EQ(rowsOf(keys.screens[2]), onScreen(Lines(all.end() - 30, all.end())));
   EXPECT_TRUE(session.design.HAVE_DESIGN);
@@ -308,9 +332,16 @@ TEST_F(ReportFixture, ScreenReportInMetres) {
   session.design.METRIC = true;
   for (int i = 0; i < 3; ++i) keys.keys.emplace_back("\r");
   writeReport(session.con, session.design, ReportSink::Screen, {session.lpt1Path, session.printer});
-  const Lines all = join({kHeading, Lines(kMetricTables.begin(), kMetricTables.begin() + 4),
-                          {"PRESS ENTER TO CONTINUE:"}, Lines(kMetricTables.begin() + 4, kMetricTables.end()),
-                          {"PRESS ENTER TO CONTINUE:"}, kFeeder, kImpedances, kAlpha, kEstimate, kMetricSummary,
+  const Lines all = join({kHeading,
+                          Lines(kMetricTables.begin(), kMetricTables.begin() + 4),
+                          {"PRESS ENTER TO CONTINUE:"},
+                          Lines(kMetricTables.begin() + 4, kMetricTables.end()),
+                          {"PRESS ENTER TO CONTINUE:"},
+                          kFeeder,
+                          kImpedances,
+                          kAlpha,
+                          kEstimate,
+                          kMetricSummary,
                           {"Printing job complete!", "PRESS ENTER TO CONTINUE:"}});
   EXPECT_EQ(rowsOf(keys.screens.back()), onScreen(Lines(all.end() - 30, all.end())));
 }
@@ -319,25 +350,30 @@ TEST_F(ReportFixture, EstimateMessageGoesToTheScreenOnly) {
   session.design.SIGMA = 0.02f;
   session.lpt1Path = test::makeTempDir("report-sigma") + "/lpt1";
   keys.keys.emplace_back("\r");
-  writeReport(session.con, session.design, ReportSink::ParallelPort, {session.lpt1Path, session.printer});
+  writeReport(session.con, session.design, ReportSink::ParallelPort,
+              {session.lpt1Path, session.printer});
   EXPECT_EQ(test::readFile(session.lpt1Path).find("SIGMA IS BELOW"), std::string::npos);
   EXPECT_EQ(rowsOf(keys.screens.back()),
-            (Lines{" SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO", "Printing job complete!", "PRESS ENTER TO CONTINUE:"}));
+            (Lines{" SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO", "Printing job complete!",
+                   "PRESS ENTER TO CONTINUE:"}));
 }
 
 // ---- the default printer ----
 
 TEST_F(ReportFixture, PrinterReportHasItsOwnHeadingNoAlphaAndEndsTheJob) {
   keys.keys.emplace_back("\r");
-  writeReport(session.con, session.design, ReportSink::DefaultPrinter, {session.lpt1Path, session.printer});
+  writeReport(session.con, session.design, ReportSink::DefaultPrinter,
+              {session.lpt1Path, session.printer});
   ASSERT_EQ(printer.documents.size(), 1u);
   EXPECT_EQ(printer.jobNames[0], "ARVEN design report");
   const std::string& ps = printer.documents[0];
   // The page's first row is the heading; the report fits on one A4 page.
-  EXPECT_NE(ps.find("18.00 797.89 moveto (Calculation of LPDA Design:) show\n"), std::string::npos) << ps;
+  EXPECT_NE(ps.find("18.00 797.89 moveto (Calculation of LPDA Design:) show\n"), std::string::npos)
+      << ps;
   EXPECT_NE(ps.find("%%Pages: 1\n"), std::string::npos);
   EXPECT_EQ(ps.find("ALPHA"), std::string::npos);
-  EXPECT_NE(ps.find("(A feedline termination is recommended for this design!) show"), std::string::npos);
+  EXPECT_NE(ps.find("(A feedline termination is recommended for this design!) show"),
+            std::string::npos);
   const Lines rows = rowsOf(keys.screens.back());
   EXPECT_EQ(rows[rows.size() - 2], "Printing job complete!");
   EXPECT_TRUE(session.design.HAVE_DESIGN);
@@ -354,14 +390,16 @@ TEST_F(ReportFixture, UnusablePrinterSaysWhyInPlaceOfComplete) {
        "Not printed: no default printer on this system"},
       {"no default", [](Session&, test::FakeBackend& b) { b.hasDefault = false; },
        "Not printed: no default printer (test)"},
-      {"refused", [](Session&, test::FakeBackend& b) { b.acceptsJob = false; }, "Not printed: job refused (test)"},
+      {"refused", [](Session&, test::FakeBackend& b) { b.acceptsJob = false; },
+       "Not printed: job refused (test)"},
   };
   for (const Case& c : cases) {
     test::FakeBackend backend;
     session.printer = &backend;
     c.setup(session, backend);
     keys.keys.emplace_back("\r");
-    writeReport(session.con, session.design, ReportSink::DefaultPrinter, {session.lpt1Path, session.printer});
+    writeReport(session.con, session.design, ReportSink::DefaultPrinter,
+                {session.lpt1Path, session.printer});
     const Lines rows = rowsOf(keys.screens.back());
     EXPECT_EQ(rows[rows.size() - 2], c.line) << c.name;
     EXPECT_EQ(rows.back(), "PRESS ENTER TO CONTINUE:") << c.name;
@@ -375,8 +413,8 @@ TEST_F(ReportFixture, MenuWithoutParameters) {
   session.design.HAVE_PARAMS = false;
   keys.keys.emplace_back("\r");
   printViewMenu(session);
-  EXPECT_EQ(rowsOf(keys.screens[0]),
-            onScreen({" You must enter design parameters first.", " ", " ", " PRESS ENTER TO CONTINUE:"}));
+  EXPECT_EQ(rowsOf(keys.screens[0]), onScreen({" You must enter design parameters first.", " ", " ",
+                                               " PRESS ENTER TO CONTINUE:"}));
 }
 
 TEST_F(ReportFixture, MenuIgnoresOtherKeysAndReturnsOnM) {
@@ -385,18 +423,12 @@ TEST_F(ReportFixture, MenuIgnoresOtherKeysAndReturnsOnM) {
   keys.keys.emplace_back("m");
   printViewMenu(session);
   EXPECT_TRUE(keys.keys.empty());
-  const Lines expected = {"  ",
-                          "                    Print Design on LPT1            = P",
-                          " ",
-                          "                    Print Design on Default Printer = D",
-                          " ",
-                          "                    View Design on Screen           = V",
-                          " ",
-                          "                    View Layout on Screen           = L",
-                          " ",
-                          "                    Return to Main Menu             = M",
-                          " ",
-                          " "};
+  const Lines expected = {"  ", "                    Print Design on LPT1            = P",
+                          " ",  "                    Print Design on Default Printer = D",
+                          " ",  "                    View Design on Screen           = V",
+                          " ",  "                    View Layout on Screen           = L",
+                          " ",  "                    Return to Main Menu             = M",
+                          " ",  " "};
   for (const auto& screen : keys.screens) EXPECT_EQ(rowsOf(screen), onScreen(expected));
   EXPECT_FALSE(session.design.HAVE_DESIGN);
 }

@@ -69,7 +69,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
 int runScriptTool(const std::string& dir, std::string_view script, std::string* screen,
                   const std::string& extraArgs) {
   writeFile(dir + "/keys.txt", std::string(script));
-  const std::string cmd = "cd '" + dir + "' && '" ARVEN_BINARY_DIR "/arven-script' keys.txt --screen screen.txt " +
+  const std::string cmd = "cd '" + dir +
+                          "' && '" ARVEN_BINARY_DIR "/arven-script' keys.txt --screen screen.txt " +
                           extraArgs + " >/dev/null 2>&1";
   const int rc = std::system(cmd.c_str());
   if (screen) *screen = readFile(dir + "/screen.txt");

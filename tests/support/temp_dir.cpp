@@ -14,7 +14,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-InTempDir::InTempDir(const std::string& tag) : dir_(tag), previous_(std::filesystem::current_path()) {
+InTempDir::InTempDir(const std::string& tag)
+    : dir_(tag), previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir_.path());
 }
 

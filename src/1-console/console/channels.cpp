@@ -100,8 +100,10 @@ void Channels::print(int channel, std::string_view text) {
   }
   if (!validChannel(channel) || !slots_[channel]) return;
   Slot& slot = *slots_[channel];
-  if (slot.kind == Slot::Kind::Screen) screen_.print(text);
-  else if (slot.kind == Slot::Kind::Output) slot.out.write(text);
+  if (slot.kind == Slot::Kind::Screen)
+    screen_.print(text);
+  else if (slot.kind == Slot::Kind::Output)
+    slot.out.write(text);
 }
 
 void Channels::printLine(int channel, std::string_view text) {
@@ -122,7 +124,8 @@ std::string Channels::lastError(int channel) const {
 }
 
 std::string Channels::writeError(int channel) const {
-  if (!validChannel(channel) || !slots_[channel] || slots_[channel]->kind != Slot::Kind::Output) return {};
+  if (!validChannel(channel) || !slots_[channel] || slots_[channel]->kind != Slot::Kind::Output)
+    return {};
   return slots_[channel]->out.writeError();
 }
 

@@ -151,10 +151,13 @@ void OutputFile::write(std::string_view bytes) {
   buffer_.append(bytes);
   // A device gets each line as it is finished: a printer prints while the report is written,
   // and a port that fails is found out before the report says it is done.
-  if (buffer_.size() >= kFlushSize || (temp_.empty() && buffer_.find('\n') != std::string::npos)) flush();
+  if (buffer_.size() >= kFlushSize || (temp_.empty() && buffer_.find('\n') != std::string::npos))
+    flush();
 }
 
-std::string OutputFile::writeError() const { return writeErrno_ ? reason(writeErrno_) : std::string(); }
+std::string OutputFile::writeError() const {
+  return writeErrno_ ? reason(writeErrno_) : std::string();
+}
 
 namespace {
 
@@ -237,8 +240,10 @@ bool readWholeFile(const std::string& name, std::string& text, std::string& erro
   }
   struct stat st {};
   int err = 0;
-  if (::fstat(fd, &st) != 0) err = errno;
-  else if (S_ISDIR(st.st_mode)) err = EISDIR;
+  if (::fstat(fd, &st) != 0)
+    err = errno;
+  else if (S_ISDIR(st.st_mode))
+    err = EISDIR;
   char chunk[8192];
   while (!err) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);

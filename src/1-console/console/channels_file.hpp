@@ -42,7 +42,7 @@ class OutputFile {
   bool fail(int err);
 
   std::string target_;
-  std::string temp_;  // empty when writing a device directly
+  std::string temp_;   // empty when writing a device directly
   int targetFd_ = -1;  // an existing file, overwritten in place by commit()
   std::string buffer_;
   std::string error_;

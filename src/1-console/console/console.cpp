@@ -46,7 +46,9 @@ void Console::lineFeed() {
   }
 }
 
-void Console::drawCell(int row, int col, unsigned char c) { surface_.putChar(row, col, c, fg_, bg_, font_); }
+void Console::drawCell(int row, int col, unsigned char c) {
+  surface_.putChar(row, col, c, fg_, bg_, font_);
+}
 
 void Console::put(unsigned char c) {
   if (pendingWrap_) {
@@ -62,8 +64,10 @@ void Console::put(unsigned char c) {
       return;
     case '\t': {
       const int next = ((col_ - 1) / 8 + 1) * 8 + 1;
-      if (next > Surface::kCols) lineFeed();
-      else col_ = next;
+      if (next > Surface::kCols)
+        lineFeed();
+      else
+        col_ = next;
       return;
     }
     case '\b':
@@ -95,7 +99,8 @@ void Console::drawCursorMark(int row, int col, bool on) {
     return;
   }
   const int y = row * Surface::kCellH - 1;
-  for (int x = 0; x < Surface::kCellW; ++x) surface_.setPixel((col - 1) * Surface::kCellW + x, y, fg_);
+  for (int x = 0; x < Surface::kCellW; ++x)
+    surface_.setPixel((col - 1) * Surface::kCellW + x, y, fg_);
 }
 
 std::string Console::editLine() {
@@ -108,7 +113,9 @@ std::string Console::editLine() {
   std::string text;
   std::size_t ins = 0, shown = 0;
 
-  auto rowOf = [&](std::size_t off) { return startRow + static_cast<long>((startCol - 1 + off) / 80); };
+  auto rowOf = [&](std::size_t off) {
+    return startRow + static_cast<long>((startCol - 1 + off) / 80);
+  };
   auto colOf = [&](std::size_t off) { return static_cast<int>((startCol - 1 + off) % 80) + 1; };
   auto makeVisible = [&](std::size_t off) {
     while (rowOf(off) > Surface::kRows) {
@@ -126,7 +133,8 @@ std::string Console::editLine() {
     for (std::size_t off = from; off < end; ++off) {
       const long r = rowOf(off);
       if (r > Surface::kRows) break;
-      drawCell(static_cast<int>(r), colOf(off), off < text.size() ? static_cast<unsigned char>(text[off]) : ' ');
+      drawCell(static_cast<int>(r), colOf(off),
+               off < text.size() ? static_cast<unsigned char>(text[off]) : ' ');
     }
     shown = text.size();
   };
@@ -135,7 +143,8 @@ std::string Console::editLine() {
     makeVisible(ins);
     const int markRow = static_cast<int>(rowOf(ins)), markCol = colOf(ins);
     drawCursorMark(markRow, markCol, true);
-    // The mark stays drawn if the wait ends the run, so a headless picture shows what the window shows.
+    // The mark stays drawn if the wait ends the run, so a headless picture shows what the window
+    // shows.
     const std::string key = keys_.waitKey();
     drawCursorMark(markRow, markCol, false);
 

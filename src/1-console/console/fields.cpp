@@ -30,8 +30,10 @@ void skipBlanks(FieldSource& s) {
 // After a blank or a closing quote: skip blanks, then consume one comma or line end.
 void finishAfterBlank(FieldSource& s) {
   skipBlanks(s);
-  if (s.peek() == ',') s.get();
-  else takeLineEnd(s);
+  if (s.peek() == ',')
+    s.get();
+  else
+    takeLineEnd(s);
 }
 
 struct Collected {
@@ -45,8 +47,10 @@ Collected collect(FieldSource& s, bool number) {
   const std::size_t limit = number ? kNumberFieldLimit : kTextFieldLimit;
   auto add = [&](int c) {
     if (number) {
-      if (c == 'd') c = 'e';
-      else if (c == 'D') c = 'E';
+      if (c == 'd')
+        c = 'e';
+      else if (c == 'D')
+        c = 'E';
       if (c == '.' || c == 'e' || c == 'E') out.decimal = true;
       if (c == '&') out.ampersand = true;
     }
@@ -123,18 +127,25 @@ float integerValue(const std::string& f) {
   if (i + 1 < f.size() && f[i] == '&') {
     const char kind = f[i + 1];
     int base = 0;
-    if (kind == 'H' || kind == 'h') base = 16;
-    else if (kind == 'O' || kind == 'o') base = 8;
-    else if (kind == 'B' || kind == 'b') base = 2;
+    if (kind == 'H' || kind == 'h')
+      base = 16;
+    else if (kind == 'O' || kind == 'o')
+      base = 8;
+    else if (kind == 'B' || kind == 'b')
+      base = 2;
     if (base) {
       std::uint64_t v = 0;
       for (i += 2; i < f.size(); ++i) {
         const char c = f[i];
         int d;
-        if (isDigit(c)) d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else break;
+        if (isDigit(c))
+          d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+          d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+          d = c - 'A' + 10;
+        else
+          break;
         if (d >= base) break;
         v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
       }
@@ -160,8 +171,8 @@ float numberFieldValue(const std::string& field) {
   std::string f = field;
   for (char& c : f) c = c == 'd' ? 'e' : c == 'D' ? 'E' : c;
   if (decimal && !ampersand) return decimalValue(f);
-  const bool startsWithAmp = f.find_first_not_of(" \t") != std::string::npos &&
-                             f[f.find_first_not_of(" \t")] == '&';
+  const bool startsWithAmp =
+      f.find_first_not_of(" \t") != std::string::npos && f[f.find_first_not_of(" \t")] == '&';
   if (f.size() < 10 || startsWithAmp || f.size() <= 18) return integerValue(f);
   return decimalValue(f);
 }

@@ -25,9 +25,17 @@ std::string ScriptKeySource::pollKey() {
 
 namespace {
 bool namedKey(std::string_view name, std::string& key) {
-  static const std::array<std::pair<std::string_view, char>, 11> named{{
-      {"up", 'H'}, {"down", 'P'}, {"left", 'K'}, {"right", 'M'}, {"home", 'G'}, {"end", 'O'},
-      {"ins", 'R'}, {"del", 'S'}, {"pgup", 'I'}, {"pgdn", 'Q'}, {"close", 'k'}}};
+  static const std::array<std::pair<std::string_view, char>, 11> named{{{"up", 'H'},
+                                                                        {"down", 'P'},
+                                                                        {"left", 'K'},
+                                                                        {"right", 'M'},
+                                                                        {"home", 'G'},
+                                                                        {"end", 'O'},
+                                                                        {"ins", 'R'},
+                                                                        {"del", 'S'},
+                                                                        {"pgup", 'I'},
+                                                                        {"pgdn", 'Q'},
+                                                                        {"close", 'k'}}};
   for (auto& [n, letter] : named)
     if (name == n) {
       key = extendedKey(letter);

@@ -105,8 +105,10 @@ std::string pictureFormat(std::string_view picture, double x, bool single) {
   int decPlaces = 0;
   bool point = false;
   for (char c : picture) {
-    if (c == '.' && !point) point = true;
-    else if (c == '#') ++(point ? decPlaces : intPlaces);
+    if (c == '.' && !point)
+      point = true;
+    else if (c == '#')
+      ++(point ? decPlaces : intPlaces);
   }
   const int precision = single ? 7 : 16;
   if (decPlaces > precision) decPlaces = precision;
@@ -155,7 +157,8 @@ std::string pictureFormat(std::string_view picture, double x, bool single) {
   }
 
   std::string decimalPart;
-  if (point) decimalPart = "." + (decPlaces >= 1 ? halfUpDecimals(a - std::floor(a), decPlaces) : "");
+  if (point)
+    decimalPart = "." + (decPlaces >= 1 ? halfUpDecimals(a - std::floor(a), decPlaces) : "");
   std::string integerPart = intPlaces >= 1 ? integerDigits(std::floor(a)) : "";
   if (neg) {
     integerPart.insert(0, 1, '-');
@@ -175,6 +178,8 @@ std::string formatNumber(double x) { return freeFormat(x, 16); }
 std::string formatUsing(std::string_view picture, float x) {
   return pictureFormat(picture, static_cast<double>(x), true);
 }
-std::string formatUsing(std::string_view picture, double x) { return pictureFormat(picture, x, false); }
+std::string formatUsing(std::string_view picture, double x) {
+  return pictureFormat(picture, x, false);
+}
 
 }  // namespace arven

@@ -25,7 +25,9 @@ std::string formatUsing(std::string_view picture, float x);
 std::string formatUsing(std::string_view picture, double x);
 
 // Integers must choose their class explicitly.
-template <class T> std::string formatNumber(T) = delete;
-template <class T> std::string formatUsing(std::string_view, T) = delete;
+template <class T>
+std::string formatNumber(T) = delete;
+template <class T>
+std::string formatUsing(std::string_view, T) = delete;
 
 }  // namespace arven

@@ -78,7 +78,8 @@ void PageLayout::draw(unsigned char c) {
     pageStarted_ = true;
   }
   std::string& line = page_.rows[static_cast<std::size_t>(row_)];
-  if (line.size() <= static_cast<std::size_t>(col_)) line.resize(static_cast<std::size_t>(col_) + 1, ' ');
+  if (line.size() <= static_cast<std::size_t>(col_))
+    line.resize(static_cast<std::size_t>(col_) + 1, ' ');
   line[static_cast<std::size_t>(col_)] = static_cast<char>(c);
   if (++col_ >= grid_.columns) {
     col_ = 0;
@@ -131,7 +132,8 @@ constexpr double kBaselineDrop = 8.0;
 
 }  // namespace
 
-std::string renderPostScript(const std::vector<PrintedPage>& pages, const PageGeometry& g, const std::string& title) {
+std::string renderPostScript(const std::vector<PrintedPage>& pages, const PageGeometry& g,
+                             const std::string& title) {
   std::string ps;
   ps += "%!PS-Adobe-3.0\n";
   ps += "%%Title: " + title + "\n";

@@ -70,7 +70,7 @@ class PageLayout {
   void put(unsigned char c);
   void draw(unsigned char c);
   PageGrid grid_;
-  int row_ = 0, col_ = 0;    // row may run past the last row until the next character is drawn
+  int row_ = 0, col_ = 0;  // row may run past the last row until the next character is drawn
   bool pageStarted_ = false;
   PrintedPage page_;
   std::vector<PrintedPage> done_;

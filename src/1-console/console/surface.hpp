@@ -32,7 +32,8 @@ class Surface {
   void scrollUp(std::uint8_t colour);
   // Draws ch in cell (row, col), both 1-based, glyph in fg on a cell filled with bg.
   // Without a font only the cell is filled.
-  void putChar(int row, int col, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg, const Font* font);
+  void putChar(int row, int col, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg,
+               const Font* font);
 
   // Text layer, rows and columns 1-based.
   std::uint8_t textAt(int row, int col) const { return text_[(row - 1) * kCols + (col - 1)]; }

@@ -5,7 +5,9 @@
 
 namespace arven {
 
-float rearLengthToDiameter(const Design& d) { return static_cast<float>(double(d.L[1]) / double(d.DIAR)); }
+float rearLengthToDiameter(const Design& d) {
+  return static_cast<float>(double(d.L[1]) / double(d.DIAR));
+}
 
 float frontLengthToDiameter(const Design& d) {
   return static_cast<float>(double(d.L[elementIndex(d.N)]) / double(d.DIAF));

@@ -7,17 +7,20 @@ namespace arven {
 
 std::string spacingColumns(const Design& d, int i) {
   if (d.metric())
-    return formatUsing("##.###", metres(d.D[i])) + " m     " + "    " + formatUsing("##.###", metres(d.DCUM[i])) +
-           " m";
-  return formatUsing("###.###", d.D[i]) + " inches" + "    " + formatUsing("####.###", d.DCUM[i]) + " inches";
+    return formatUsing("##.###", metres(d.D[i])) + " m     " + "    " +
+           formatUsing("##.###", metres(d.DCUM[i])) + " m";
+  return formatUsing("###.###", d.D[i]) + " inches" + "    " + formatUsing("####.###", d.DCUM[i]) +
+         " inches";
 }
 
 std::string elementLengthText(const Design& d, float inches) {
-  return d.metric() ? formatUsing("##.###", metres(inches)) + " m" : formatUsing("####.###", inches) + " inches";
+  return d.metric() ? formatUsing("##.###", metres(inches)) + " m"
+                    : formatUsing("####.###", inches) + " inches";
 }
 
 std::string elementDiameterText(const Design& d, float inches) {
-  return d.metric() ? formatUsing("#.####", metres(inches)) + " m" : formatUsing("#.###", inches) + " inches";
+  return d.metric() ? formatUsing("#.####", metres(inches)) + " m"
+                    : formatUsing("#.###", inches) + " inches";
 }
 
 }  // namespace arven

@@ -5,19 +5,22 @@
 namespace arven {
 
 namespace {
-constexpr float kMinFeeder = 75;   // the lowest feeder impedance worth building
+constexpr float kMinFeeder = 75;  // the lowest feeder impedance worth building
 }  // namespace
 
 void computeDipoleImpedances(Design& design) {
   const float front = design.L[elementIndex(design.N)];
-  design.ZA_FRONT = static_cast<float>(120.0 * std::log(double(front) / double(design.DIAF)) - 270.0);
-  design.ZA_REAR = static_cast<float>(120.0 * std::log(double(design.L[1]) / double(design.DIAR)) - 270.0);
+  design.ZA_FRONT =
+      static_cast<float>(120.0 * std::log(double(front) / double(design.DIAF)) - 270.0);
+  design.ZA_REAR =
+      static_cast<float>(120.0 * std::log(double(design.L[1]) / double(design.DIAR)) - 270.0);
   design.SIGMA_MEAN = static_cast<float>(double(design.SIGMA) / std::sqrt(double(design.TAU)));
 }
 
 float inputResistance(const Design& design, float z) {
   const double zz = z;
-  return static_cast<float>(zz / std::sqrt(1.0 + zz / (4.0 * double(design.SIGMA_MEAN) * double(design.ZA_FRONT))));
+  return static_cast<float>(
+      zz / std::sqrt(1.0 + zz / (4.0 * double(design.SIGMA_MEAN) * double(design.ZA_FRONT))));
 }
 
 void feederSearch(Design& design, float zin) {

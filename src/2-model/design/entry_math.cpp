@@ -25,19 +25,21 @@ float longestElement(float f1, float diar) {
 }
 
 float tauFromCount(float f1, float fa, float n) {
-  const double exponent =
-      std::log(static_cast<double>(f1) / fa) * static_cast<double>(0.434294f) / (static_cast<double>(n) - 1);
+  const double exponent = std::log(static_cast<double>(f1) / fa) * static_cast<double>(0.434294f) /
+                          (static_cast<double>(n) - 1);
   return toFloat(std::pow(10.0, exponent));
 }
 
 float initialSpacing(float bl, float tau, float n) {
   const double t = tau;
-  const double sum = t == 1.0 ? static_cast<double>(n) - 1 : (std::pow(t, static_cast<double>(n) - 1) - 1) / (t - 1);
+  const double sum = t == 1.0 ? static_cast<double>(n) - 1
+                              : (std::pow(t, static_cast<double>(n) - 1) - 1) / (t - 1);
   return toFloat(bl / sum);
 }
 
 float elementsFromTau(float f1, float fa, float tau) {
-  return wholeElements(std::log(static_cast<double>(f1) / fa) / std::log(static_cast<double>(tau)) + 1);
+  return wholeElements(std::log(static_cast<double>(f1) / fa) / std::log(static_cast<double>(tau)) +
+                       1);
 }
 
 // The default rounding mode sends halves to the even neighbour.

@@ -12,7 +12,9 @@ inline constexpr double kInchesPerFoot = 12.0;
 inline constexpr float kDipoleGainDbi = 2.15f;
 
 inline double metres(float inches) { return double(inches) / double(kInchesPerMetre); }
-inline double millimetres(float inches) { return 1000.0 * double(inches) / double(kInchesPerMetre); }
+inline double millimetres(float inches) {
+  return 1000.0 * double(inches) / double(kInchesPerMetre);
+}
 inline double feet(float inches) { return double(inches) / kInchesPerFoot; }
 // A length typed in metres, as inches.
 inline double inchesFromMetres(float m) { return double(kInchesPerMetre) * double(m); }

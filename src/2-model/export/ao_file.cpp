@@ -112,7 +112,9 @@ std::string n4wWires(const Design& design, const AoAnswers& a) {
 
 }  // namespace
 
-AoVariant aoVariantOf(char key) { return key == '4' || key == '$' ? AoVariant::Nec4Win95 : AoVariant::Ao; }
+AoVariant aoVariantOf(char key) {
+  return key == '4' || key == '$' ? AoVariant::Nec4Win95 : AoVariant::Ao;
+}
 
 std::string aoFile(const Design& design, const AoAnswers& a, AoVariant variant) {
   const float N = design.N;

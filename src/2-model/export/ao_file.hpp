@@ -15,11 +15,11 @@ AoVariant aoVariantOf(char key);
 
 struct AoAnswers {
   std::string description1;
-  std::string description2;  // NEC4WIN95 only
-  float mhz = 0;             // written into the header only
-  float spacing = 0;         // feeder centre-to-centre spacing s, inches
-  float tubeDiameter = 0;    // feeder tube diameter FD, inches
-  float segments = 0;        // NEC4WIN95 segments per element half
+  std::string description2;            // NEC4WIN95 only
+  float mhz = 0;                       // written into the header only
+  float spacing = 0;                   // feeder centre-to-centre spacing s, inches
+  float tubeDiameter = 0;              // feeder tube diameter FD, inches
+  float segments = 0;                  // NEC4WIN95 segments per element half
   std::optional<float> shortDistance;  // inches behind the rear element; a termination when set
 };
 

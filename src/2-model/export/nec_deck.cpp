@@ -125,8 +125,7 @@ std::string necDeck(const Design& design, const NecAnswers& a) {
             .number(pic("####.###", double(design.DIAR) / 2)));
   }
   if (a.vertical) put(Card("GM 0 0 90 0 0 0 0 0"));
-  if (a.ground)
-    put(Card("GM 0 0 0 0 0 0 0").number(free7(12.0f * a.ground->heightFeet)));
+  if (a.ground) put(Card("GM 0 0 0 0 0 0 0").number(free7(12.0f * a.ground->heightFeet)));
   put(Card("GS 0 0 0.0254"));
   put(Card("GE").number(free7(a.ground ? 1.0f : 0.0f)).text(" ").text("0 0. "));
   put(Card("EX 0").number(free7(N)).text(" 6 00 1. 0."));
@@ -151,13 +150,16 @@ std::string necDeck(const Design& design, const NecAnswers& a) {
             .text(" 0. 1000. 0. 0. 0."));
   }
   if (a.ground)
-    put(Card("GN 0 0 0 0").number(free7(a.ground->dielectric)).number(free7(a.ground->conductivity)));
+    put(Card("GN 0 0 0 0")
+            .number(free7(a.ground->dielectric))
+            .number(free7(a.ground->conductivity)));
   if (a.ground)
     put(Card("RP 0 1 360 1510").number(free7(a.ground->theta)).text(" ").text("0. 0. 1. 0. 0."));
   else
     put(Card("RP 0 1 360 1510 90. 0. 0. 1. 0. 0."));
   put(Card(frequencyCard(a)));
-  put(Card(a.ground ? "RP 0 181 1 1510 -90. 0. 1. 1. 0. 0." : "RP 0 360 1 1510 -90. 0. 1. 1. 0. 0."));
+  put(Card(a.ground ? "RP 0 181 1 1510 -90. 0. 1. 1. 0. 0."
+                    : "RP 0 360 1 1510 -90. 0. 1. 1. 0. 0."));
   put(Card("EN"));
   return out;
 }

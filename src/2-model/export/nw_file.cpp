@@ -49,7 +49,8 @@ std::string nwFile(const Design& design, const NwAnswers& a) {
   put("  ");
   if (terminated) {
     const std::string x = free7(0.0f - *a.shortDistance);
-    put(wireLine({one, x, free16(-double(L[1]) / 20), zero, x, free16(double(L[1]) / 20), zero, dia}));
+    put(wireLine(
+        {one, x, free16(-double(L[1]) / 20), zero, x, free16(double(L[1]) / 20), zero, dia}));
   }
   // The sweep turns both arms forward (+x); 3.14 is the constant the sweep always used.
   double S = 0, C = 1;
@@ -84,8 +85,8 @@ std::string nwFile(const Design& design, const NwAnswers& a) {
     int a1 = swept ? 3 * j - 2 : j;
     int b1 = swept ? 3 * j + 1 : j + 1;
     if (terminated) ++a1, ++b1;
-    put("Wire " + free7(static_cast<float>(a1)) + " center to wire " + free7(static_cast<float>(b1)) +
-        " center  z=" + free7(design.ZCHAR));
+    put("Wire " + free7(static_cast<float>(a1)) + " center to wire " +
+        free7(static_cast<float>(b1)) + " center  z=" + free7(design.ZCHAR));
   }
   return out;
 }

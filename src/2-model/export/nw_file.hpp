@@ -9,9 +9,9 @@ namespace arven {
 
 struct NwAnswers {
   std::string description;
-  float mhz = 0;                      // written into the header only
-  std::optional<float> sweepDegrees;  // elements swept forward when set
-  std::optional<float> shortDistance; // inches behind the rear element; a termination when set
+  float mhz = 0;                       // written into the header only
+  std::optional<float> sweepDegrees;   // elements swept forward when set
+  std::optional<float> shortDistance;  // inches behind the rear element; a termination when set
 };
 
 // The whole file, CR LF after every line.

@@ -18,10 +18,17 @@ auto designFileFields(D& d) {
     const char* name;
     decltype((d.F1)) value;
   };
-  return std::array<Field, kLongFormFields>{{{"F1", d.F1}, {"FH", d.FH}, {"TAU", d.TAU},
-                                             {"SIGMA", d.SIGMA}, {"BL", d.BL}, {"N", d.N},
-                                             {"D(1)", d.D[1]}, {"L(1)", d.L[1]}, {"DIA", d.DIA},
-                                             {"DIAF", d.DIAF}, {"DIAR", d.DIAR},
+  return std::array<Field, kLongFormFields>{{{"F1", d.F1},
+                                             {"FH", d.FH},
+                                             {"TAU", d.TAU},
+                                             {"SIGMA", d.SIGMA},
+                                             {"BL", d.BL},
+                                             {"N", d.N},
+                                             {"D(1)", d.D[1]},
+                                             {"L(1)", d.L[1]},
+                                             {"DIA", d.DIA},
+                                             {"DIAF", d.DIAF},
+                                             {"DIAR", d.DIAR},
                                              {"ZCHAR", d.ZCHAR}}};
 }
 
@@ -104,7 +111,8 @@ std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longF
   }
   // A field that is text where a number belongs names itself; otherwise the value check says why.
   auto refuse = [&](int i, std::string reason) {
-    why = !texts[i].empty() && !startsLikeNumber(texts[i]) ? notANumber(i, texts[i]) : std::move(reason);
+    why = !texts[i].empty() && !startsLikeNumber(texts[i]) ? notANumber(i, texts[i])
+                                                           : std::move(reason);
     return std::nullopt;
   };
   if (present < needed) {
@@ -133,7 +141,8 @@ std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longF
   if (!(n >= 1.0f && n <= static_cast<float>(Design::kMaxElements))) {
     std::string shown = formatNumber(n);
     if (shown[0] == ' ') shown.erase(0, 1);
-    return refuse(fieldN, "N is " + shown + ", not within 1 to " + std::to_string(Design::kMaxElements));
+    return refuse(fieldN,
+                  "N is " + shown + ", not within 1 to " + std::to_string(Design::kMaxElements));
   }
   // The fields are written with nothing between them, each non-negative one bringing its own
   // blank: a negative value would run into the field before it, and the design saved again

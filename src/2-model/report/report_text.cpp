@@ -19,15 +19,20 @@ void line(std::string& out, std::string_view text) {
 }
 
 std::string diameterText(const Design& d, float dia) {
-  return d.metric() ? formatUsing("#.###", metres(dia)) + " m" : formatUsing("#.###", dia) + " inches";
+  return d.metric() ? formatUsing("#.###", metres(dia)) + " m"
+                    : formatUsing("#.###", dia) + " inches";
 }
 
 void feedlineLines(std::string& out, const Design& d) {
-  if (d.metric()) line(out, "Feedline tubing O.D. = " + formatUsing("#.###", metres(d.FEED_OD)) + " m");
-  else line(out, "Feedline tubing O.D. = " + formatNumber(d.FEED_OD) + " inches");
+  if (d.metric())
+    line(out, "Feedline tubing O.D. = " + formatUsing("#.###", metres(d.FEED_OD)) + " m");
+  else
+    line(out, "Feedline tubing O.D. = " + formatNumber(d.FEED_OD) + " inches");
   if (d.FEED_SQUARE) line(out, "Square tubing used in feedline");
-  if (d.metric()) line(out, "Feedline spacing = " + formatUsing("#.###", metres(d.FEED_SPACING)) + " m");
-  else line(out, "Feedline spacing = " + formatUsing("#.###", d.FEED_SPACING) + " inches");
+  if (d.metric())
+    line(out, "Feedline spacing = " + formatUsing("#.###", metres(d.FEED_SPACING)) + " m");
+  else
+    line(out, "Feedline spacing = " + formatUsing("#.###", d.FEED_SPACING) + " inches");
 }
 
 }  // namespace
@@ -56,7 +61,8 @@ std::string reportElements(const Design& d) {
     // The first element's label has always had a blank of its own before the parenthesis.
     const std::string head = i == 1 ? "L( 1 ) = " : "L(" + formatNumber(float(i)) + ") = ";
     const float diameter = i == 1 ? d.DIAR : scaledDiameter(d, i);
-    line(out, head + elementLengthText(d, d.L[i]) + ",  Elem. Dia. =" + elementDiameterText(d, diameter));
+    line(out, head + elementLengthText(d, d.L[i]) +
+                  ",  Elem. Dia. =" + elementDiameterText(d, diameter));
   }
   line(out, "  ");
   return out;
@@ -74,24 +80,28 @@ std::string reportFeeder(const Design& d, ReportSink sink) {
   line(out, "  ");
   line(out, "TAU = " + formatUsing("#.##", d.TAU));
   line(out, "SIGMA = " + formatUsing("#.##", d.SIGMA));
-  if (sink != ReportSink::DefaultPrinter) line(out, "ALPHA = " + formatUsing("##.#", d.ALPHA) + " Degrees");
+  if (sink != ReportSink::DefaultPrinter)
+    line(out, "ALPHA = " + formatUsing("##.#", d.ALPHA) + " Degrees");
   return out;
 }
 
 std::string reportSummary(const Design& d) {
   std::string out;
-  line(out, "Approximate Gain = " + formatNumber(d.GAIN) + " dBi" + " ( " + formatNumber(dBd(d.GAIN)) + " dBd )");
+  line(out, "Approximate Gain = " + formatNumber(d.GAIN) + " dBi" + " ( " +
+                formatNumber(dBd(d.GAIN)) + " dBd )");
   line(out, "Front-to-Back = " + formatNumber(static_cast<float>(d.FB - 3)) + " to " +
                 formatNumber(static_cast<float>(d.FB + 3)) + " dB");
   line(out, "Number of Elements = " + formatNumber(d.N));
   if (d.metric()) {
     line(out, "Boomlength = " + formatUsing("##.###", metres(d.BL)) + " m");
   } else {
-    line(out, "Boomlength = " + formatUsing("####.###", d.BL) + " inches ( " + formatUsing("###.#", feet(d.BL)) +
-                  " feet )");
+    line(out, "Boomlength = " + formatUsing("####.###", d.BL) + " inches ( " +
+                  formatUsing("###.#", feet(d.BL)) + " feet )");
   }
-  line(out, "Rear-Element Diameter = " + diameterText(d, d.DIAR) + " ,L/D = " + formatUsing("###.#", d.LD_REAR));
-  line(out, "Front-Element Diameter = " + diameterText(d, d.DIAF) + " ,L/D = " + formatUsing("###.#", d.LD_FRONT));
+  line(out, "Rear-Element Diameter = " + diameterText(d, d.DIAR) +
+                " ,L/D = " + formatUsing("###.#", d.LD_REAR));
+  line(out, "Front-Element Diameter = " + diameterText(d, d.DIAF) +
+                " ,L/D = " + formatUsing("###.#", d.LD_FRONT));
   line(out, "Lowest Frequency = " + formatNumber(d.F1) + " MHz");
   line(out, "Highest Frequency = " + formatNumber(d.FH) + " MHz");
   if (needsTermination(d)) line(out, "A feedline termination is recommended for this design!");

@@ -35,8 +35,9 @@ void calculateDesign(Console& con, Design& design) {
   const std::string diameterLabel = design.metric() ? ",   Elem. Dia. = " : ",  Elem. Dia. = ";
   for (int i = 1; i <= std::max(1, last); ++i) {  // element 1 even for a count below one
     const float diameter = i == 1 ? design.DIAR : scaledDiameter(design, i);
-    con.printLine(" L(" + formatUsing("##", float(i)) + ") = " + elementLengthText(design, design.L[i]) +
-                  diameterLabel + elementDiameterText(design, diameter));
+    con.printLine(" L(" + formatUsing("##", float(i)) +
+                  ") = " + elementLengthText(design, design.L[i]) + diameterLabel +
+                  elementDiameterText(design, diameter));
   }
 
   design.LD_FRONT = frontLengthToDiameter(design);

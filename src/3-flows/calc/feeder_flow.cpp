@@ -11,7 +11,7 @@ namespace arven {
 
 namespace {
 
-constexpr float kReuseAbove = 74;   // a stored feeder impedance above this is offered again
+constexpr float kReuseAbove = 74;  // a stored feeder impedance above this is offered again
 
 // Reads desired input impedances until one is met by a buildable feeder. Returns false when no
 // feeder impedance can give any input resistance at all (a design whose numbers are not numbers),
@@ -51,7 +51,8 @@ void feederFlow(Console& con, Design& design) {
   design.RIN = inputResistance(design, design.ZCHAR);
   con.printLine(" Feeder Impedance = " + formatUsing("###", design.ZCHAR));
   con.printLine(" Input  Impedance = " + formatUsing("###", design.RIN));
-  if (const std::string_view advice = balunAdvice(design.RIN); !advice.empty()) con.printLine(advice);
+  if (const std::string_view advice = balunAdvice(design.RIN); !advice.empty())
+    con.printLine(advice);
 
   if (resonanceWarningDue(design)) {
     con.printLine(" ");

@@ -11,7 +11,7 @@ namespace arven {
 
 namespace {
 
-constexpr float kSquareFactor = 1.18f;   // effective diameter of a square tube per side length
+constexpr float kSquareFactor = 1.18f;  // effective diameter of a square tube per side length
 
 // The two tubes seen end-on, an element half on each, running away from the viewer.
 void drawCrossSection(Console& con) {
@@ -48,7 +48,8 @@ void feedlineUtility(Console& con, Design& design) {
     const float mm = con.inputNumber(" Enter the feedline tubing O.D. or side length in mm: ");
     design.FEED_OD = static_cast<float>(double(kInchesPerMetre) * double(mm) / 1000.0);
   } else {
-    design.FEED_OD = con.inputNumber(" Enter the feedline tubing O.D. or side length in inches: ", true);
+    design.FEED_OD =
+        con.inputNumber(" Enter the feedline tubing O.D. or side length in inches: ", true);
   }
 
   // A square tube is worked as a round one of 1.18 times its side, then the side is put back.
@@ -60,7 +61,8 @@ void feedlineUtility(Console& con, Design& design) {
   if (metric) {
     const double spacingMm = millimetres(design.FEED_SPACING);
     const double odMm = millimetres(design.FEED_OD);
-    con.printLine("     Feedline spacing = " + formatUsing("###.#", spacingMm) + " mm  (CENTER-TO-CENTER)");
+    con.printLine("     Feedline spacing = " + formatUsing("###.#", spacingMm) +
+                  " mm  (CENTER-TO-CENTER)");
     con.printLine("     Feedline tubing O.D. = " + formatUsing("##.#", odMm) + " mm");
   } else {
     con.printLine("     Feedline spacing = " + formatUsing("#.###", design.FEED_SPACING) +

@@ -23,8 +23,10 @@ constexpr const char* kFrequencyTooLarge = " Frequency is too large - try again.
 constexpr const char* kBoomTooLarge = " Boom length is too large - try again.";
 constexpr const char* kBoomNotPositive = " Boom length must be greater than zero - try again.";
 constexpr const char* kBoomTooSmall = " Boom length is too small - try again.";
-constexpr const char* kSpacingNotPositive = "  Initial spacing must be greater than zero - try again. ";
-constexpr const char* kSpacingNotMatched = " Initial spacing not matched within 0.001 inch; closest match kept.";
+constexpr const char* kSpacingNotPositive =
+    "  Initial spacing must be greater than zero - try again. ";
+constexpr const char* kSpacingNotMatched =
+    " Initial spacing not matched within 0.001 inch; closest match kept.";
 
 void askLowestFrequency(Console& con, Design& d) {
   for (;;) {
@@ -144,9 +146,10 @@ const char* boomRefusal(const Design& d, float bl, bool known) {
 
 float askBoomLength(Console& con, const Design& d, bool known) {
   for (;;) {
-    float bl = d.metric()
-                   ? static_cast<float>(inchesFromMetres(con.inputNumber("Enter boomlength in meters: ")))
-                   : con.inputNumber("Enter boomlength in inches: (Enter 0 to use Feet) ");
+    float bl =
+        d.metric()
+            ? static_cast<float>(inchesFromMetres(con.inputNumber("Enter boomlength in meters: ")))
+            : con.inputNumber("Enter boomlength in inches: (Enter 0 to use Feet) ");
     if (bl == 0) {
       for (;;) {
         bl = static_cast<float>(kInchesPerFoot * con.inputNumber("Enter boomlength in feet: "));
@@ -163,8 +166,8 @@ float askBoomLength(Console& con, const Design& d, bool known) {
 
 float askKnownSpacing(Console& con, const Design& d) {
   for (;;) {
-    const float spacing = d.metric() ? static_cast<float>(
-                                         inchesFromMetres(con.inputNumber("Enter initial spacing D(1) in meters: ")))
+    const float spacing = d.metric() ? static_cast<float>(inchesFromMetres(con.inputNumber(
+                                           "Enter initial spacing D(1) in meters: ")))
                                      : con.inputNumber("Enter initial spacing D(1) in inches: ");
     if (spacing > d.BL / 4.0) {
       con.printLine("  Initial spacing is too large - try again. ");
@@ -202,7 +205,8 @@ void designByCount(Console& con, Design& d) {
   }
 
   con.printLine("TAU = " + formatUsing("#.##", d.TAU));
-  if (d.TAU < 0.78f) con.printLine(" TAU is outside of useable range  -  please select more elements.");
+  if (d.TAU < 0.78f)
+    con.printLine(" TAU is outside of useable range  -  please select more elements.");
   printInitialSpacing(con, d);
   d.L[1] = l1;
   d.SIGMA = relativeSpacing(d.D[1], d.L[1]);

@@ -43,8 +43,8 @@ void showRightColumn(Console& con, const Design& d) {
   };
   at(3, "MECHANICAL: ");
   at(4, metric ? "Boomlength = " + formatUsing("###.#", metres(d.BL)) + " m"
-               : "Boomlength = " + formatUsing("####.#", d.BL) + " in. (" + formatUsing("###.#", feet(d.BL)) +
-                     " ft.)");
+               : "Boomlength = " + formatUsing("####.#", d.BL) + " in. (" +
+                     formatUsing("###.#", feet(d.BL)) + " ft.)");
   at(5, "Number of Elements = " + formatNumber(d.N));
   at(6, metric ? "Front-element dia. = " + formatUsing("###.#", millimetres(d.DIAF)) + " mm"
                : "Front-element dia. = " + formatUsing("#.###", d.DIAF) + " inches");
@@ -70,10 +70,20 @@ void reviewDesign(Console& con, Design& design) {
 
     const std::string key = readChoiceKey(con, "YNMA");
     switch (key[0]) {
-      case 'Y': case 'y': editDesign(con, design); return;
-      case 'N': case 'n': return;
-      case 'M': case 'm': design.METRIC = true; break;
-      default: design.METRIC = false; break;  // A or a
+      case 'Y':
+      case 'y':
+        editDesign(con, design);
+        return;
+      case 'N':
+      case 'n':
+        return;
+      case 'M':
+      case 'm':
+        design.METRIC = true;
+        break;
+      default:
+        design.METRIC = false;
+        break;  // A or a
     }
   }
 }

@@ -1,5 +1,5 @@
-#include "export/ao_file.hpp"
 #include "console/prompts.hpp"
+#include "export/ao_file.hpp"
 #include "export/export_flows.hpp"
 #include "export/export_steps.hpp"
 
@@ -27,8 +27,8 @@ void exportAo(Console& con, const Design& design, char key) {
   adviseTermination(con, design);
   // Only N or n refuses the termination.
   if (!answerIs(con.inputText("Add rear termination to antenna? (Y/N)"), 'N'))
-    a.shortDistance =
-        askShortDistance(con, design.L[1], 1.0f, "Short distance must be positive and greater than 1 inch.");
+    a.shortDistance = askShortDistance(con, design.L[1], 1.0f,
+                                       "Short distance must be positive and greater than 1 inch.");
 
   finishModelFile(con, channels, fileName, aoFile(design, a, variant));
 }

@@ -25,9 +25,10 @@ void finishModelFile(Console& con, Channels& channels, const std::string& fileNa
                      const std::string& text);
 
 // Asks for the distance between the short and the rear element until it lies between minimum and
-// a quarter of the rear element L(1). Empty when no distance can fit (a rear element shorter than four
-// times the minimum), after telling the user: otherwise the question could never be left.
-std::optional<float> askShortDistance(Console& con, float rearLength, float minimum, std::string_view tooShort);
+// a quarter of the rear element L(1). Empty when no distance can fit (a rear element shorter than
+// four times the minimum), after telling the user: otherwise the question could never be left.
+std::optional<float> askShortDistance(Console& con, float rearLength, float minimum,
+                                      std::string_view tooShort);
 
 // The advice line of the NW and AO exports, when the design needs a feeder termination.
 void adviseTermination(Console& con, const Design& design);

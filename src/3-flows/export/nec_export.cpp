@@ -22,8 +22,8 @@ void exportNec(Console& con, const Design& design) {
 
   con.printLine("Add rear termination to antenna? (Y/N)");
   if (answerIs(readChoiceKey(con, "YN"), 'Y'))
-    a.shortDistance =
-        askShortDistance(con, design.L[1], 0.5f, "Short distance must be positive and greater than 0.5 inch.");
+    a.shortDistance = askShortDistance(
+        con, design.L[1], 0.5f, "Short distance must be positive and greater than 0.5 inch.");
 
   con.printLine("Change polarization to Vertical? (Y/N)");
   a.vertical = answerIs(readChoiceKey(con, "YN"), 'Y');
@@ -41,7 +41,8 @@ void exportNec(Console& con, const Design& design) {
   a.startMHz = con.inputNumber("Enter Start Freq. (MHz) for NEC model:  ");
   a.stepMHz = con.inputNumber("Enter Freq. Increment (MHz):  ");
   const float recommended = (design.FH - design.F1) / a.stepMHz + 1.0f;  // single precision
-  con.printLine("Recommended number of frequencies for full range is " + formatUsing("###", recommended));
+  con.printLine("Recommended number of frequencies for full range is " +
+                formatUsing("###", recommended));
   a.count = con.inputNumber("Enter Number of Frequencies: ");
 
   finishModelFile(con, channels, fileName, necDeck(design, a));

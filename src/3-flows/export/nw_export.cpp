@@ -1,5 +1,5 @@
-#include "export/export_flows.hpp"
 #include "console/prompts.hpp"
+#include "export/export_flows.hpp"
 #include "export/export_steps.hpp"
 #include "export/nw_file.hpp"
 
@@ -22,8 +22,8 @@ void exportNw(Console& con, const Design& design) {
   adviseTermination(con, design);
   // Only N or n refuses the termination.
   if (!answerIs(con.inputText("Add rear termination to antenna? (Y/N)"), 'N'))
-    a.shortDistance =
-        askShortDistance(con, design.L[1], 1.0f, "Short distance must be positive and greater than 1 inch.");
+    a.shortDistance = askShortDistance(con, design.L[1], 1.0f,
+                                       "Short distance must be positive and greater than 1 inch.");
 
   finishModelFile(con, channels, fileName, nwFile(design, a));
 }

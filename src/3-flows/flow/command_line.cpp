@@ -30,7 +30,8 @@ StartRequest parseCommandLine(const std::vector<std::string>& args) {
     } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
       return {StartRequest::Kind::usageError, {}, "unknown option " + a};
     } else if (!request.directory.empty() || a.empty()) {
-      return {StartRequest::Kind::usageError, {},
+      return {StartRequest::Kind::usageError,
+              {},
               a.empty() ? "empty directory name" : "more than one directory given"};
     } else {
       request.directory = a;
@@ -87,12 +88,17 @@ int handleCommandLine(int argc, char** argv, std::string_view version) {
   const StartRequest request =
       parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (request.kind) {
-    case StartRequest::Kind::help: std::fputs(helpText().c_str(), stdout); return 0;
-    case StartRequest::Kind::version: std::fputs(versionText(version).c_str(), stdout); return 0;
+    case StartRequest::Kind::help:
+      std::fputs(helpText().c_str(), stdout);
+      return 0;
+    case StartRequest::Kind::version:
+      std::fputs(versionText(version).c_str(), stdout);
+      return 0;
     case StartRequest::Kind::usageError:
       std::fputs(usageErrorText(request.error).c_str(), stderr);
       return 2;
-    case StartRequest::Kind::run: break;
+    case StartRequest::Kind::run:
+      break;
   }
   std::string error;
   if (!enterWorkingDirectory(request.directory, error)) {

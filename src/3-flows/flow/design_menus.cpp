@@ -30,15 +30,31 @@ void saveMenu(Session& session) {
   // L, 4, $ and W are not shown on the menu but work.
   const char key = readChoiceKey(con, "DLA4$WNM")[0];
   switch (key) {
-    case 'D': case 'd':
+    case 'D':
+    case 'd':
       session.LPD_FORM = true;
       writeDesignFile(con, session.design, session.LPD_FORM);
       break;
-    case 'L': case 'l': writeDesignFile(con, session.design, session.LPD_FORM); break;
-    case 'A': case 'a': case '4': case '$': exportAo(con, session.design, key); break;
-    case 'W': case 'w': exportNw(con, session.design); break;
-    case 'N': case 'n': exportNec(con, session.design); break;
-    default: break;  // M: back to the main menu
+    case 'L':
+    case 'l':
+      writeDesignFile(con, session.design, session.LPD_FORM);
+      break;
+    case 'A':
+    case 'a':
+    case '4':
+    case '$':
+      exportAo(con, session.design, key);
+      break;
+    case 'W':
+    case 'w':
+      exportNw(con, session.design);
+      break;
+    case 'N':
+    case 'n':
+      exportNec(con, session.design);
+      break;
+    default:
+      break;  // M: back to the main menu
   }
 }
 

@@ -60,17 +60,30 @@ bool mainMenu(Session& session) {
   const char key = static_cast<char>(readChoiceKey(con, kMainMenuKeys)[0] & ~0x20);
   Design& d = session.design;
   switch (key) {
-    case 'D': enterDesign(con, d); break;
-    case 'E': reviewDesign(con, d); break;
-    case 'C': calculateDesign(con, d); break;
-    case 'S': saveMenu(session); break;
-    case 'R': recallMenu(session); break;
-    case 'P': printViewMenu(session); break;
+    case 'D':
+      enterDesign(con, d);
+      break;
+    case 'E':
+      reviewDesign(con, d);
+      break;
+    case 'C':
+      calculateDesign(con, d);
+      break;
+    case 'S':
+      saveMenu(session);
+      break;
+    case 'R':
+      recallMenu(session);
+      break;
+    case 'P':
+      printViewMenu(session);
+      break;
     case 'H':
       showHelp(con);
       askMetric(con, d);
       break;
-    case 'Q': return !exitScreen(con);
+    case 'Q':
+      return !exitScreen(con);
   }
   return true;
 }

@@ -24,11 +24,24 @@ void printViewMenu(Session& session) {
   const ReportDevices devices{session.lpt1Path, session.printer};
   Design& design = session.design;
   switch (readChoiceKey(con, "PDVLM")[0]) {
-    case 'P': case 'p': writeReport(con, design, ReportSink::ParallelPort, devices); break;
-    case 'D': case 'd': writeReport(con, design, ReportSink::DefaultPrinter, devices); break;
-    case 'V': case 'v': writeReport(con, design, ReportSink::Screen, devices); break;
-    case 'L': case 'l': viewLayout(con, session.design); break;
-    default: break;  // M: back to the main menu
+    case 'P':
+    case 'p':
+      writeReport(con, design, ReportSink::ParallelPort, devices);
+      break;
+    case 'D':
+    case 'd':
+      writeReport(con, design, ReportSink::DefaultPrinter, devices);
+      break;
+    case 'V':
+    case 'v':
+      writeReport(con, design, ReportSink::Screen, devices);
+      break;
+    case 'L':
+    case 'l':
+      viewLayout(con, session.design);
+      break;
+    default:
+      break;  // M: back to the main menu
   }
 }
 

@@ -14,9 +14,9 @@ struct Session {
   explicit Session(Console& c) : con(c) {}
   Console& con;
   Design design;
-  bool LPD_FORM = false;                // long (.LPD) design-file form once D was pressed
-  std::string lpt1Path = "/dev/lp0";    // the first parallel port
-  PrintBackend* printer = nullptr;      // the system's default printer; none when null
+  bool LPD_FORM = false;              // long (.LPD) design-file form once D was pressed
+  std::string lpt1Path = "/dev/lp0";  // the first parallel port
+  PrintBackend* printer = nullptr;    // the system's default printer; none when null
 };
 
 }  // namespace arven

@@ -7,7 +7,8 @@
 
 namespace arven {
 
-bool openParallelPort(Channels& channels, int channel, const std::string& path, std::string& error) {
+bool openParallelPort(Channels& channels, int channel, const std::string& path,
+                      std::string& error) {
   channels.closeChannel(channel);
   // A device name that is not there is a missing port. Opening it like a file would create a
   // plain file of that name in /dev and report success with nothing printed.

@@ -112,9 +112,15 @@ void reportOnPrinter(Console& con, Design& design, PrintBackend* printer) {
 
 void writeReport(Console& con, Design& design, ReportSink sink, const ReportDevices& devices) {
   switch (sink) {
-    case ReportSink::ParallelPort: reportOnParallelPort(con, design, devices.lpt1Path); break;
-    case ReportSink::Screen: reportOnScreen(con, design); break;
-    case ReportSink::DefaultPrinter: reportOnPrinter(con, design, devices.printer); break;
+    case ReportSink::ParallelPort:
+      reportOnParallelPort(con, design, devices.lpt1Path);
+      break;
+    case ReportSink::Screen:
+      reportOnScreen(con, design);
+      break;
+    case ReportSink::DefaultPrinter:
+      reportOnPrinter(con, design, devices.printer);
+      break;
   }
 }
 
