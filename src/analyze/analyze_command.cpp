@@ -249,12 +249,14 @@ int analyzeCommand(const std::vector<std::string>& args) {
 
   // One engine process per part of the sweep, each solving its frequencies once.
   const Sweep sweep = *readSweep(cards);
-  const int processes = o.parts ? *o.parts : std::max(1u, std::thread::hardware_concurrency());
+  const int processes =
+      o.parts ? *o.parts : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const auto parts = splitSweep(sweep.count, processes);
   std::vector<std::string> decks;
+  decks.reserve(parts.size());
   for (const auto& [first, count] : parts) decks.push_back(partDeck(cards, sweep, first, count));
-  constexpr double kLongestLimit =
-      1e7;  // seconds: "no limit" in practice, and a whole number of ms
+  // Seconds: "no limit" in practice, and a whole number of milliseconds.
+  constexpr double kLongestLimit = 1e7;
   const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(
                                      std::min(*o.timeout, kLongestLimit) * 1000))
                                : defaultLimit(cards, parts.front().second);

@@ -82,6 +82,7 @@ pid_t spawnEngine(const std::string& engine, const fs::path& dir, int part) {
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   std::vector<std::string> args = {engine, "-i", deck, "-o", out};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   // The engine gets the signal mask of a fresh program, not the parent's blocked set.
