@@ -22,9 +22,10 @@ add_library(arven_test_support STATIC ${ARVEN_TEST_SUPPORT})
 target_link_libraries(arven_test_support PUBLIC arven_core arven_storm_session GTest::gtest)
 target_include_directories(arven_test_support PUBLIC tests)
 target_compile_options(arven_test_support PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
-target_compile_definitions(arven_test_support PUBLIC
-  ARVEN_BINARY_DIR="${CMAKE_BINARY_DIR}"
-  ARVEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# Only the harness knows where the tree is: every other test object is the same in any clone,
+# so a compiler cache serves a fresh clone too.
+set_source_files_properties(tests/support/harness.cpp PROPERTIES COMPILE_DEFINITIONS
+  "ARVEN_BINARY_DIR=\"${CMAKE_BINARY_DIR}\";ARVEN_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
 target_precompile_headers(arven_test_support PRIVATE <gtest/gtest.h> <string> <vector>)
 
 # arven_test_program(NAME LABEL SOURCES...)
