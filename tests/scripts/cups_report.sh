@@ -125,8 +125,8 @@ grep -v '^$' screen.txt | tail -2 >ending.txt
 printf 'Printing job complete!\nPRESS ENTER TO CONTINUE:\n' | diff - ending.txt ||
   { echo "FAIL: the report did not end as printed"; cat screen.txt; exit 1; }
 
-# Jobs complete asynchronously.
-for _ in $(seq 200); do
+# Jobs complete asynchronously; the PDF filter may take a while on a busy machine (up to 90 s).
+for _ in $(seq 900); do
   [ -z "$(lpstat -W not-completed -o "$queue" 2>/dev/null)" ] && [ -s out/out.pdf ] && break
   sleep 0.1
 done
