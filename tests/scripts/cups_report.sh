@@ -19,8 +19,9 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: a private print scheduler needs root here"; exit 77
 fi
 
-mkdir -p "$build/test-tmp"
-work=$(mktemp -d "$build/test-tmp/cups-XXXXXX")
+# Under the system's temporary directory, not the build tree: the scheduler's filters run as lp,
+# which must pass through every directory above the spool (a checkout may sit in a private one).
+work=$(mktemp -d "${TMPDIR:-/tmp}/arven-cups-XXXXXX")
 # The scheduler's filters run as lp: they must reach the spool and the output directory.
 chmod 755 "$work"
 mkdir -p "$work"/{conf,spool/tmp,log,cache,state,out,home}
@@ -125,8 +126,8 @@ grep -v '^$' screen.txt | tail -2 >ending.txt
 printf 'Printing job complete!\nPRESS ENTER TO CONTINUE:\n' | diff - ending.txt ||
   { echo "FAIL: the report did not end as printed"; cat screen.txt; exit 1; }
 
-# Jobs complete asynchronously; the PDF filter may take a while on a busy machine (up to 90 s).
-for _ in $(seq 900); do
+# Jobs complete asynchronously; the PDF filter may take a while on a busy machine (up to 30 s).
+for _ in $(seq 300); do
   [ -z "$(lpstat -W not-completed -o "$queue" 2>/dev/null)" ] && [ -s out/out.pdf ] && break
   sleep 0.1
 done
