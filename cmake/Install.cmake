@@ -112,6 +112,6 @@ if(ARVEN_TESTS AND TARGET arven)
   foreach(name installed_tree debian_package screenshots)
     add_test(NAME install_${name}
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/${name}.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-    set_tests_properties(install_${name} PROPERTIES LABELS install TIMEOUT 120)
+    set_tests_properties(install_${name} PROPERTIES LABELS install TIMEOUT 120 COST 30)
   endforeach()
 endif()

@@ -27,6 +27,11 @@ target_compile_options(arven_test_support PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
 set_source_files_properties(tests/support/harness.cpp PROPERTIES COMPILE_DEFINITIONS
   "ARVEN_BINARY_DIR=\"${CMAKE_BINARY_DIR}\";ARVEN_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
 target_precompile_headers(arven_test_support PRIVATE <gtest/gtest.h> <string> <vector>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # No time stamp in clang's precompiled header, so a compiler cache can serve its users.
+  add_compile_options(-Xclang -fno-pch-timestamp)
+  target_compile_options(arven_test_support PRIVATE -Xclang -fno-pch-timestamp)
+endif()
 
 # arven_test_program(NAME LABEL SOURCES...)
 function(arven_test_program name label)
@@ -90,7 +95,8 @@ if(ARVEN_ENGINE_SOURCES)
   target_link_libraries(test_engine PRIVATE ${ARVEN_FIXTURE_LIBRARIES})
 endif()
 
-# Scripted tests that drive real programs; the label comes from the script's name.
+# Scripted tests that drive real programs; the label comes from the script's name. Their COST
+# starts them first on a fresh tree, so their waits overlap the many short tests.
 set(ARVEN_SCRIPT_LABELS real_window=window cups_report=printer arven_format=unit)
 file(GLOB ARVEN_SHELL_TESTS CONFIGURE_DEPENDS tests/scripts/*.sh)
 foreach(script ${ARVEN_SHELL_TESTS})
@@ -104,5 +110,5 @@ foreach(script ${ARVEN_SHELL_TESTS})
     endif()
   endforeach()
   add_test(NAME script_${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(script_${name} PROPERTIES TIMEOUT 300 LABELS ${label} SKIP_RETURN_CODE 77)
+  set_tests_properties(script_${name} PROPERTIES TIMEOUT 300 LABELS ${label} SKIP_RETURN_CODE 77 COST 10)
 endforeach()
