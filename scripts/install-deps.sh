@@ -7,7 +7,7 @@ packages=(
   cups-daemon cups-client cups-filters ghostscript poppler-utils
   xvfb xauth xdotool imagemagick nec2c
   libplplot-dev plplot-driver-cairo
-  clang libclang-rt-14-dev ccache
+  clang libclang-rt-14-dev ccache lld
   librsvg2-bin gzip desktop-file-utils appstream lintian dpkg-dev man-db file
 )
 missing=()
