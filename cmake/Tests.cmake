@@ -26,11 +26,15 @@ target_compile_options(arven_test_support PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
 # so a compiler cache serves a fresh clone too.
 set_source_files_properties(tests/support/harness.cpp PROPERTIES COMPILE_DEFINITIONS
   "ARVEN_BINARY_DIR=\"${CMAKE_BINARY_DIR}\";ARVEN_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
-target_precompile_headers(arven_test_support PRIVATE <gtest/gtest.h> <string> <vector>)
+# The plain tree parses GoogleTest once (precompiled). clang's precompiled header holds the
+# clone's own paths, which would defeat the compiler cache in the checking tree: there each test
+# object is cached on its own instead.
+set(ARVEN_TEST_PCH ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  # No time stamp in clang's precompiled header, so a compiler cache can serve its users.
-  add_compile_options(-Xclang -fno-pch-timestamp)
-  target_compile_options(arven_test_support PRIVATE -Xclang -fno-pch-timestamp)
+  set(ARVEN_TEST_PCH OFF)
+endif()
+if(ARVEN_TEST_PCH)
+  target_precompile_headers(arven_test_support PRIVATE <gtest/gtest.h> <string> <vector>)
 endif()
 
 # arven_test_program(NAME LABEL SOURCES...)
@@ -42,7 +46,9 @@ function(arven_test_program name label)
     target_compile_definitions(${name} PRIVATE ARVEN_WITH_PLATFORM=1)
   endif()
   target_compile_options(${name} PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
-  target_precompile_headers(${name} REUSE_FROM arven_test_support)
+  if(ARVEN_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM arven_test_support)
+  endif()
   add_dependencies(${name} arven-script arven-format)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300 LABELS ${label})
@@ -71,7 +77,9 @@ foreach(dir console design calc files export report flow platform)
     add_library(${fixtures} STATIC ${fixture_src})
     target_link_libraries(${fixtures} PUBLIC arven_test_support)
     target_compile_options(${fixtures} PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
-    target_precompile_headers(${fixtures} REUSE_FROM arven_test_support)
+    if(ARVEN_TEST_PCH)
+      target_precompile_headers(${fixtures} REUSE_FROM arven_test_support)
+    endif()
     list(APPEND ARVEN_FIXTURE_LIBRARIES ${fixtures})
   endif()
   if(tsrc)

@@ -239,9 +239,8 @@ TEST(AnalyzeEngineErrors, EngineScratchDirectoriesAreRemoved) {
   const Design d = smallDesign();
   writeFile(dir / "GOOD.NEC", necDeck(d, plainAnswers(d, 3)));
   for (const auto& [options, status] : {std::pair{"", 0}, std::pair{" --timeout 0.001", 1}}) {
-    const std::string cmd = "cd '" + dir.path() + "' && TMPDIR='" + (dir / "tmp") +
-                            "' '" ARVEN_ANALYZE_PROGRAM + "' GOOD.NEC" + options +
-                            " >/dev/null 2>&1";
+    const std::string cmd = "cd '" + dir.path() + "' && TMPDIR='" + (dir / "tmp") + "' '" +
+                            analyzeProgram() + "' GOOD.NEC" + options + " >/dev/null 2>&1";
     const int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), status) << options;
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << options;

@@ -23,6 +23,8 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
+std::string analyzeProgram() { return ARVEN_ANALYZE_PROGRAM; }
+
 CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args,
                       const std::string& pathDir) {
   std::string cmd = "cd " + quoted(dir) + " && ";

@@ -15,6 +15,9 @@ struct CommandRun {
 
 // Runs arven-analyze with the arguments in dir (the current directory of the run). With
 // pathDir set, PATH is that directory alone (to hide nec2c).
+// Where the built arven-analyze is.
+std::string analyzeProgram();
+
 CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args,
                       const std::string& pathDir = "");
 
