@@ -17,6 +17,29 @@ using namespace arven::test;
 
 namespace {
 
+// What a run in a forked child reports back through a pipe.
+template <class Body>
+std::string inChild(Body body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    ::close(fds[0]);
+    const std::string seen = body();
+    (void)!::write(fds[1], seen.data(), seen.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string seen;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) seen.append(buf, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return seen;
+}
+
 constexpr const char* kLongConfirm =
     "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   ";
 constexpr const char* kShortConfirm = "F1,FH,TAU,SIGMA,BL,N,D(1),L(1), and DIA saved to:   ";
@@ -150,27 +173,13 @@ TEST_F(SaveMenu, WriteFailuresAreToldAndKeepTheOldFile) {
 // as root, permissions would stop nothing).
 TEST_F(SaveMenu, DiskFullIsToldAndKeepsTheOldFile) {
   arven::test::writeFile("BEAM.LPD", "old contents\r\n");
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(fds[0]);
+  const std::string seen = inChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit small{20, 20};
     ::setrlimit(RLIMIT_FSIZE, &small);
     const bool ended = save("D", "BEAM");
-    const std::string seen = (ended ? "" : "not ended ") + tc.row(5) + "|" + tc.row(7);
-    (void)!::write(fds[1], seen.data(), seen.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string seen;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) seen.append(buf, n);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+    return (ended ? "" : "not ended ") + tc.row(5) + "|" + tc.row(7);
+  });
   EXPECT_EQ(seen, "File BEAM.LPD was not written: File too large|PRESS ENTER TO CONTINUE:");
   EXPECT_EQ(readFile("BEAM.LPD"), "old contents\r\n");
   EXPECT_FALSE(fs::exists(".BEAM.LPD.tmp"));
@@ -204,29 +213,6 @@ TEST(MainMenuKeyS, OpensTheSaveMenu) {
 }  // namespace
 
 namespace {
-
-// What a run in a forked child reports back through a pipe.
-template <class Body>
-std::string inChild(Body body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no fork";
-  if (child == 0) {
-    ::close(fds[0]);
-    const std::string seen = body();
-    (void)!::write(fds[1], seen.data(), seen.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string seen;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) seen.append(buf, n);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return seen;
-}
 
 constexpr uid_t kNobody = 65534;
 
