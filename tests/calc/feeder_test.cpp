@@ -56,11 +56,13 @@ TEST(FeederSearchLimit, NeedingSixHundredAndOneIsRefusedAndTheNextSearchStartsAg
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.rows(1, 6),
             (std::vector<std::string>{
-                "", " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 343",
+                "",
+                " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 343",
                 "Feeder impedance is too high, please select a lower desired input impedance.",
                 " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 100000",
                 "Feeder impedance is too high, please select a lower desired input impedance.",
-                " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50"}));
+                " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50",
+            }));
   // From there on as if 50 had been the first answer.
   FlowRun first(d);
   first.script({"50", "key:n", ""}).run(kFeeder);
