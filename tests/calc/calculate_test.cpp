@@ -6,11 +6,19 @@
 #include "calc/calc_support.hpp"
 #include "calc/calculate.hpp"
 #include "calc/element_table.hpp"
+#include "calc/feeder_flow.hpp"
 
 namespace arven::test {
 namespace {
 
 const auto kCalculate = [](Console& con, Design& d) { calculateDesign(con, d); };
+
+// The screen of the calculation of d where the answers run out.
+std::string calculationScreen(const Design& d, std::initializer_list<std::string> answers) {
+  FlowRun r(d);
+  r.script(answers).run(kCalculate);
+  return r.screen();
+}
 
 TEST(CalculateScreens, RefusedWithoutParameters) {
   Design d = fourElements();
@@ -25,74 +33,50 @@ TEST(CalculateScreens, RefusedWithoutParameters) {
   EXPECT_EQ(r.design.BL, 0.0f);
 }
 
+TEST(CalculateScreens, FourElementsInches) {
+  FlowRun r(fourElements());
+  r.script({""}).run(kCalculate);
+  EXPECT_EQ(r.screen(),
+            screenFrom(1, {
+                              " Calculation of Design:",
+                              "",
+                              " Element Spacing:          Cumulative Spacing:",
+                              " D( 1) = 126.510 inches     126.510 inches",
+                              " D( 2) = 113.859 inches     240.369 inches",
+                              " D( 3) = 102.473 inches     342.842 inches",
+                              "",
+                              " PRESS ENTER TO CONTINUE:",
+                              "",
+                              " L( 1) =  421.700 inches,  Elem. Dia. = 1.000 inches",
+                              " L( 2) =  379.530 inches,  Elem. Dia. = 0.900 inches",
+                              " L( 3) =  341.577 inches,  Elem. Dia. = 0.810 inches",
+                              " L( 4) =  307.419 inches,  Elem. Dia. = 0.729 inches",
+                              " Length/Diameter = 421.7",
+                              "",
+                              " Cumulative Element Length =  1450.226 inches or  36.83582 meters",
+                              " PRESS ENTER TO CONTINUE:",
+                          }));
+
+  EXPECT_EQ(calculationScreen(fourElements(), {}), screenFrom(1, r.rows(1, 8)))
+      << "the lengths wait for Enter";
+}
+
 TEST(CalculateScreens, FourElementsInchesWholeRun) {
-  FlowRun atSpacings(fourElements());
-  atSpacings.run(kCalculate);
-  EXPECT_EQ(atSpacings.screen(), std::string(" Calculation of Design:\n"
-                                             "\n"
-                                             " Element Spacing:          Cumulative Spacing:\n"
-                                             " D( 1) = 126.510 inches     126.510 inches\n"
-                                             " D( 2) = 113.859 inches     240.369 inches\n"
-                                             " D( 3) = 102.473 inches     342.842 inches\n"
-                                             "\n"
-                                             " PRESS ENTER TO CONTINUE:\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"
-                                             "\n"));
+  FlowRun table(fourElements());
+  table.script({""}).run(kCalculate);
+  FlowRun feeder(fourElements());
+  feeder.script({"50", "key:n", ""}).run([](Console& con, Design& d) {
+    computeElementTable(d);
+    feederFlow(con, d);
+  });
 
   FlowRun r(fourElements());
   r.script({"", "", "50", "key:n", ""}).run(kCalculate);
   ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.screen(),
-            std::string(" Element Spacing:          Cumulative Spacing:\n"
-                        " D( 1) = 126.510 inches     126.510 inches\n"
-                        " D( 2) = 113.859 inches     240.369 inches\n"
-                        " D( 3) = 102.473 inches     342.842 inches\n"
-                        "\n"
-                        " PRESS ENTER TO CONTINUE:\n"
-                        "\n"
-                        " L( 1) =  421.700 inches,  Elem. Dia. = 1.000 inches\n"
-                        " L( 2) =  379.530 inches,  Elem. Dia. = 0.900 inches\n"
-                        " L( 3) =  341.577 inches,  Elem. Dia. = 0.810 inches\n"
-                        " L( 4) =  307.419 inches,  Elem. Dia. = 0.729 inches\n"
-                        " Length/Diameter = 421.7\n"
-                        "\n"
-                        " Cumulative Element Length =  1450.226 inches or  36.83582 meters\n"
-                        " PRESS ENTER TO CONTINUE:\n"
-                        "\n"
-                        " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50\n"
-                        " Feeder Impedance =  75\n"
-                        " Input  Impedance =  67\n"
-                        " A 50 ohm 1:1 balun should be used.\n"
-                        "\n"
-                        " WARNING: An anomalus resonance may occur within the frequency range.\n"
-                        " This is indicated by a VSWR spike over a very narrow frequency band.\n"
-                        " To avoid this, please use a higher TAU, a higher feeder impedance,\n"
-                        " a rear termination, or a combination of all three.\n"
-                        "\n"
-                        " Do you wish to calculate geometry of the feeder for AO models? (Y/N)\n"
-                        "\n"
-                        " PRESS ENTER TO CONTINUE:\n"
-                        "\n"));
+  // The feeder dialogue goes on under the table, which scrolls up by two rows.
+  EXPECT_EQ(r.rows(1, 15), table.rows(3, 17));
+  EXPECT_EQ(r.rows(16, 30), feeder.rows(1, 15));
+  EXPECT_EQ(r.row(17), " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50");
 
   const Design& d = r.design;
   EXPECT_EQ(d.D[2], 113.859001f);
@@ -115,72 +99,75 @@ TEST(CalculateScreens, FourElementsInchesWholeRun) {
 
 TEST(CalculateScreens, SixtyFiveElementsScroll) {
   const Design start = tauSigmaDesign(65, 0.00117901841f);
-  FlowRun atSpacings(start);
-  atSpacings.run(kCalculate);
-  EXPECT_EQ(atSpacings.screen(), std::string(" D(37) =   2.850 inches    1239.449 inches\n"
-                                             " D(38) =   2.565 inches    1242.014 inches\n"
-                                             " D(39) =   2.309 inches    1244.323 inches\n"
-                                             " D(40) =   2.078 inches    1246.401 inches\n"
-                                             " D(41) =   1.870 inches    1248.270 inches\n"
-                                             " D(42) =   1.683 inches    1249.953 inches\n"
-                                             " D(43) =   1.515 inches    1251.468 inches\n"
-                                             " D(44) =   1.363 inches    1252.831 inches\n"
-                                             " D(45) =   1.227 inches    1254.058 inches\n"
-                                             " D(46) =   1.104 inches    1255.162 inches\n"
-                                             " D(47) =   0.994 inches    1256.156 inches\n"
-                                             " D(48) =   0.894 inches    1257.050 inches\n"
-                                             " D(49) =   0.805 inches    1257.855 inches\n"
-                                             " D(50) =   0.724 inches    1258.580 inches\n"
-                                             " D(51) =   0.652 inches    1259.232 inches\n"
-                                             " D(52) =   0.587 inches    1259.818 inches\n"
-                                             " D(53) =   0.528 inches    1260.347 inches\n"
-                                             " D(54) =   0.475 inches    1260.822 inches\n"
-                                             " D(55) =   0.428 inches    1261.250 inches\n"
-                                             " D(56) =   0.385 inches    1261.635 inches\n"
-                                             " D(57) =   0.347 inches    1261.981 inches\n"
-                                             " D(58) =   0.312 inches    1262.293 inches\n"
-                                             " D(59) =   0.281 inches    1262.574 inches\n"
-                                             " D(60) =   0.253 inches    1262.826 inches\n"
-                                             " D(61) =   0.227 inches    1263.054 inches\n"
-                                             " D(62) =   0.205 inches    1263.258 inches\n"
-                                             " D(63) =   0.184 inches    1263.442 inches\n"
-                                             " D(64) =   0.166 inches    1263.608 inches\n"
-                                             "\n"
-                                             " PRESS ENTER TO CONTINUE:\n"));
+  EXPECT_EQ(calculationScreen(start, {}),
+            screenFrom(1, {
+                              " D(37) =   2.850 inches    1239.449 inches",
+                              " D(38) =   2.565 inches    1242.014 inches",
+                              " D(39) =   2.309 inches    1244.323 inches",
+                              " D(40) =   2.078 inches    1246.401 inches",
+                              " D(41) =   1.870 inches    1248.270 inches",
+                              " D(42) =   1.683 inches    1249.953 inches",
+                              " D(43) =   1.515 inches    1251.468 inches",
+                              " D(44) =   1.363 inches    1252.831 inches",
+                              " D(45) =   1.227 inches    1254.058 inches",
+                              " D(46) =   1.104 inches    1255.162 inches",
+                              " D(47) =   0.994 inches    1256.156 inches",
+                              " D(48) =   0.894 inches    1257.050 inches",
+                              " D(49) =   0.805 inches    1257.855 inches",
+                              " D(50) =   0.724 inches    1258.580 inches",
+                              " D(51) =   0.652 inches    1259.232 inches",
+                              " D(52) =   0.587 inches    1259.818 inches",
+                              " D(53) =   0.528 inches    1260.347 inches",
+                              " D(54) =   0.475 inches    1260.822 inches",
+                              " D(55) =   0.428 inches    1261.250 inches",
+                              " D(56) =   0.385 inches    1261.635 inches",
+                              " D(57) =   0.347 inches    1261.981 inches",
+                              " D(58) =   0.312 inches    1262.293 inches",
+                              " D(59) =   0.281 inches    1262.574 inches",
+                              " D(60) =   0.253 inches    1262.826 inches",
+                              " D(61) =   0.227 inches    1263.054 inches",
+                              " D(62) =   0.205 inches    1263.258 inches",
+                              " D(63) =   0.184 inches    1263.442 inches",
+                              " D(64) =   0.166 inches    1263.608 inches",
+                              "",
+                              " PRESS ENTER TO CONTINUE:",
+                          }));
 
   FlowRun atElements(start);
   atElements.script({""}).run(kCalculate);
   EXPECT_EQ(atElements.screen(),
-            std::string(" L(40) =    6.926 inches,  Elem. Dia. = 0.016 inches\n"
-                        " L(41) =    6.233 inches,  Elem. Dia. = 0.015 inches\n"
-                        " L(42) =    5.610 inches,  Elem. Dia. = 0.013 inches\n"
-                        " L(43) =    5.049 inches,  Elem. Dia. = 0.012 inches\n"
-                        " L(44) =    4.544 inches,  Elem. Dia. = 0.011 inches\n"
-                        " L(45) =    4.090 inches,  Elem. Dia. = 0.010 inches\n"
-                        " L(46) =    3.681 inches,  Elem. Dia. = 0.009 inches\n"
-                        " L(47) =    3.313 inches,  Elem. Dia. = 0.008 inches\n"
-                        " L(48) =    2.981 inches,  Elem. Dia. = 0.007 inches\n"
-                        " L(49) =    2.683 inches,  Elem. Dia. = 0.006 inches\n"
-                        " L(50) =    2.415 inches,  Elem. Dia. = 0.006 inches\n"
-                        " L(51) =    2.173 inches,  Elem. Dia. = 0.005 inches\n"
-                        " L(52) =    1.956 inches,  Elem. Dia. = 0.005 inches\n"
-                        " L(53) =    1.760 inches,  Elem. Dia. = 0.004 inches\n"
-                        " L(54) =    1.584 inches,  Elem. Dia. = 0.004 inches\n"
-                        " L(55) =    1.426 inches,  Elem. Dia. = 0.003 inches\n"
-                        " L(56) =    1.283 inches,  Elem. Dia. = 0.003 inches\n"
-                        " L(57) =    1.155 inches,  Elem. Dia. = 0.003 inches\n"
-                        " L(58) =    1.040 inches,  Elem. Dia. = 0.002 inches\n"
-                        " L(59) =    0.936 inches,  Elem. Dia. = 0.002 inches\n"
-                        " L(60) =    0.842 inches,  Elem. Dia. = 0.002 inches\n"
-                        " L(61) =    0.758 inches,  Elem. Dia. = 0.002 inches\n"
-                        " L(62) =    0.682 inches,  Elem. Dia. = 0.002 inches\n"
-                        " L(63) =    0.614 inches,  Elem. Dia. = 0.001 inches\n"
-                        " L(64) =    0.552 inches,  Elem. Dia. = 0.001 inches\n"
-                        " L(65) =    0.497 inches,  Elem. Dia. = 0.001 inches\n"
-                        " Length/Diameter = 421.7\n"
-                        "\n"
-                        " Cumulative Element Length =  4212.523 inches or  106.9983 meters\n"
-                        " PRESS ENTER TO CONTINUE:\n"));
+            screenFrom(1, {
+                              " L(40) =    6.926 inches,  Elem. Dia. = 0.016 inches",
+                              " L(41) =    6.233 inches,  Elem. Dia. = 0.015 inches",
+                              " L(42) =    5.610 inches,  Elem. Dia. = 0.013 inches",
+                              " L(43) =    5.049 inches,  Elem. Dia. = 0.012 inches",
+                              " L(44) =    4.544 inches,  Elem. Dia. = 0.011 inches",
+                              " L(45) =    4.090 inches,  Elem. Dia. = 0.010 inches",
+                              " L(46) =    3.681 inches,  Elem. Dia. = 0.009 inches",
+                              " L(47) =    3.313 inches,  Elem. Dia. = 0.008 inches",
+                              " L(48) =    2.981 inches,  Elem. Dia. = 0.007 inches",
+                              " L(49) =    2.683 inches,  Elem. Dia. = 0.006 inches",
+                              " L(50) =    2.415 inches,  Elem. Dia. = 0.006 inches",
+                              " L(51) =    2.173 inches,  Elem. Dia. = 0.005 inches",
+                              " L(52) =    1.956 inches,  Elem. Dia. = 0.005 inches",
+                              " L(53) =    1.760 inches,  Elem. Dia. = 0.004 inches",
+                              " L(54) =    1.584 inches,  Elem. Dia. = 0.004 inches",
+                              " L(55) =    1.426 inches,  Elem. Dia. = 0.003 inches",
+                              " L(56) =    1.283 inches,  Elem. Dia. = 0.003 inches",
+                              " L(57) =    1.155 inches,  Elem. Dia. = 0.003 inches",
+                              " L(58) =    1.040 inches,  Elem. Dia. = 0.002 inches",
+                              " L(59) =    0.936 inches,  Elem. Dia. = 0.002 inches",
+                              " L(60) =    0.842 inches,  Elem. Dia. = 0.002 inches",
+                              " L(61) =    0.758 inches,  Elem. Dia. = 0.002 inches",
+                              " L(62) =    0.682 inches,  Elem. Dia. = 0.002 inches",
+                              " L(63) =    0.614 inches,  Elem. Dia. = 0.001 inches",
+                              " L(64) =    0.552 inches,  Elem. Dia. = 0.001 inches",
+                              " L(65) =    0.497 inches,  Elem. Dia. = 0.001 inches",
+                              " Length/Diameter = 421.7",
+                              "",
+                              " Cumulative Element Length =  4212.523 inches or  106.9983 meters",
+                              " PRESS ENTER TO CONTINUE:",
+                          }));
 
   const Design& d = atElements.design;
   EXPECT_EQ(d.D[64], 0.165730432f);
@@ -196,39 +183,30 @@ TEST(CalculateScreens, MetricTable) {
   start.TAU = 0.85f, start.SIGMA = 0.15f, start.N = 6;
   start.D[1] = 150, start.L[1] = 500, start.DIAR = 2, start.DIAF = 0.887410641f;
   start.METRIC = true, start.HAVE_PARAMS = true;
-  FlowRun r(start);
-  r.script({""}).run(kCalculate);
-  EXPECT_EQ(r.screen(),
-            std::string(" Calculation of Design:\n"
-                        "\n"
-                        " Element Spacing:          Cumulative Spacing:\n"
-                        " D( 1) =  3.810 m          3.810 m\n"
-                        " D( 2) =  3.239 m          7.049 m\n"
-                        " D( 3) =  2.753 m          9.801 m\n"
-                        " D( 4) =  2.340 m         12.141 m\n"
-                        " D( 5) =  1.989 m         14.130 m\n"
-                        "\n"
-                        " PRESS ENTER TO CONTINUE:\n"
-                        "\n"
-                        " L( 1) = 12.700 m,   Elem. Dia. = 0.0508 m\n"
-                        " L( 2) = 10.795 m,   Elem. Dia. = 0.0432 m\n"
-                        " L( 3) =  9.176 m,   Elem. Dia. = 0.0367 m\n"
-                        " L( 4) =  7.799 m,   Elem. Dia. = 0.0312 m\n"
-                        " L( 5) =  6.629 m,   Elem. Dia. = 0.0265 m\n"
-                        " L( 6) =  5.635 m,   Elem. Dia. = 0.0225 m\n"
-                        " Length/Diameter = 250.0\n"
-                        "\n"
-                        " Cumulative Element Length =  2076.168 inches or  52.73479 meters\n"
-                        " PRESS ENTER TO CONTINUE:\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"));
+  EXPECT_EQ(calculationScreen(start, {""}),
+            screenFrom(1, {
+                              " Calculation of Design:",
+                              "",
+                              " Element Spacing:          Cumulative Spacing:",
+                              " D( 1) =  3.810 m          3.810 m",
+                              " D( 2) =  3.239 m          7.049 m",
+                              " D( 3) =  2.753 m          9.801 m",
+                              " D( 4) =  2.340 m         12.141 m",
+                              " D( 5) =  1.989 m         14.130 m",
+                              "",
+                              " PRESS ENTER TO CONTINUE:",
+                              "",
+                              " L( 1) = 12.700 m,   Elem. Dia. = 0.0508 m",
+                              " L( 2) = 10.795 m,   Elem. Dia. = 0.0432 m",
+                              " L( 3) =  9.176 m,   Elem. Dia. = 0.0367 m",
+                              " L( 4) =  7.799 m,   Elem. Dia. = 0.0312 m",
+                              " L( 5) =  6.629 m,   Elem. Dia. = 0.0265 m",
+                              " L( 6) =  5.635 m,   Elem. Dia. = 0.0225 m",
+                              " Length/Diameter = 250.0",
+                              "",
+                              " Cumulative Element Length =  2076.168 inches or  52.73479 meters",
+                              " PRESS ENTER TO CONTINUE:",
+                          }));
 }
 
 TEST(CalculateScreens, RunningTwiceGivesIdenticalTables) {
@@ -263,36 +241,27 @@ TEST(FrontElementCheck, TenPassesAndBelowIsRefused) {
   refused.script({"", ""}).run(kCalculate);
   ASSERT_TRUE(refused.finished);
   EXPECT_EQ(refused.screen(),
-            std::string(" Calculation of Design:\n"
-                        "\n"
-                        " Element Spacing:          Cumulative Spacing:\n"
-                        " D( 1) = 100.000 inches     100.000 inches\n"
-                        " D( 2) =  50.000 inches     150.000 inches\n"
-                        " D( 3) =  25.000 inches     175.000 inches\n"
-                        "\n"
-                        " PRESS ENTER TO CONTINUE:\n"
-                        "\n"
-                        " L( 1) =  799.200 inches,  Elem. Dia. = 8.000 inches\n"
-                        " L( 2) =  399.600 inches,  Elem. Dia. = 4.000 inches\n"
-                        " L( 3) =  199.800 inches,  Elem. Dia. = 2.000 inches\n"
-                        " L( 4) =   99.900 inches,  Elem. Dia. = 1.000 inches\n"
-                        " Length/Diameter =  10.0\n"
-                        "\n"
-                        " Cumulative Element Length =  1498.5 inches or  38.06198 meters\n"
-                        "Front Element Diameter too large, please re-enter.\n"
-                        "\n"
-                        "Press 'ENTER' to return to Main Menu:\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"));
+            screenFrom(1, {
+                              " Calculation of Design:",
+                              "",
+                              " Element Spacing:          Cumulative Spacing:",
+                              " D( 1) = 100.000 inches     100.000 inches",
+                              " D( 2) =  50.000 inches     150.000 inches",
+                              " D( 3) =  25.000 inches     175.000 inches",
+                              "",
+                              " PRESS ENTER TO CONTINUE:",
+                              "",
+                              " L( 1) =  799.200 inches,  Elem. Dia. = 8.000 inches",
+                              " L( 2) =  399.600 inches,  Elem. Dia. = 4.000 inches",
+                              " L( 3) =  199.800 inches,  Elem. Dia. = 2.000 inches",
+                              " L( 4) =   99.900 inches,  Elem. Dia. = 1.000 inches",
+                              " Length/Diameter =  10.0",
+                              "",
+                              " Cumulative Element Length =  1498.5 inches or  38.06198 meters",
+                              "Front Element Diameter too large, please re-enter.",
+                              "",
+                              "Press 'ENTER' to return to Main Menu:",
+                          }));
   EXPECT_EQ(refused.design.LD_FRONT, 9.98999977f);
   EXPECT_EQ(refused.design.LD_REAR, 99.9f);
   EXPECT_EQ(refused.design.L[4], 99.9f) << "the table is kept";
@@ -314,39 +283,13 @@ TEST(FrontElementCheck, NotANumberIsRefused) {
 
 TEST(CalculateScreens, OlderFormDesignUsesRearDiameterForFront) {
   // A recalled .LPA design holds DIAF = DIAR: the lines still taper, the ratio does not.
+  FlowRun tapered(fourElements());
+  tapered.script({""}).run(kCalculate);
   FlowRun r(tauSigmaDesign(4, 1.0f));
   r.script({""}).run(kCalculate);
-  EXPECT_EQ(r.screen(),
-            std::string(" Calculation of Design:\n"
-                        "\n"
-                        " Element Spacing:          Cumulative Spacing:\n"
-                        " D( 1) = 126.510 inches     126.510 inches\n"
-                        " D( 2) = 113.859 inches     240.369 inches\n"
-                        " D( 3) = 102.473 inches     342.842 inches\n"
-                        "\n"
-                        " PRESS ENTER TO CONTINUE:\n"
-                        "\n"
-                        " L( 1) =  421.700 inches,  Elem. Dia. = 1.000 inches\n"
-                        " L( 2) =  379.530 inches,  Elem. Dia. = 0.900 inches\n"
-                        " L( 3) =  341.577 inches,  Elem. Dia. = 0.810 inches\n"
-                        " L( 4) =  307.419 inches,  Elem. Dia. = 0.729 inches\n"
-                        " Length/Diameter = 307.4\n"
-                        "\n"
-                        " Cumulative Element Length =  1450.226 inches or  36.83582 meters\n"
-                        " PRESS ENTER TO CONTINUE:\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"));
+  EXPECT_EQ(r.rows(1, 13), tapered.rows(1, 13));
+  EXPECT_EQ(r.row(14), " Length/Diameter = 307.4");
+  EXPECT_EQ(r.rows(15, 30), tapered.rows(15, 30));
   EXPECT_EQ(r.design.LD_FRONT, 307.419281f);
 }
 

@@ -54,38 +54,20 @@ TEST(FeederSearchLimit, NeedingSixHundredAndOneIsRefusedAndTheNextSearchStartsAg
   FlowRun r(d);
   r.script({"343", "100000", "50", "key:n", ""}).run(kFeeder);
   ASSERT_TRUE(r.finished);
-  EXPECT_EQ(
-      r.screen(),
-      std::string("\n"
-                  " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 343\n"
-                  "Feeder impedance is too high, please select a lower desired input impedance.\n"
-                  " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 100000\n"
-                  "Feeder impedance is too high, please select a lower desired input impedance.\n"
-                  " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50\n"
-                  " Feeder Impedance =  75\n"
-                  " Input  Impedance =  67\n"
-                  " A 50 ohm 1:1 balun should be used.\n"
-                  "\n"
-                  " WARNING: An anomalus resonance may occur within the frequency range.\n"
-                  " This is indicated by a VSWR spike over a very narrow frequency band.\n"
-                  " To avoid this, please use a higher TAU, a higher feeder impedance,\n"
-                  " a rear termination, or a combination of all three.\n"
-                  "\n"
-                  " Do you wish to calculate geometry of the feeder for AO models? (Y/N)\n"
-                  "\n"
-                  " PRESS ENTER TO CONTINUE:\n"
-                  "\n"
-                  "\n"
-                  "\n"
-                  "\n"
-                  "\n"
-                  "\n"
-                  "\n"
-                  "\n"
-                  "\n"
-                  "\n"
-                  "\n"
-                  "\n"));
+  EXPECT_EQ(r.rows(1, 6),
+            (std::vector<std::string>{
+                "",
+                " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 343",
+                "Feeder impedance is too high, please select a lower desired input impedance.",
+                " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 100000",
+                "Feeder impedance is too high, please select a lower desired input impedance.",
+                " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50",
+            }));
+  // From there on as if 50 had been the first answer.
+  FlowRun first(d);
+  first.script({"50", "key:n", ""}).run(kFeeder);
+  EXPECT_EQ(r.rows(6, 30), first.rows(2, 26));
+  EXPECT_EQ(first.rows(27, 30), std::vector<std::string>(4));
   EXPECT_EQ(r.design.ZCHAR, 75.0f);
   EXPECT_EQ(r.design.Zin, 50.0f);
 
@@ -160,37 +142,19 @@ TEST(ReuseQuestion, RecalledSevenHundredIsUsedWithoutLimit) {
   FlowRun r(d);
   r.script({"key:Y", "key:n", ""}).run(kFeeder);
   ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.screen(),
-            std::string("\n"
-                        " Feeder Impedance (ZCHAR) =  700 ohms\n"
-                        " Use recalled value of ZCHAR? (Y/N):\n"
-                        "\n"
-                        " Feeder Impedance = 700\n"
-                        " Input  Impedance = 378\n"
-                        " A 4:1 balun should be used.\n"
-                        " Do you wish to calculate geometry of the feeder for AO models? (Y/N)\n"
-                        "\n"
-                        " PRESS ENTER TO CONTINUE:\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"));
+  EXPECT_EQ(
+      r.screen(),
+      screenFrom(2, {
+                        " Feeder Impedance (ZCHAR) =  700 ohms",
+                        " Use recalled value of ZCHAR? (Y/N):",
+                        "",
+                        " Feeder Impedance = 700",
+                        " Input  Impedance = 378",
+                        " A 4:1 balun should be used.",
+                        " Do you wish to calculate geometry of the feeder for AO models? (Y/N)",
+                        "",
+                        " PRESS ENTER TO CONTINUE:",
+                    }));
   EXPECT_EQ(r.design.ZCHAR, 700.0f);
   EXPECT_EQ(r.design.RIN, 377.918396f);
 }
@@ -252,37 +216,21 @@ TEST(ResonanceWarning, BelowOneTwentyOhmsAndTauPointNineTwo) {
 
   FlowRun warned(fourElements());
   warned.script({"50"}).run(kFeeder);
-  EXPECT_EQ(warned.screen(),
-            std::string("\n"
-                        " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50\n"
-                        " Feeder Impedance =  75\n"
-                        " Input  Impedance =  67\n"
-                        " A 50 ohm 1:1 balun should be used.\n"
-                        "\n"
-                        " WARNING: An anomalus resonance may occur within the frequency range.\n"
-                        " This is indicated by a VSWR spike over a very narrow frequency band.\n"
-                        " To avoid this, please use a higher TAU, a higher feeder impedance,\n"
-                        " a rear termination, or a combination of all three.\n"
-                        "\n"
-                        " Do you wish to calculate geometry of the feeder for AO models? (Y/N)\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"));
+  EXPECT_EQ(
+      warned.screen(),
+      screenFrom(2, {
+                        " ENTER DESIRED ANTENNA INPUT IMPEDANCE: 50",
+                        " Feeder Impedance =  75",
+                        " Input  Impedance =  67",
+                        " A 50 ohm 1:1 balun should be used.",
+                        "",
+                        " WARNING: An anomalus resonance may occur within the frequency range.",
+                        " This is indicated by a VSWR spike over a very narrow frequency band.",
+                        " To avoid this, please use a higher TAU, a higher feeder impedance,",
+                        " a rear termination, or a combination of all three.",
+                        "",
+                        " Do you wish to calculate geometry of the feeder for AO models? (Y/N)",
+                    }));
 }
 
 TEST(FeederFlow, DesignCountsAsCalculatedBeforeTheGeometryQuestion) {

@@ -19,36 +19,22 @@ TEST(FeedlineUtility, RoundInchTubeAtOneHundredTwentyOhms) {
   r.script({"n", "1", ""}).run(kUtility);
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.screen(),
-            std::string("\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "                           Feedline Geometry Utility\n"
-                        "\n"
-                        "     Feedline characteristic impedance =  120 ohms\n"
-                        "\n"
-                        "     Enter the feedline tubing O.D. or side length in inches: ? 1\n"
-                        "\n"
-                        "     Feedline spacing = 1.543 inches  (CENTER-TO-CENTER)\n"
-                        "     Feedline tubing O.D. = 1.000 inch\n"
-                        "\n"
-                        "     Feeder Impedance determined by the formula:\n"
-                        "     Zo=120 cosh(-1) (D/d)\n"
-                        "\n"
-                        "\n"
-                        "     PRESS ENTER TO RETURN TO MAIN MENU\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"));
+            screenFrom(10, {
+                               "                           Feedline Geometry Utility",
+                               "",
+                               "     Feedline characteristic impedance =  120 ohms",
+                               "",
+                               "     Enter the feedline tubing O.D. or side length in inches: ? 1",
+                               "",
+                               "     Feedline spacing = 1.543 inches  (CENTER-TO-CENTER)",
+                               "     Feedline tubing O.D. = 1.000 inch",
+                               "",
+                               "     Feeder Impedance determined by the formula:",
+                               "     Zo=120 cosh(-1) (D/d)",
+                               "",
+                               "",
+                               "     PRESS ENTER TO RETURN TO MAIN MENU",
+                           }));
   EXPECT_EQ(r.design.FEED_SPACING, 1.54308057f);  // cosh(1)
   EXPECT_EQ(r.design.FEED_OD, 1.0f);
   EXPECT_FALSE(r.design.FEED_SQUARE);
@@ -71,86 +57,58 @@ TEST(FeedlineUtility, CoshBelowThreeHundredPowerOfTenFromThreeHundred) {
 }
 
 TEST(FeedlineUtility, SquareTubingIsWorkedAsOnePointOneEightTimesItsSide) {
-  for (const char* answer : {"Y", "y"}) {
-    FlowRun r(feederOf(200));
-    r.script({answer, "0.75", ""}).run(kUtility);
-    ASSERT_TRUE(r.finished);
-    EXPECT_TRUE(r.design.FEED_SQUARE);
-    EXPECT_EQ(r.design.FEED_SPACING, 2.42638898f);
-    EXPECT_EQ(r.design.FEED_OD, 0.75f) << "the side length again, to float rounding";
-    EXPECT_EQ(r.screen(),
-              std::string("\n"
-                          "\n"
-                          "\n"
-                          "\n"
-                          "\n"
-                          "\n"
-                          "\n"
-                          "\n"
-                          "\n"
-                          "                           Feedline Geometry Utility\n"
-                          "\n"
-                          "     Feedline characteristic impedance =  200 ohms\n"
-                          "\n"
-                          "     Enter the feedline tubing O.D. or side length in inches: ? 0.75\n"
-                          "\n"
-                          "     Feedline spacing = 2.426 inches  (CENTER-TO-CENTER)\n"
-                          "     Feedline tubing O.D. = 0.750 inch\n"
-                          "\n"
-                          "     Feeder Impedance determined by the formula:\n"
-                          "     Zo=120 cosh(-1) (D/d)\n"
-                          "\n"
-                          "     Square tubing effective O.D. = 1.18 * O.D.\n"
-                          "\n"
-                          "     PRESS ENTER TO RETURN TO MAIN MENU\n"
-                          "\n"
-                          "\n"
-                          "\n"
-                          "\n"
-                          "\n"
-                          "\n"));
-  }
+  FlowRun r(feederOf(200));
+  r.script({"Y", "0.75", ""}).run(kUtility);
+  ASSERT_TRUE(r.finished);
+  EXPECT_TRUE(r.design.FEED_SQUARE);
+  EXPECT_EQ(r.design.FEED_SPACING, 2.42638898f);
+  EXPECT_EQ(r.design.FEED_OD, 0.75f) << "the side length again, to float rounding";
+  EXPECT_EQ(
+      r.screen(),
+      screenFrom(10, {
+                         "                           Feedline Geometry Utility",
+                         "",
+                         "     Feedline characteristic impedance =  200 ohms",
+                         "",
+                         "     Enter the feedline tubing O.D. or side length in inches: ? 0.75",
+                         "",
+                         "     Feedline spacing = 2.426 inches  (CENTER-TO-CENTER)",
+                         "     Feedline tubing O.D. = 0.750 inch",
+                         "",
+                         "     Feeder Impedance determined by the formula:",
+                         "     Zo=120 cosh(-1) (D/d)",
+                         "",
+                         "     Square tubing effective O.D. = 1.18 * O.D.",
+                         "",
+                         "     PRESS ENTER TO RETURN TO MAIN MENU",
+                     }));
 }
 
-TEST(FeedlineUtility, AWordAnswerCountsAsRound) {
-  FlowRun r(feederOf(200));
-  r.script({"yes", "0.75", ""}).run(kUtility);
-  ASSERT_TRUE(r.finished);
-  EXPECT_FALSE(r.design.FEED_SQUARE);
-  EXPECT_EQ(r.design.FEED_SPACING, feedSpacing(200, 0.75f));
-  EXPECT_EQ(r.design.FEED_OD, 0.75f);
-  // The 41 blanks clear the question but not the last letter typed after it.
-  EXPECT_EQ(r.screen(),
-            std::string("\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "                           Feedline Geometry Utility\n"
-                        "\n"
-                        "     Feedline characteristic impedance =  200 ohms\n"
-                        "\n"
-                        "     Enter the feedline tubing O.D. or side length in inches: ? 0.75\n"
-                        "\n"
-                        "     Feedline spacing = 2.056 inches  (CENTER-TO-CENTER)\n"
-                        "     Feedline tubing O.D. = 0.750 inch\n"
-                        "\n"
-                        "     Feeder Impedance determined by the formula:\n"
-                        "     Zo=120 cosh(-1) (D/d)                   s\n"
-                        "\n"
-                        "\n"
-                        "     PRESS ENTER TO RETURN TO MAIN MENU\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"));
+TEST(FeedlineUtility, OnlyTheLetterYMeansSquareTubing) {
+  const std::string formula = "     Zo=120 cosh(-1) (D/d)",
+                    squareLine = "     Square tubing effective O.D. = 1.18 * O.D.";
+  const struct {
+    const char* answer;
+    bool square;
+    std::string row20, row22;
+  } cases[] = {
+      {"Y", true, formula, squareLine},
+      {"y", true, formula, squareLine},
+      // A word counts as round. The 41 blanks clear the question but not the last letter typed
+      // after it.
+      {"yes", false, formula + "                   s", ""},
+      {"N", false, formula, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    FlowRun r(feederOf(200));
+    r.script({c.answer, "0.75", ""}).run(kUtility);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.design.FEED_SQUARE, c.square);
+    EXPECT_EQ(r.design.FEED_SPACING, c.square ? 2.42638898f : feedSpacing(200, 0.75f));
+    EXPECT_EQ(r.design.FEED_OD, 0.75f);
+    EXPECT_EQ(r.rows(20, 22), (std::vector<std::string>{c.row20, "", c.row22}));
+  }
 }
 
 TEST(FeedlineUtility, MetricTakesAndShowsMillimetres) {
@@ -159,37 +117,17 @@ TEST(FeedlineUtility, MetricTakesAndShowsMillimetres) {
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.design.FEED_OD, 0.499998987f);
   EXPECT_EQ(r.design.FEED_SPACING, 1.37083852f);
-  EXPECT_EQ(r.screen(),
-            std::string("\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "                           Feedline Geometry Utility\n"
-                        "\n"
-                        "     Feedline characteristic impedance =  200 ohms\n"
-                        "\n"
-                        "     Enter the feedline tubing O.D. or side length in mm: 12.7\n"
-                        "\n"
-                        "     Feedline spacing =  34.8 mm  (CENTER-TO-CENTER)\n"
-                        "     Feedline tubing O.D. = 12.7 mm\n"
-                        "\n"
-                        "     Feeder Impedance determined by the formula:\n"
-                        "     Zo=120 cosh(-1) (D/d)\n"
-                        "\n"
-                        "\n"
-                        "     PRESS ENTER TO RETURN TO MAIN MENU\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"
-                        "\n"));
+  // The inch screen but for the rows that hold a length; the question has no "? ".
+  FlowRun inches(feederOf(200));
+  inches.script({"N", "0.5", ""}).run(kUtility);
+  EXPECT_EQ(r.rows(1, 13), inches.rows(1, 13));
+  EXPECT_EQ(r.rows(14, 17), (std::vector<std::string>{
+                                "     Enter the feedline tubing O.D. or side length in mm: 12.7",
+                                "",
+                                "     Feedline spacing =  34.8 mm  (CENTER-TO-CENTER)",
+                                "     Feedline tubing O.D. = 12.7 mm",
+                            }));
+  EXPECT_EQ(r.rows(18, 30), inches.rows(18, 30));
 }
 
 TEST(FeedlineUtility, NothingIsValidated) {
