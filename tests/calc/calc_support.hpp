@@ -1,13 +1,11 @@
 #pragma once
 // Shared set-up for the calculation tests: designs as the entry would leave them, and a run of a
 // flow on a scripted console that stops cleanly when the script runs out.
-#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "console/surface.hpp"
 #include "design/design.hpp"
 #include "support/harness.hpp"
 
@@ -25,19 +23,6 @@ inline Design tauSigmaDesign(float n, float diaf) {
 }
 
 inline Design fourElements() { return tauSigmaDesign(4, 0.729f); }
-
-// A whole screen as TestConsole::screen() gives it, written by its rows from `first` on; every
-// other row is empty. Compare a screen in full once where it is made; elsewhere compare rows.
-inline std::string screenFrom(int first, const std::vector<std::string>& lines) {
-  std::string text;
-  const int last = std::max(Surface::kRows, first + int(lines.size()) - 1);  // too many: no match
-  for (int r = 1; r <= last; ++r) {
-    const int i = r - first;
-    if (i >= 0 && i < int(lines.size())) text += lines[std::size_t(i)];
-    text += '\n';
-  }
-  return text;
-}
 
 struct FlowRun {
   TestConsole tc;

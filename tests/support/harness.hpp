@@ -1,6 +1,7 @@
 #pragma once
 // Test harness: a console on an in-memory surface fed by scripted keys, and a runner for the
 // whole program from start-up.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,19 @@ struct TestConsole {
   // Rows first..last, trailing blanks cut: what a test is about, not the whole screen.
   std::vector<std::string> rows(int first, int last) const;
 };
+
+// A whole screen as TestConsole::screen() gives it, written by its rows from `first` on; every
+// other row is empty. Compare a screen in full once where it is made; elsewhere compare rows.
+inline std::string screenFrom(int first, const std::vector<std::string>& lines) {
+  std::string text;
+  const int last = std::max(Surface::kRows, first + int(lines.size()) - 1);  // too many: no match
+  for (int r = 1; r <= last; ++r) {
+    const int i = r - first;
+    if (i >= 0 && i < int(lines.size())) text += lines[std::size_t(i)];
+    text += '\n';
+  }
+  return text;
+}
 
 // Runs a flow; true when it ran to its end, false when it waited for a key the script lacks.
 template <class Flow>
