@@ -346,13 +346,14 @@ std::string fuzzInput(const Plan& plan) {
   return bytes;
 }
 
+std::string stormTempBase() {
+  if (const char* t = std::getenv("TMPDIR"); t && *t) return t;
+  if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  return "/tmp";
+}
+
 std::string makeStormDirectory() {
-  std::string base = "/tmp";
-  if (const char* t = std::getenv("TMPDIR"); t && *t)
-    base = t;
-  else if (::access("/dev/shm", W_OK) == 0)
-    base = "/dev/shm";
-  std::string pattern = base + "/arven-storm-XXXXXX";
+  std::string pattern = stormTempBase() + "/arven-storm-XXXXXX";
   if (!::mkdtemp(pattern.data())) return {};
   return pattern;
 }

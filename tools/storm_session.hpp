@@ -350,8 +350,11 @@ std::string checkOutcome(const Outcome& out);
 // its number). Keys that target cannot express (LF itself, codes 0x7F-0x9F) become Enter.
 std::string fuzzInput(const Plan& plan);
 
-// A fresh directory for the storm's files: under $TMPDIR, or in memory (/dev/shm) when there is
-// one, so the syncs of every save cost nothing.
+// Where the storm's files go: $TMPDIR, or memory (/dev/shm) when there is one, so the syncs of
+// every save cost nothing.
+std::string stormTempBase();
+
+// A fresh directory under stormTempBase().
 std::string makeStormDirectory();
 
 }  // namespace arven::storm

@@ -47,13 +47,18 @@ const std::array<std::array<float, 2>, 5> kBandEnds{{{0.03f, 0.08f},
                                                      {above(0.14f), 0.16f},
                                                      {above(0.16f), 0.20f}}};
 
+// The front-to-back steps: from each TAU on, this many dB (8 dB below the first).
+struct FrontToBackStep {
+  float tauFrom, fb;
+};
+constexpr std::array<FrontToBackStep, 5> kFrontToBack{
+    {{0.80f, 12}, {0.85f, 16}, {0.90f, 20}, {0.93f, 25}, {0.96f, 30}}};
+
 float expectedFrontToBack(float tau) {
-  if (tau < 0.80f) return 8;
-  if (tau < 0.85f) return 12;
-  if (tau < 0.90f) return 16;
-  if (tau < 0.93f) return 20;
-  if (tau < 0.96f) return 25;
-  return 30;
+  float fb = 8;
+  for (const FrontToBackStep& step : kFrontToBack)
+    if (tau >= step.tauFrom) fb = step.fb;
+  return fb;
 }
 
 Design withTauSigma(float tau, float sigma, float gain = -1) {
@@ -89,12 +94,14 @@ TEST(GainEstimate, EveryStepLimitAndTheTauJustBelowIt) {
 }
 
 TEST(GainEstimate, FrontToBackLimits) {
-  for (float limit : {0.80f, 0.85f, 0.90f, 0.93f, 0.96f}) {
-    Design on = withTauSigma(limit, 0.1f), under = withTauSigma(below(limit), 0.1f);
+  float before = 8;
+  for (const FrontToBackStep& step : kFrontToBack) {
+    Design on = withTauSigma(step.tauFrom, 0.1f), under = withTauSigma(below(step.tauFrom), 0.1f);
     estimateGain(on);
     estimateGain(under);
-    EXPECT_EQ(on.FB, expectedFrontToBack(limit));
-    EXPECT_LT(under.FB, on.FB) << limit;
+    EXPECT_EQ(on.FB, step.fb) << step.tauFrom;
+    EXPECT_EQ(under.FB, before) << step.tauFrom;
+    before = step.fb;
   }
   Design d = withTauSigma(0.96f, 0.15f);
   estimateGain(d);

@@ -119,18 +119,7 @@ const Writer kWriters[] = {
 
 class FaultInjection : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = test::makeTempDir("faults");
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    fs::remove_all(dir_, ec);
-  }
-  fs::path old_;
-  std::string dir_;
+  test::InTempDir here_{"faults"};
 };
 
 // What a run in a child process saw: whether the program ended, and its screens.
@@ -195,14 +184,14 @@ TEST_F(FaultInjection, FullDiskIsToldForEveryWriterAndKeepsTheOldFile) {
 TEST_F(FaultInjection, VanishedWorkingDirectoryIsToldForEveryWriter) {
   for (const Writer& w : kWriters) {
     SCOPED_TRACE(w.what);
-    const std::string here = test::makeTempDir("vanishing");
-    fs::current_path(here);
+    const test::TempDir here("vanishing");
+    fs::current_path(here.path());
     Program p;
     p.session.lpt1Path = "LPT1.OUT";
     p.type(kDesignAndCalculation);
-    p.keys.hooks[p.typed()] = [&] { fs::remove_all(here); };
+    p.keys.hooks[p.typed()] = [&] { fs::remove_all(here.path()); };
     p.type(w.keys).type(kEnd).run();
-    fs::current_path(dir_);
+    fs::current_path(here_.path());
     EXPECT_TRUE(p.ended) << p.seen();
     EXPECT_NE(p.seen().find(std::string(w.failure) + "No such file or directory"),
               std::string::npos)
@@ -212,14 +201,14 @@ TEST_F(FaultInjection, VanishedWorkingDirectoryIsToldForEveryWriter) {
 }
 
 TEST_F(FaultInjection, RecallInAVanishedDirectoryKeepsTheDesign) {
-  const std::string here = test::makeTempDir("vanishing");
-  fs::current_path(here);
+  const test::TempDir here("vanishing");
+  fs::current_path(here.path());
   test::writeFile("X1.LPD", " 7 21 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n");
   Program p;
   p.type(kDesignAndCalculation);
-  p.keys.hooks[p.typed()] = [&] { fs::remove_all(here); };
+  p.keys.hooks[p.typed()] = [&] { fs::remove_all(here.path()); };
   p.type("key r\nkey d\nline X1\nenter\n").type(kEnd).run();
-  fs::current_path(dir_);
+  fs::current_path(here_.path());
   EXPECT_TRUE(p.ended) << p.seen();
   EXPECT_NE(p.seen().find("File X1.LPD was not recalled: No such file or directory"),
             std::string::npos)

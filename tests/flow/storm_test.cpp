@@ -2,11 +2,8 @@
 // in an emptied temporary directory; none may crash, throw, hang or leave a broken design.
 // (tools/arven_storm.cpp runs as many as wanted.)
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "storm_session.hpp"
@@ -16,31 +13,13 @@ namespace {
 
 using namespace arven;
 
-// Runs in a fresh directory, back in the old one afterwards.
-class InTempDir {
- public:
-  InTempDir() : old_(std::filesystem::current_path()), dir_(storm::makeStormDirectory()) {
-    EXPECT_FALSE(dir_.empty());
-    EXPECT_EQ(::chdir(dir_.c_str()), 0);
-  }
-  ~InTempDir() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
-
- private:
-  std::filesystem::path old_;
-  std::string dir_;
-};
-
 int sessionsWanted() {
   if (const char* s = std::getenv("ARVEN_STORM_SESSIONS")) return std::atoi(s);
   return 300;
 }
 
 TEST(KeyStorm, RandomSessionsNeitherCrashNorHangNorBreakTheDesign) {
-  InTempDir here;
+  test::InTempDir here("storm", storm::stormTempBase());
   const int sessions = sessionsWanted();
   std::size_t taken = 0, ended = 0, timedOut = 0;
   storm::Watchdog watchdog(60);

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/harness.hpp"
 
 namespace arven::test {
 
 TempDir::TempDir(const std::string& tag) : dir_(makeTempDir(tag)) {}
+
+TempDir::TempDir(const std::string& tag, const std::filesystem::path& base)
+    : dir_((base / (tag + "-XXXXXX")).string()) {
+  if (!::mkdtemp(dir_.data())) ADD_FAILURE() << "mkdtemp failed for " << dir_;
+}
 
 TempDir::~TempDir() {
   if (::testing::Test::HasFailure()) return;
@@ -16,6 +23,11 @@ TempDir::~TempDir() {
 
 InTempDir::InTempDir(const std::string& tag)
     : dir_(tag), previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(dir_.path());
+}
+
+InTempDir::InTempDir(const std::string& tag, const std::filesystem::path& base)
+    : dir_(tag, base), previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir_.path());
 }
 

@@ -9,6 +9,8 @@ namespace arven::test {
 class TempDir {
  public:
   explicit TempDir(const std::string& tag);
+  // Under base instead (e.g. memory, for a test that syncs many files).
+  TempDir(const std::string& tag, const std::filesystem::path& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -23,6 +25,7 @@ class TempDir {
 class InTempDir {
  public:
   explicit InTempDir(const std::string& tag);
+  InTempDir(const std::string& tag, const std::filesystem::path& base);
   ~InTempDir();
   const std::string& path() const { return dir_.path(); }
   std::string operator/(const std::string& name) const { return dir_ / name; }

@@ -8,14 +8,13 @@ namespace arven {
 void exportAo(Console& con, const Design& design, char key) {
   const AoVariant variant = aoVariantOf(key);
   const bool n4w = variant == AoVariant::Nec4Win95;
-  con.cls();
-  con.printLine(n4w ? "Saving Design as NEC4WIN95 input file"
-                    : "Saving Design as 'AO - Antenna Optimizer' input file.");
-  con.printLine("  ");
-  const std::string typed = con.inputText("Enter file name (with no extension):    ");
-  const std::string fileName = typed + (n4w ? ".N4W" : ".ANT");
   Channels channels(con);
-  if (!openModelFile(con, channels, typed, fileName)) return;
+  const auto fileName =
+      startModelFile(con, channels,
+                     n4w ? "Saving Design as NEC4WIN95 input file"
+                         : "Saving Design as 'AO - Antenna Optimizer' input file.",
+                     "Enter file name (with no extension):    ", n4w ? ".N4W" : ".ANT");
+  if (!fileName) return;
 
   AoAnswers a;
   a.description1 = con.inputText("Enter short description of LP: ");
@@ -30,7 +29,7 @@ void exportAo(Console& con, const Design& design, char key) {
     a.shortDistance = askShortDistance(con, design.L[1], 1.0f,
                                        "Short distance must be positive and greater than 1 inch.");
 
-  finishModelFile(con, channels, fileName, aoFile(design, a, variant));
+  finishModelFile(con, channels, *fileName, aoFile(design, a, variant));
 }
 
 }  // namespace arven

@@ -9,15 +9,20 @@ namespace {
 constexpr std::string_view kPause = "PRESS ENTER TO CONTINUE:";
 }
 
-bool openModelFile(Console& con, Channels& channels, const std::string& typed,
-                   const std::string& fileName) {
+std::optional<std::string> startModelFile(Console& con, Channels& channels, std::string_view title,
+                                          std::string_view namePrompt, std::string_view extension) {
+  con.cls();
+  con.printLine(title);
+  con.printLine("  ");
+  const std::string typed = con.inputText(namePrompt);
+  std::string fileName = typed + std::string(extension);
   const bool blank = isBlankFileName(typed);
-  if (!blank && channels.openForOutput(kModelChannel, fileName)) return true;
+  if (!blank && channels.openForOutput(kModelChannel, fileName)) return fileName;
   con.printLine(blank ? std::string(kNoFileNameMessage)
                       : writeFailureMessage(fileName, channels.lastError(kModelChannel)));
   con.printLine(" ");
   pauseForEnter(con, kPause);
-  return false;
+  return std::nullopt;
 }
 
 void finishModelFile(Console& con, Channels& channels, const std::string& fileName,

@@ -13,11 +13,12 @@ namespace arven {
 
 inline constexpr int kModelChannel = 1;
 
-// Opens the model file, fileName being the typed name with its extension, for writing. When it
-// cannot be created, or no name was typed, the user is told why at once and the flow ends after
-// the pause: asking every question for a file that cannot exist helps nobody.
-bool openModelFile(Console& con, Channels& channels, const std::string& typed,
-                   const std::string& fileName);
+// The opening of every model export: a cleared screen under its title, the file name asked and
+// the file opened for writing at once. Returns the name with its extension; empty when no name
+// was typed or the file cannot be created, after telling the user why and the closing pause:
+// asking every question for a file that cannot exist helps nobody.
+std::optional<std::string> startModelFile(Console& con, Channels& channels, std::string_view title,
+                                          std::string_view namePrompt, std::string_view extension);
 
 // Writes the finished text, closes the file (which puts it in place), tells the user if that
 // failed, and ends with the closing pause.

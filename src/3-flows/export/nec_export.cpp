@@ -7,13 +7,11 @@
 namespace arven {
 
 void exportNec(Console& con, const Design& design) {
-  con.cls();
-  con.printLine("Saving Design as NEC input file (spaces separating data)");
-  con.printLine("  ");
-  const std::string typed = con.inputText("Enter NEC file name ( with no extension ):    ");
-  const std::string fileName = typed + ".NEC";
   Channels channels(con);
-  if (!openModelFile(con, channels, typed, fileName)) return;
+  const auto fileName =
+      startModelFile(con, channels, "Saving Design as NEC input file (spaces separating data)",
+                     "Enter NEC file name ( with no extension ):    ", ".NEC");
+  if (!fileName) return;
   con.printLine("  ");
 
   NecAnswers a;
@@ -45,7 +43,7 @@ void exportNec(Console& con, const Design& design) {
                 formatUsing("###", recommended));
   a.count = con.inputNumber("Enter Number of Frequencies: ");
 
-  finishModelFile(con, channels, fileName, necDeck(design, a));
+  finishModelFile(con, channels, *fileName, necDeck(design, a));
 }
 
 }  // namespace arven

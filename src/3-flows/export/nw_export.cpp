@@ -6,13 +6,11 @@
 namespace arven {
 
 void exportNw(Console& con, const Design& design) {
-  con.cls();
-  con.printLine("Saving Design as 'NEC for Wires' input file.");
-  con.printLine("  ");
-  const std::string typed = con.inputText("Enter NW file name (with no extension):    ");
-  const std::string fileName = typed + ".ANT";
   Channels channels(con);
-  if (!openModelFile(con, channels, typed, fileName)) return;
+  const auto fileName =
+      startModelFile(con, channels, "Saving Design as 'NEC for Wires' input file.",
+                     "Enter NW file name (with no extension):    ", ".ANT");
+  if (!fileName) return;
 
   NwAnswers a;
   a.description = con.inputText("Enter short description of LP: ");
@@ -25,7 +23,7 @@ void exportNw(Console& con, const Design& design) {
     a.shortDistance = askShortDistance(con, design.L[1], 1.0f,
                                        "Short distance must be positive and greater than 1 inch.");
 
-  finishModelFile(con, channels, fileName, nwFile(design, a));
+  finishModelFile(con, channels, *fileName, nwFile(design, a));
 }
 
 }  // namespace arven
