@@ -149,12 +149,20 @@ TEST(Review, BelowLimitMessagePushesOnlyTheLeftColumnDown) {
 
   test::TestConsole m;
   review(m, d, {"m"});
-  EXPECT_EQ(m.row(4), " Lowest  Frequency =  10 MHz           Boomlength =   3.0 m");
-  EXPECT_EQ(m.row(6), " TAU   = 0.91                          Front-element dia. =   8.1 mm");
-  EXPECT_EQ(m.row(7), " SIGMA = 0.02                          Rear-element dia. =  12.7 mm");
-  EXPECT_EQ(m.row(8), " ALPHA = 42.0 Degrees                  Initial Spacing D(1) =  0.723 m");
-  EXPECT_EQ(m.row(9), " SIGMA IS BELOW LIMIT, GAIN AND F/B SETLongest Element L(1) = 15.3 m");
-  EXPECT_EQ(m.row(12), " Edit Design Parameters? (Y/N)  Metric/American? (M/A)");
+  EXPECT_EQ(rows(m), padded({
+                         " These are the current Design Parameters:",
+                         "",
+                         " ELECTRICAL:                           MECHANICAL:",
+                         " Lowest  Frequency =  10 MHz           Boomlength =   3.0 m",
+                         " Highest Frequency =  12 MHz           Number of Elements =  6",
+                         " TAU   = 0.91                          Front-element dia. =   8.1 mm",
+                         " SIGMA = 0.02                          Rear-element dia. =  12.7 mm",
+                         " ALPHA = 42.0 Degrees                  Initial Spacing D(1) =  0.723 m",
+                         " SIGMA IS BELOW LIMIT, GAIN AND F/B SETLongest Element L(1) = 15.3 m",
+                         " Approx. Gain =  0 dBi (-2.15 dBd)",
+                         " Front / Back = -3 to  3 dB",
+                         " Edit Design Parameters? (Y/N)  Metric/American? (M/A)",
+                     }));
 }
 
 TEST(Review, AboveLimitKeepsTheGainOfTheLastEstimate) {

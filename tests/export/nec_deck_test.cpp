@@ -17,18 +17,29 @@ NecAnswers plainAnswers() {
   return a;
 }
 
+// The comment and element cards that open every deck of the hand design with plainAnswers().
+const std::vector<std::string> kHandDeckHead = {
+    "CM  Created by ARVEN 3.34",
+    "CM  Test LPDA",
+    "CM  F1 =  14 MHz, FH =  30 MHz, Num elements =  4",
+    "CM  TAU =  0.75 SIGMA = 0.05 L/D =  400",
+    "CM  Input Z =  75 ohms, Feeder Z =  100 ohms",
+    "CE  Tester 2024",
+    "GW 1  17 0.000    -200.000 0.000  0.000   200.000 0.000    0.500",
+    "GW 2 15   40.000   -150.000 0.000    40.000  150.000 0.000    0.375",
+    "GW 3 13   70.000   -112.500 0.000    70.000  112.500 0.000    0.281",
+    "GW 4 11   92.500    -84.375 0.000    92.500   84.375 0.000    0.211",
+};
+
+// The hand design's deck: its opening cards, then these.
+std::vector<std::string> handDeckThen(const std::vector<std::string>& rest) {
+  std::vector<std::string> lines = kHandDeckHead;
+  lines.insert(lines.end(), rest.begin(), rest.end());
+  return lines;
+}
+
 TEST(NecDeck, FreeSpaceDeckOfTheHandDesign) {
-  const std::vector<std::string> expected = {
-      "CM  Created by ARVEN 3.34",
-      "CM  Test LPDA",
-      "CM  F1 =  14 MHz, FH =  30 MHz, Num elements =  4",
-      "CM  TAU =  0.75 SIGMA = 0.05 L/D =  400",
-      "CM  Input Z =  75 ohms, Feeder Z =  100 ohms",
-      "CE  Tester 2024",
-      "GW 1  17 0.000    -200.000 0.000  0.000   200.000 0.000    0.500",
-      "GW 2 15   40.000   -150.000 0.000    40.000  150.000 0.000    0.375",
-      "GW 3 13   70.000   -112.500 0.000    70.000  112.500 0.000    0.281",
-      "GW 4 11   92.500    -84.375 0.000    92.500   84.375 0.000    0.211",
+  const auto expected = handDeckThen({
       "GS 0 0 0.0254",
       "GE 0 0 0. ",
       "EX 0 4 6 00 1. 0.",
@@ -40,7 +51,7 @@ TEST(NecDeck, FreeSpaceDeckOfTheHandDesign) {
       "FR 0  3 0 0  14 8",
       "RP 0 360 1 1510 -90. 0. 1. 1. 0. 0.",
       "EN",
-  };
+  });
   const std::string deck = necDeck(handDesign(), plainAnswers());
   EXPECT_EQ(crlfLines(deck), expected);
   EXPECT_EQ(deck.substr(deck.size() - 4), "EN\r\n");  // nothing after the last line end
@@ -51,17 +62,7 @@ TEST(NecDeck, TerminationVerticalAndGroundCardsInTheirPlaces) {
   a.shortDistance = 5;
   a.vertical = true;
   a.ground = NecGround{30, 13, 0.005f, 70};
-  const std::vector<std::string> expected = {
-      "CM  Created by ARVEN 3.34",
-      "CM  Test LPDA",
-      "CM  F1 =  14 MHz, FH =  30 MHz, Num elements =  4",
-      "CM  TAU =  0.75 SIGMA = 0.05 L/D =  400",
-      "CM  Input Z =  75 ohms, Feeder Z =  100 ohms",
-      "CE  Tester 2024",
-      "GW 1  17 0.000    -200.000 0.000  0.000   200.000 0.000    0.500",
-      "GW 2 15   40.000   -150.000 0.000    40.000  150.000 0.000    0.375",
-      "GW 3 13   70.000   -112.500 0.000    70.000  112.500 0.000    0.281",
-      "GW 4 11   92.500    -84.375 0.000    92.500   84.375 0.000    0.211",
+  const auto expected = handDeckThen({
       "GW 100 3 -5 -10.000 0.000   -5.000  10.000 0.000    0.500",
       "GM 0 0 90 0 0 0 0 0",
       "GM 0 0 0 0 0 0 0 360",
@@ -78,7 +79,7 @@ TEST(NecDeck, TerminationVerticalAndGroundCardsInTheirPlaces) {
       "FR 0  3 0 0  14 8",
       "RP 0 181 1 1510 -90. 0. 1. 1. 0. 0.",
       "EN",
-  };
+  });
   EXPECT_EQ(crlfLines(necDeck(handDesign(), a)), expected);
 }
 

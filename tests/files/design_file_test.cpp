@@ -12,6 +12,8 @@ using arven::applyDesignFile;
 using arven::designFileText;
 using arven::parseDesignFile;
 using arven::test::exampleDesign;
+using arven::test::expectShortFormFields;
+using arven::test::kShortFormFile;
 
 TEST(DesignFileText, ExampleLinesByteForByte) {
   const arven::Design d = exampleDesign();
@@ -104,14 +106,10 @@ TEST(ApplyDesignFile, ShortFormTakesDiametersFromDia) {
   arven::Design d = exampleDesign();
   d.ZCHAR = 123;
   std::string why;
-  const auto file = parseDesignFile(" 10 20 0.85 0.1 400 8 50 500 2.5\r\n", false, why);
+  const auto file = parseDesignFile(kShortFormFile, false, why);
   ASSERT_TRUE(file) << why;
   applyDesignFile(d, *file);
-  EXPECT_EQ(d.F1, 10.0f);
-  EXPECT_EQ(d.N, 8.0f);
-  EXPECT_EQ(d.DIA, 2.5f);
-  EXPECT_EQ(d.DIAF, 2.5f);
-  EXPECT_EQ(d.DIAR, 2.5f);
+  expectShortFormFields(d);
   EXPECT_EQ(d.ZCHAR, 123.0f);
   EXPECT_EQ(d.D[2], 86.4f) << "the element table stays as it was";
   EXPECT_EQ(d.TITLE, "BEAM");

@@ -1,5 +1,7 @@
 #pragma once
-// The example design the design-file tests share (the harness has the rest).
+// The example designs and files the design-file tests share (the harness has the rest).
+#include <gtest/gtest.h>
+
 #include "design/design.hpp"
 #include "support/harness.hpp"
 
@@ -16,6 +18,25 @@ inline Design exampleDesign() {
   d.HAVE_PARAMS = d.HAVE_DESIGN = true;
   d.METRIC = false;
   return d;
+}
+
+// A short-form file: nine numbers, no DIAF, DIAR or ZCHAR.
+inline constexpr const char* kShortFormFile = " 10 20 0.85 0.1 400 8 50 500 2.5\r\n";
+
+// The fields kShortFormFile gives a design: its nine numbers, and DIA for both tapered
+// diameters.
+inline void expectShortFormFields(const Design& d) {
+  EXPECT_EQ(d.F1, 10.0f);
+  EXPECT_EQ(d.FH, 20.0f);
+  EXPECT_EQ(d.TAU, 0.85f);
+  EXPECT_EQ(d.SIGMA, 0.1f);
+  EXPECT_EQ(d.BL, 400.0f);
+  EXPECT_EQ(d.N, 8.0f);
+  EXPECT_EQ(d.D[1], 50.0f);
+  EXPECT_EQ(d.L[1], 500.0f);
+  EXPECT_EQ(d.DIA, 2.5f);
+  EXPECT_EQ(d.DIAF, 2.5f);
+  EXPECT_EQ(d.DIAR, 2.5f);
 }
 
 }  // namespace arven::test

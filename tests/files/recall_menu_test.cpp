@@ -97,7 +97,7 @@ TEST_F(RecallMenu, SaveThenRecallGivesEveryFieldBack) {
 }
 
 TEST_F(RecallMenu, ShortFormTakesDiametersFromDiaAndKeepsZchar) {
-  writeFile("OLD.LPA", " 10 20 0.85 0.1 400 8 50 500 2.5\r\n");
+  writeFile("OLD.LPA", kShortFormFile);
   session.design = exampleDesign();
   // Not calculated: the fields stay exactly as filed (a calculated one gets its table worked
   // out again, boom length included).
@@ -105,17 +105,7 @@ TEST_F(RecallMenu, ShortFormTakesDiametersFromDiaAndKeepsZchar) {
   ASSERT_TRUE(recall("l", "OLD"));
   const arven::Design& d = session.design;
   EXPECT_FALSE(session.LPD_FORM);
-  EXPECT_EQ(d.F1, 10.0f);
-  EXPECT_EQ(d.FH, 20.0f);
-  EXPECT_EQ(d.TAU, 0.85f);
-  EXPECT_EQ(d.SIGMA, 0.1f);
-  EXPECT_EQ(d.BL, 400.0f);
-  EXPECT_EQ(d.N, 8.0f);
-  EXPECT_EQ(d.D[1], 50.0f);
-  EXPECT_EQ(d.L[1], 500.0f);
-  EXPECT_EQ(d.DIA, 2.5f);
-  EXPECT_EQ(d.DIAF, 2.5f);
-  EXPECT_EQ(d.DIAR, 2.5f);
+  expectShortFormFields(d);
   EXPECT_EQ(d.ZCHAR, 100.0f);
   EXPECT_EQ(d.TITLE, "OLD");
   EXPECT_TRUE(d.HAVE_PARAMS);
@@ -141,12 +131,14 @@ TEST_F(RecallMenu, EmptyListingShowsAnEmptyLine) {
   session.LPD_FORM = true;  // the short form is recalled whatever the save form is
   tc.key("L").line("NONE").line("");
   EXPECT_TRUE(runFlow([&] { arven::recallMenu(session); }));
-  EXPECT_EQ(tc.row(1), "");
-  EXPECT_EQ(tc.row(2), "No more LPA files found");
-  EXPECT_EQ(tc.row(3), "");
-  EXPECT_EQ(tc.row(4), "");
-  EXPECT_EQ(tc.row(5), "Enter filename (no extension) to recall:  NONE");
-  EXPECT_EQ(tc.row(6), "NONE.LPA");
+  EXPECT_EQ(tc.rows(1, 6), (std::vector<std::string>{
+                               "",
+                               "No more LPA files found",
+                               "",
+                               "",
+                               "Enter filename (no extension) to recall:  NONE",
+                               "NONE.LPA",
+                           }));
   EXPECT_TRUE(session.LPD_FORM);
 }
 

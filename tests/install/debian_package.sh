@@ -3,14 +3,7 @@
 # reads its control fields and contents (the listed files under /usr, nothing else), the
 # program unpacked from it starts, and lintian finds no errors. Nothing is installed.
 #   bash debian_package.sh BUILD_DIR SOURCE_DIR
-set -euo pipefail
-build=$(cd "$1" && pwd)
-source_dir=$(cd "$2" && pwd)
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-version=$(sed -n 's/^project(arven VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack"; }
 deb="$work/pkg/arven_${version}-1_$(dpkg --print-architecture).deb"

@@ -5,13 +5,7 @@
 # headless driver with --directory saves its files into that directory. Nothing is installed
 # into the system.
 #   bash installed_tree.sh BUILD_DIR SOURCE_DIR
-set -euo pipefail
-build=$(cd "$1" && pwd)
-source_dir=$(cd "$2" && pwd)
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -21,8 +15,6 @@ grep -v '^#' "$source_dir/tests/install/installed-files.txt" | sort >"$work/want
 diff -u "$work/want" "$work/got" >&2 || fail "installed files differ from tests/install/installed-files.txt"
 
 # The command line; no display, so nothing here may need a window or the font.
-version=$(sed -n 's/^project(arven VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
-[ -n "$version" ] || fail "no version in project()"
 arven="$prefix/bin/arven"
 run() {  # run ARGS...: sets status, out, err
   status=0

@@ -2,13 +2,7 @@
 # The user guide's screenshots are what the program shows: scripts/make-screenshots.sh renders
 # them again into a temporary directory and every picture matches docs/images pixel for pixel.
 #   bash screenshots.sh BUILD_DIR SOURCE_DIR
-set -euo pipefail
-build=$(cd "$1" && pwd)
-source_dir=$(cd "$2" && pwd)
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 bash "$source_dir/scripts/make-screenshots.sh" "$build" "$work" >/dev/null
 (cd "$source_dir/docs/images" && ls) >"$work/want.list"
 (cd "$work" && ls *.png) >"$work/got.list"

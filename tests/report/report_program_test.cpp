@@ -17,13 +17,11 @@ namespace {
 
 using arven::test::ProgramRun;
 
-constexpr const char* kEnterDesign =
-    "key n\nkey n\n"
-    "key d\nline 14\nline 30\nline 1.5\nline y\nline .9\nline .15\nenter\n";
+using arven::test::kEnteredDesignScript;
 
 TEST(ReportFromMainMenu, ScreenReportAsksZcThenEndsAtThePause) {
   ProgramRun p;
-  p.run(std::string(kEnterDesign) + "key P\nkey x\nkey V\nenter\nenter\nline 200\n");
+  p.run(std::string(kEnteredDesignScript) + "key P\nkey x\nkey V\nenter\nenter\nline 200\n");
   EXPECT_FALSE(p.ended);
   EXPECT_EQ(p.session.design.ZCHAR, 200.0f);
   EXPECT_TRUE(p.session.design.HAVE_DESIGN);
@@ -88,7 +86,7 @@ TEST(ReportFromMainMenu, TheParallelPortHasTheReportBeforeTheFinalPause) {
   ::fcntl(reader, F_SETPIPE_SZ, 1 << 20);  // room for the whole report while nobody reads
   ProgramRun p;
   p.session.lpt1Path = fifo;
-  p.run(std::string(kEnterDesign) + kToPortPause);
+  p.run(std::string(kEnteredDesignScript) + kToPortPause);
   EXPECT_FALSE(p.ended);
   EXPECT_NE(rowsOf(p).find("\nPrinting job complete!\nPRESS ENTER TO CONTINUE:"), std::string::npos)
       << rowsOf(p);
@@ -121,7 +119,8 @@ TEST(ReportFromMainMenu, APrintServiceThatDoesNotAnswerIsToldAfterABoundedWait) 
   // Only the tool's own environment names the service: nothing of the machine's is touched.
   ::setenv("CUPS_SERVER", server.c_str(), 1);
   std::string screen;
-  arven::test::runScriptTool(dir, std::string(kEnterDesign) + "key P\nkey d\nline 200\n", &screen);
+  arven::test::runScriptTool(dir, std::string(kEnteredDesignScript) + "key P\nkey d\nline 200\n",
+                             &screen);
   ::unsetenv("CUPS_SERVER");
   ::close(listener);
   EXPECT_NE(screen.find("Not printed: the print service did not answer\nPRESS ENTER TO CONTINUE:"),
@@ -136,7 +135,7 @@ TEST(ReportFromMainMenu, APrintServiceThatDoesNotAnswerIsToldAfterABoundedWait) 
 // recalled. Such an answer is asked again.
 TEST(ReportStormFindings, ReportAsksAgainForAnImpossibleFeederImpedance) {
   arven::test::ProgramRun p;
-  p.run(std::string(arven::test::kEnteredDesignScript) +
+  p.run(std::string(kEnteredDesignScript) +
         "key p\nkey v\nenter\nenter\nline 1e39\nline -5\nline 120\nenter\n");
   EXPECT_EQ(p.session.design.ZCHAR, 120.0f) << p.screen();
   EXPECT_TRUE(std::isfinite(p.session.design.RIN));

@@ -295,35 +295,41 @@ TEST_F(ParallelPortReport, PortThatFailsWhileWritingIsToldInPlaceOfComplete) {
 
 // ---- the screen ----
 
+// The whole screen report to its final pause: it pauses after the spacing table (the first four
+// lines of the tables) and after the element table.
+Lines screenReport(const Lines& tables, const Lines& summary) {
+  return join({kHeading,
+               Lines(tables.begin(), tables.begin() + 4),
+               {"PRESS ENTER TO CONTINUE:"},
+               Lines(tables.begin() + 4, tables.end()),
+               {"PRESS ENTER TO CONTINUE:"},
+               kFeeder,
+               kImpedances,
+               kAlpha,
+               kEstimate,
+               summary,
+               {"Printing job complete!", "PRESS ENTER TO CONTINUE:"}});
+}
+
+// The report's lines up to its n-th pause, that pause included.
+Lines throughPause(const Lines& all, int n) {
+  auto end = all.begin();
+  while (n > 0 && end != all.end())
+    if (*end++ == "PRESS ENTER TO CONTINUE:") --n;
+  return Lines(all.begin(), end);
+}
+
 TEST_F(ReportFixture, ScreenReportPausesAfterEachTableAndEndsWithoutFormFeed) {
   for (int i = 0; i < 3; ++i) keys.keys.emplace_back("\r");
   con.print("old text");
   writeReport(session.con, session.design, ReportSink::Screen, {session.lpt1Path, session.printer});
   ASSERT_EQ(keys.screens.size(), 3u);
+  const Lines all = screenReport(kInchTables, kInchSummary);
   // First pause: after the spacing table, on a cleared screen.
-  EXPECT_EQ(rowsOf(keys.screens[0]),
-            onScreen(join({kHeading,
-                           Lines(kInchTables.begin(), kInchTables.begin() + 4),
-                           {"PRESS ENTER TO CONTINUE:"}})));
+  EXPECT_EQ(rowsOf(keys.screens[0]), onScreen(throughPause(all, 1)));
   // Second pause: after the element table.
-  EXPECT_EQ(rowsOf(keys.screens[1]),
-            onScreen(join({kHeading,
-                           Lines(kInchTables.begin(), kInchTables.begin() + 4),
-                           {"PRESS ENTER TO CONTINUE:"},
-                           Lines(kInchTables.begin() + 4, kInchTables.end()),
-                           {"PRESS ENTER TO CONTINUE:"}})));
+  EXPECT_EQ(rowsOf(keys.screens[1]), onScreen(throughPause(all, 2)));
   // The rest, scrolled up to the final pause.
-  const Lines all = join({kHeading,
-                          Lines(kInchTables.begin(), kInchTables.begin() + 4),
-                          {"PRESS ENTER TO CONTINUE:"},
-                          Lines(kInchTables.begin() + 4, kInchTables.end()),
-                          {"PRESS ENTER TO CONTINUE:"},
-                          kFeeder,
-                          kImpedances,
-                          kAlpha,
-                          kEstimate,
-                          kInchSummary,
-                          {"Printing job complete!", "PRESS ENTER TO CONTINUE:"}});
   EXPECT_EQ(rowsOf(keys.screens[2]), onScreen(Lines(all.end() - 30, all.end())));
   EXPECT_TRUE(session.design.HAVE_DESIGN);
 }
@@ -332,17 +338,7 @@ TEST_F(ReportFixture, ScreenReportInMetres) {
   session.design.METRIC = true;
   for (int i = 0; i < 3; ++i) keys.keys.emplace_back("\r");
   writeReport(session.con, session.design, ReportSink::Screen, {session.lpt1Path, session.printer});
-  const Lines all = join({kHeading,
-                          Lines(kMetricTables.begin(), kMetricTables.begin() + 4),
-                          {"PRESS ENTER TO CONTINUE:"},
-                          Lines(kMetricTables.begin() + 4, kMetricTables.end()),
-                          {"PRESS ENTER TO CONTINUE:"},
-                          kFeeder,
-                          kImpedances,
-                          kAlpha,
-                          kEstimate,
-                          kMetricSummary,
-                          {"Printing job complete!", "PRESS ENTER TO CONTINUE:"}});
+  const Lines all = screenReport(kMetricTables, kMetricSummary);
   EXPECT_EQ(rowsOf(keys.screens.back()), onScreen(Lines(all.end() - 30, all.end())));
 }
 
