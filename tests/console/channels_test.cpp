@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "console/channels_file.hpp"
 #include "console/directory_listing.hpp"
+#include "support/child_run.hpp"
 #include "support/harness.hpp"
 
 namespace fs = std::filesystem;
@@ -120,12 +120,7 @@ TEST_F(ChannelsTest, FailuresLeaveTheOldFileAndNoTemporary) {
 // which would end the program: the write must report the failure instead.
 TEST_F(ChannelsTest, DiskFullKeepsTheOldFile) {
   writeFile("BIG.NEC", "the old deck\r\n");
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipeFds[0]);
+  const std::string report = arven::test::inChild([] {
     ::signal(SIGXFSZ, SIG_DFL);
     const rlimit small{100, 100};
     ::setrlimit(RLIMIT_FSIZE, &small);
@@ -134,19 +129,9 @@ TEST_F(ChannelsTest, DiskFullKeepsTheOldFile) {
     bool opened = chc.openForOutput(1, "BIG.NEC");
     for (int i = 0; i < 20000; ++i) chc.printLine(1, "GW 1 21 0 0 0 0 0 0 0.001");
     const bool closed = chc.closeChannel(1);
-    const std::string report = std::string(opened ? "opened " : "not opened ") +
-                               (closed ? "closed" : "failed: " + chc.lastError(1));
-    (void)!::write(pipeFds[1], report.data(), report.size());
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string report;
-  char buf[256];
-  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) report.append(buf, n);
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
+    return std::string(opened ? "opened " : "not opened ") +
+           (closed ? "closed" : "failed: " + chc.lastError(1));
+  });
   EXPECT_EQ(report, "opened failed: File too large");
   EXPECT_EQ(readFile("BIG.NEC"), "the old deck\r\n");
   EXPECT_EQ(namesHere(), std::set<std::string>{"BIG.NEC"});

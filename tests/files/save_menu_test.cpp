@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,34 +10,12 @@
 #include "console/channels_file.hpp"
 #include "files_fixture.hpp"
 #include "flow/design_menus.hpp"
+#include "support/child_run.hpp"
 
 namespace fs = std::filesystem;
 using namespace arven::test;
 
 namespace {
-
-// What a run in a forked child reports back through a pipe.
-template <class Body>
-std::string inChild(Body body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no fork";
-  if (child == 0) {
-    ::close(fds[0]);
-    const std::string seen = body();
-    (void)!::write(fds[1], seen.data(), seen.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string seen;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) seen.append(buf, n);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return seen;
-}
 
 constexpr const char* kLongConfirm =
     "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   ";

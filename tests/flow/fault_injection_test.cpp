@@ -9,7 +9,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include "flow/program.hpp"
 #include "storm_session.hpp"
+#include "support/child_run.hpp"
 #include "support/harness.hpp"
 
 namespace arven {
@@ -131,33 +131,13 @@ struct ChildRun {
 // Runs the program in a child whose files may grow to `limit` bytes: the disk is full for it.
 // SIGXFSZ is ignored there, so a write past the limit fails with EFBIG as on a full disk.
 ChildRun runWithFullDisk(Program& p, rlim_t limit) {
-  int fds[2];
-  EXPECT_EQ(::pipe(fds), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
+  const std::string got = test::inChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit small{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &small);
     p.run();
-    const std::string out = std::string(p.ended ? "1" : "0") + p.seen();
-    for (std::size_t done = 0; done < out.size();) {
-      const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string got;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-    got.append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the program died: status " << status;
+    return std::string(p.ended ? "1" : "0") + p.seen();
+  });
   ChildRun r;
   if (!got.empty()) r.ended = got[0] == '1', r.seen = got.substr(1);
   return r;
