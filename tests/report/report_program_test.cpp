@@ -34,7 +34,8 @@ TEST(ReportFromMainMenu, ScreenReportAsksZcThenEndsAtThePause) {
 }
 
 TEST(ReportFromMainMenu, ParallelPortThroughTheScriptToolAfterAnLpaRecall) {
-  const std::string dir = arven::test::makeTempDir("report-tool");
+  const arven::test::TempDir tmp("report-tool");
+  const std::string& dir = tmp.path();
   // The short form carries no feeder impedance: the report asks for it.
   arven::test::writeFile(dir + "/OLD.LPA", " 10 20 0.85 0.1 400 8 50 500 2.5\r\n");
   std::string screen;
@@ -78,7 +79,8 @@ std::string rowsOf(const ProgramRun& p) {
 // A port that stands for a device gets the report as it is written, not when the channel closes:
 // at the final pause the printer already has every line.
 TEST(ReportFromMainMenu, TheParallelPortHasTheReportBeforeTheFinalPause) {
-  const std::string dir = arven::test::makeTempDir("lpt-fifo");
+  const arven::test::TempDir tmp("lpt-fifo");
+  const std::string& dir = tmp.path();
   const std::string fifo = dir + "/lp0";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -115,7 +117,8 @@ TEST(ReportFromMainMenu, APrintServiceThatDoesNotAnswerIsToldAfterABoundedWait) 
   ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
   const std::string server = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
 
-  const std::string dir = arven::test::makeTempDir("cups-silent");
+  const arven::test::TempDir tmp("cups-silent");
+  const std::string& dir = tmp.path();
   // Only the tool's own environment names the service: nothing of the machine's is touched.
   ::setenv("CUPS_SERVER", server.c_str(), 1);
   std::string screen;

@@ -152,8 +152,8 @@ const Lines kAlpha = {"ALPHA =  0.0 Degrees"};
 // ---- the parallel port: every byte of the report ----
 
 struct ParallelPortReport : ReportFixture {
-  std::string dir = test::makeTempDir("report-lpt");
-  std::string port = dir + "/lpt1.out";
+  const test::TempDir tmp{"report-lpt"};
+  std::string port = tmp / "lpt1.out";
   std::string run() {
     session.lpt1Path = port;
     keys.keys.emplace_back("\r");  // the final pause
@@ -270,7 +270,7 @@ TEST_F(ParallelPortReport, MissingPortSaysSoInsteadOfComplete) {
   EXPECT_TRUE(session.design.HAVE_DESIGN);
 
   // A long path wraps on the screen; the message is whole once the rows are joined.
-  port = dir + "/no-such-dir/lpt1";
+  port = tmp / "no-such-dir/lpt1";
   run();
   std::string screen;
   for (const auto& row : rowsOf(keys.screens.back())) screen += row;
@@ -344,7 +344,8 @@ TEST_F(ReportFixture, ScreenReportInMetres) {
 
 TEST_F(ReportFixture, EstimateMessageGoesToTheScreenOnly) {
   session.design.SIGMA = 0.02f;
-  session.lpt1Path = test::makeTempDir("report-sigma") + "/lpt1";
+  const test::TempDir tmp("report-sigma");
+  session.lpt1Path = tmp / "lpt1";
   keys.keys.emplace_back("\r");
   writeReport(session.con, session.design, ReportSink::ParallelPort,
               {session.lpt1Path, session.printer});
@@ -440,7 +441,8 @@ TEST_F(ReportFixture, MenuKeysReachTheirDestinations) {
   printViewMenu(session);
   EXPECT_EQ(printer.documents.size(), 1u);
   // P: the parallel port.
-  session.lpt1Path = test::makeTempDir("report-menu") + "/lpt1";
+  const test::TempDir tmp("report-menu");
+  session.lpt1Path = tmp / "lpt1";
   for (const char* k : {"p", "\r"}) keys.keys.emplace_back(k);
   printViewMenu(session);
   EXPECT_EQ(test::readFile(session.lpt1Path).substr(0, 28), " \r\nCalculation of Design: \r\n");

@@ -45,14 +45,7 @@ ProgramRun& ProgramRun::run(std::string_view script) {
   return *this;
 }
 
-std::string makeTempDir(const std::string& tag) {
-  namespace fs = std::filesystem;
-  const fs::path base = fs::path(ARVEN_BINARY_DIR) / "test-tmp";
-  fs::create_directories(base);
-  std::string pattern = (base / (tag + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-  return pattern;
-}
+std::string buildTempArea() { return std::string(ARVEN_BINARY_DIR) + "/test-tmp"; }
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -89,8 +89,9 @@ struct ProgramRun {
 int runScriptTool(const std::string& dir, std::string_view script, std::string* screen = nullptr,
                   const std::string& extraArgs = "");
 
-// A fresh empty directory under the build's temporary area; removed by the caller if wanted.
-std::string makeTempDir(const std::string& tag);
+// Where the tests' temporary directories go: test-tmp in the build tree (kept for a look when a
+// test fails).
+std::string buildTempArea();
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

@@ -8,10 +8,12 @@
 
 namespace arven::test {
 
-TempDir::TempDir(const std::string& tag) : dir_(makeTempDir(tag)) {}
+TempDir::TempDir(const std::string& tag) : TempDir(tag, buildTempArea()) {}
 
 TempDir::TempDir(const std::string& tag, const std::filesystem::path& base)
     : dir_((base / (tag + "-XXXXXX")).string()) {
+  std::error_code ignored;
+  std::filesystem::create_directories(base, ignored);
   if (!::mkdtemp(dir_.data())) ADD_FAILURE() << "mkdtemp failed for " << dir_;
 }
 
