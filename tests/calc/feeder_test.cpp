@@ -293,7 +293,7 @@ TEST(FeederValues, TerminationWhenTheBoomOutgrowsHalfTheFrontElementAndTauIsLow)
 
 // Found by the key storm: the answer to "ENTER DESIRED ANTENNA INPUT IMPEDANCE:" was stored in
 // Zin as typed, so -1e39 left an infinite Zin in the design; it is asked again.
-TEST(FeederStormFindings, InfiniteInputImpedanceIsAskedAgain) {
+TEST(FeederFlow, InfiniteInputImpedanceIsAskedAgain) {
   arven::test::ProgramRun p;
   p.run(std::string(arven::test::kEnteredDesignScript) +
         "key c\nenter\nenter\nline -1e39\nline 50\nkey n\nenter\n");

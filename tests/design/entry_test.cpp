@@ -725,7 +725,7 @@ using arven::test::ProgramRun;
 
 // A boom just below the largest float: its spacings, added up as the calculation and the report
 // add them, would pass the largest float, so the entry refuses it and asks again.
-TEST(EntryStormFindings, BoomWhoseSpacingsOverflowIsRefused) {
+TEST(Dialogue, BoomWhoseSpacingsOverflowIsRefused) {
   ProgramRun p;
   p.run(
       "key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline n\nline n\nline 7\n"
@@ -740,7 +740,7 @@ TEST(EntryStormFindings, BoomWhoseSpacingsOverflowIsRefused) {
 // ran its fields together (" 14 30 0.8638487-0.1481321-600 8-127.4377 ...") and could not be
 // recalled; a zero boom gave a NaN input resistance in the report. The entry asks again (here:
 // -600 refused, 0 inches leads to feet, 0 feet refused, 50 feet).
-TEST(EntryStormFindings, BoomNotAboveZeroIsAskedAgain) {
+TEST(Dialogue, BoomNotAboveZeroIsAskedAgain) {
   ProgramRun p;
   p.run(
       "key n\nkey n\nkey d\nline 14\nline 30\nline 1.5\nline n\nline n\nline 8\n"
@@ -753,7 +753,7 @@ TEST(EntryStormFindings, BoomNotAboveZeroIsAskedAgain) {
 // refuses a file with SIGMA 0, so such a design, once saved, could not be recalled (storm seeds
 // 40000-47999, e.g. " 6 8 0.895826 0 2.942727e-044 6 7.006492e-045 1003.68 ..."). The entry
 // refuses such a boom (then 600 is the boom).
-TEST(EntryStormFindings, DesignTheEntryMakesReadsBackFromItsFile) {
+TEST(Dialogue, DesignTheEntryMakesReadsBackFromItsFile) {
   arven::test::TestConsole tc;
   arven::Design d;
   for (const char* typed : {"14", "30", "1.5", "n", "n", "8", "1e-44", "600", "", ""})

@@ -230,7 +230,7 @@ TEST(MainMenuKeyR, OpensTheRecallMenu) {
 
 // Found by the key storm: a recalled design with TAU 1 and SIGMA 0 showed "ALPHA =  nan Degrees"
 // on the review screen and kept the NaN in ALPHA; such a file is refused at recall.
-TEST(RecallStormFindings, DegenerateRecalledDesignKeepsAlphaFinite) {
+TEST(MainMenuKeyR, DegenerateRecalledDesignKeepsAlphaFinite) {
   const arven::test::InTempDir here("alpha");
   arven::test::writeFile("FLAT.LPD", " 14 30 1 0 600 12 0 320 1 1 1 100\r\n");
   arven::test::ProgramRun p;

@@ -136,7 +136,7 @@ TEST(ReportFromMainMenu, APrintServiceThatDoesNotAnswerIsToldAfterABoundedWait) 
 // that is not a finite number of zero or more gave an infinite or negative ZCHAR and a NaN input
 // resistance, and a negative ZCHAR saved runs into the field before it: the file could not be
 // recalled. Such an answer is asked again.
-TEST(ReportStormFindings, ReportAsksAgainForAnImpossibleFeederImpedance) {
+TEST(ReportFromMainMenu, ReportAsksAgainForAnImpossibleFeederImpedance) {
   arven::test::ProgramRun p;
   p.run(std::string(kEnteredDesignScript) +
         "key p\nkey v\nenter\nenter\nline 1e39\nline -5\nline 120\nenter\n");
