@@ -9,6 +9,8 @@ packages=(
   libplplot-dev plplot-driver-cairo
   clang libclang-rt-14-dev ccache lld
   librsvg2-bin gzip desktop-file-utils appstream lintian dpkg-dev man-db file
+  libnlopt-cxx-dev libcairo2-dev libpango1.0-dev libpaper-dev libpaper-utils libcli11-dev
+  e2fsprogs strace util-linux
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,31 @@
+#pragma once
+// The one way a finished text reaches the disk, for the program and for every tool: a whole file
+// or, for a set of outputs, every file or none. The bytes are made first by a pure builder; the
+// writer only decides how they replace what stands under the name (OutputFile does the work).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/error_or.hpp"
+
+namespace arven {
+
+struct FileText {
+  std::string path;
+  std::string bytes;
+};
+
+// Writes the file whole. On failure the message names the file and the system's reason, and
+// says which version stands under the name (the old file, or nothing when there was none).
+ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes);
+
+// Writes every file or none: each is made complete beside its target before any is put in
+// place. A failure names the file that failed and its reason.
+ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files);
+
+// Before long work: whether a file could be written under the name (its directory exists and
+// takes a new file, or the file itself is writable), and that it is none of the inputs (the
+// same file by device and inode, through any link). Nothing is created.
+ErrorOr<void> checkOutputPath(const std::string& path, const std::vector<std::string>& inputs = {});
+
+}  // namespace arven
