@@ -32,12 +32,14 @@ int main(int argc, char** argv) {
   arven::Console con(surface, keys, &*font);
   arven::Session session(con);
   arven::CupsPrinter printer;  // the system's default printer
-  // While the print service is waited for, the window stays painted.
-  printer.setWait(
-      {[&keys](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
-         return keys.waitUntil(done, deadline);
-       },
-       &arven::SdlKeySource::wake});
+  // While the print service or a port that takes no bytes is waited for, the window stays painted.
+  const arven::WindowWait wait{
+      [&keys](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+        return keys.waitUntil(done, deadline);
+      },
+      &arven::SdlKeySource::wake};
+  con.setWindowWait(wait);
+  printer.setWait({wait.wait, wait.wake});
   session.printer = &printer;
   return arven::runProgram(session);
 }

@@ -10,12 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace arven {
+#include "console/cp437.hpp"
 
-// The code page 437 code of a Unicode character that a key press can bring: printable ASCII
-// maps to itself, the accented letters, symbols, Greek letters and box drawing of 128-255 to
-// their codes. Control characters, DEL and characters the code page lacks give nothing.
-std::optional<std::uint8_t> cp437FromUnicode(char32_t ch);
+namespace arven {
 
 // The keys of one text-input event (UTF-8, possibly several characters), one key per character
 // in order; characters without a code page 437 code and malformed bytes are dropped.

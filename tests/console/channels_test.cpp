@@ -97,11 +97,6 @@ TEST_F(ChannelsTest, FailuresLeaveTheOldFileAndNoTemporary) {
   fs::create_directory("DIR.LPD");
   EXPECT_FALSE(ch.openForOutput(1, "DIR.LPD"));
   EXPECT_EQ(ch.lastError(1), "Is a directory");
-  // A directory standing where the temporary file goes.
-  fs::create_directory(arven::temporaryNameFor("KEEP.LPD"));
-  EXPECT_FALSE(ch.openForOutput(1, "KEEP.LPD"));
-  EXPECT_EQ(ch.lastError(1), "Is a directory");
-  fs::remove(arven::temporaryNameFor("KEEP.LPD"));
   // A directory that appears under the name while the file is written: the rename fails.
   ASSERT_TRUE(ch.openForOutput(1, "LATE.LPD"));
   ch.printLine(1, "text");

@@ -124,11 +124,9 @@ TEST_F(SaveMenu, WriteFailuresAreToldAndKeepTheOldFile) {
     const char* message;
   } cases[] = {
       {"BEAM", "BEAM.LPD/", "File BEAM.LPD was not written: Is a directory"},
-      {"KEEP", ".KEEP.LPD.tmp/", "File KEEP.LPD was not written: Is a directory"},
       {"nodir/BEAM", "", "File nodir/BEAM.LPD was not written: No such file or directory"},
   };
   arven::test::writeFile("KEEP.LPD", "old contents\r\n");
-  ASSERT_EQ(arven::temporaryNameFor("KEEP.LPD"), ".KEEP.LPD.tmp");
   for (const auto& c : cases) {
     if (*c.setUp) fs::create_directory(c.setUp);
     TestConsole t;

@@ -4,6 +4,7 @@
 
 #include "console/channels_file.hpp"
 #include "console/console.hpp"
+#include "console/cp437.hpp"
 
 namespace arven {
 
@@ -30,14 +31,15 @@ bool validChannel(int channel) { return channel >= 0 && channel < Channels::kCou
 }  // namespace
 
 std::string writeFailureMessage(const std::string& name, const std::string& reason) {
-  return "File " + name + " was not written: " + reason;
+  // The reason may name a file (where an old version is kept): shown in the window's characters.
+  return "File " + name + " was not written: " + fileNameForWindow(reason);
 }
 
 bool isBlankFileName(std::string_view typed) {
   return typed.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-Channels::Channels(Console& screen) : screen_(screen) {}
+Channels::Channels(Console& screen) : screen_(screen), stallLimit_(kDeviceStallLimit) {}
 // An output file still open here was never finished (its flow was cut short): it is dropped
 // rather than put in place half written.
 Channels::~Channels() = default;
@@ -52,6 +54,8 @@ bool Channels::openForOutput(int channel, const std::string& name) {
     slot->kind = Slot::Kind::Screen;
     return true;
   }
+  slot->out.setDeviceWait(screen_.windowWait());
+  slot->out.setDeviceStallLimit(stallLimit_);
   if (!slot->out.open(name)) {
     slot->error = slot->out.error();
     return false;

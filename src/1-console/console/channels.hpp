@@ -1,12 +1,13 @@
 #pragma once
 // Numbered channels: channel 0 is the screen; 1..254 are opened by name. "SCRN:" (any letter
 // case) is the screen again; any other name is a file (or a device such as the parallel port).
-// Files opened for output are written whole: the bytes go to a temporary file beside the target,
-// put in place when the channel is closed (a new file by rename, an existing one, which the user
-// must be allowed to write, by copying into it), so a failed write never replaces a good file.
-// A device or FIFO already standing under the name is written directly, a line at a time; a
-// missing name under /dev is never created. Input files are read whole when opened.
+// Files opened for output are written whole and put in place when the channel is closed, so a
+// failed write never replaces a good file (OutputFile says how). A device or FIFO already
+// standing under the name is written directly, a line at a time, waiting a bounded time while it
+// takes no bytes (the window stays painted); a missing name under /dev is never created. Input
+// files are read whole when opened.
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,12 +57,15 @@ class Channels {
   // The system's reason for a write to the open output channel that failed so far, or empty. A
   // device is written a line at a time, so its failure shows here before the channel closes.
   std::string writeError(int channel) const;
+  // How long a device may take no byte before its writes fail (15 s unless changed).
+  void setDeviceStallLimit(std::chrono::milliseconds limit) { stallLimit_ = limit; }
 
  private:
   struct Slot;
   Console& screen_;
   std::array<std::unique_ptr<Slot>, kCount> slots_;
   FieldSource empty_;
+  std::chrono::milliseconds stallLimit_;
 };
 
 // Directory listing of the current directory: plain files whose names match the wildcard

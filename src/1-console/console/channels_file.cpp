@@ -1,17 +1,19 @@
 #include "console/channels_file.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "console/file_steps.hpp"
 
 namespace arven {
+
+using file_steps::Temporary;
 
 namespace {
 
@@ -22,69 +24,89 @@ constexpr std::size_t kReadLimit = std::size_t{16} << 20;
 
 std::string reason(int err) { return std::strerror(err); }
 
-// The directory part of a name, "." when it has none.
-std::string directoryOf(const std::string& name) {
-  const auto slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
+std::string hex(unsigned long long v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%llx", v);
+  return buf;
 }
 
-// Writes everything, or returns the errno of the first failure. Neither a pipe whose reader went
-// away (SIGPIPE) nor a file-size limit (SIGXFSZ) may end the program: both signals are held back
-// while writing, so the write reports EPIPE or EFBIG instead, and a signal it raised is taken.
-int writeAll(int fd, const char* data, std::size_t size) {
-  sigset_t held, old;
-  sigemptyset(&held);
-  sigaddset(&held, SIGPIPE);
-  sigaddset(&held, SIGXFSZ);
-  pthread_sigmask(SIG_BLOCK, &held, &old);
-  int err = 0;
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  if (err == EPIPE || err == EFBIG) {
-    sigset_t pending;
-    sigpending(&pending);
-    for (const int sig : {SIGPIPE, SIGXFSZ}) {
-      if (sigismember(&old, sig) || !sigismember(&pending, sig)) continue;
-      sigset_t one;
-      sigemptyset(&one);
-      sigaddset(&one, sig);
-      const timespec now{0, 0};
-      sigtimedwait(&one, nullptr, &now);
-    }
-  }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  return err;
+// The backup's name holds the file's identity (device and inode), which writing in place keeps
+// and every hard link shares, and stays short whatever the file's own name.
+std::string backupBase(const struct stat& file) {
+  return ".arven-old-" + hex(file.st_dev) + "-" + hex(file.st_ino);
 }
 
-// Makes a rename durable; the data itself was synced before the rename.
-void syncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+std::string stateDirectory() {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
+    return std::string(state) + "/arven";
+  if (const char* home = std::getenv("HOME"); home && *home == '/')
+    return std::string(home) + "/.local/state/arven";
+  return {};
+}
+
+int makeDirectories(const std::string& dir) {
+  if (dir.empty()) return ENOENT;
+  for (std::size_t at = 1; at <= dir.size(); ++at) {
+    if (at != dir.size() && dir[at] != '/') continue;
+    if (::mkdir(dir.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  }
+  return 0;
+}
+
+bool sameContent(int fd, const std::string& path) {
+  std::string here, there;
+  const file_steps::UniqueFd other(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return other && file_steps::readAllAt(fd, here) == 0 &&
+         file_steps::readAllAt(other.get(), there) == 0 && here == there;
+}
+
+// A backup an earlier save left (it was cut short): its name, unless the file holds exactly its
+// bytes, in which case it is removed (nothing is lost with it).
+std::string leftoverBackup(int fd, const std::string& target, const struct stat& file) {
+  for (const std::string& path :
+       {backupNameBeside(target, file), backupNameInStateDirectory(file)}) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) continue;
+    if (sameContent(fd, path)) {
+      ::unlink(path.c_str());
+      continue;
+    }
+    return path;
+  }
+  return {};
+}
+
+std::string cutShortReason(const std::string& backup) {
+  return "an earlier save of it was cut short; its old version is kept whole in " + backup;
+}
+
+// Puts the old content back into a file written in place.
+int restore(int fd, const std::string& old) {
+  if (const int err = file_steps::writeAllAt(fd, old, 0)) return err;
+  if (::ftruncate(fd, static_cast<off_t>(old.size())) != 0) return errno;
+  if (::fsync(fd) != 0) return errno;
+  return 0;
 }
 
 }  // namespace
 
-std::string temporaryNameFor(const std::string& name) {
-  const auto slash = name.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  // Hidden, so the listing of design files never shows a file left by a power cut.
-  return dir + "." + base + ".tmp";
+std::string backupNameBeside(const std::string& target, const struct stat& file) {
+  const std::string dir = file_steps::directoryOf(target);
+  return (dir == "/" ? std::string() : dir) + "/" + backupBase(file);
 }
 
-bool OutputFile::fail(int err) {
-  error_ = reason(err);
+std::string backupNameInStateDirectory(const struct stat& file) {
+  const std::string dir = stateDirectory();
+  return dir.empty() ? std::string() : dir + "/" + backupBase(file);
+}
+
+OutputFile::OutputFile() = default;
+OutputFile::~OutputFile() { abandon(); }
+
+bool OutputFile::fail(int err) { return failWith(reason(err)); }
+
+bool OutputFile::failWith(std::string why) {
+  error_ = std::move(why);
   abandon();
   return false;
 }
@@ -93,138 +115,225 @@ bool OutputFile::open(const std::string& name) {
   abandon();
   error_.clear();
   writeErrno_ = 0;
+  existed_ = false;
   if (name.empty()) return fail(ENOENT);
+  if (const int err = file_steps::finalTarget(name, target_)) return fail(err);
 
-  target_ = name;
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-    if (!S_ISREG(st.st_mode)) {
-      // A device (the parallel port) or a FIFO: written directly. Not blocking in open, so a FIFO
-      // without a reader fails at once instead of hanging the program.
-      fd_ = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd_ < 0) return fail(errno);
-      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-      return true;
-    }
-    // Opened for writing now, through a symbolic link as the shell would: a file the user may
-    // not write is refused before anything is written (a rename would need only the directory's
-    // permission), and the same inode is overwritten later, so its links and owner stay.
-    targetFd_ = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (targetFd_ < 0) return fail(errno);
-    struct stat opened {};
-    if (::fstat(targetFd_, &opened) != 0) return fail(errno);
-    if (!S_ISREG(opened.st_mode)) return fail(EEXIST);  // swapped for something else meanwhile
-    // The temporary copy goes beside the file a symbolic link points at.
-    struct stat lst {};
-    if (::lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-      if (char* real = ::realpath(name.c_str(), nullptr)) {
-        target_ = real;
-        std::free(real);
-      }
-    }
-  } else if (errno != ENOENT) {
-    return fail(errno);
-  } else if (name.rfind("/dev/", 0) == 0) {
+  if (::stat(target_.c_str(), &st) != 0) {
+    if (errno != ENOENT) return fail(errno);
     // A missing device (no parallel port on this machine) is not made into a file.
-    return fail(ENOENT);
+    if (target_.rfind("/dev/", 0) == 0) return fail(ENOENT);
+    temp_ = std::make_unique<Temporary>();
+    if (const int err = file_steps::makeTemporary(file_steps::directoryOf(target_), 0666, *temp_))
+      return fail(err);
+    mode_ = Mode::Replace;
+    return true;
   }
+  existed_ = true;
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    // A device (the parallel port) or a FIFO: written directly. Not blocking, so a FIFO without
+    // a reader fails at once and a device that stops taking bytes is waited for with a bound.
+    targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (targetFd_ < 0) return fail(errno);
+    mode_ = Mode::Device;
+    return true;
+  }
+  // Opened for writing now, as the shell would: a file the user may not write is refused before
+  // anything is written (a rename would need only the directory's permission).
+  targetFd_ = ::open(target_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (targetFd_ < 0 && errno == EACCES)
+    targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (targetFd_ < 0) return fail(errno);
+  if (::fstat(targetFd_, &old_) != 0) return fail(errno);
+  if (!S_ISREG(old_.st_mode)) return fail(EEXIST);  // swapped for something else meanwhile
+  // A backup left by a save that was cut short is told now, unless that save is still going on.
+  if (::flock(targetFd_, LOCK_SH | LOCK_NB) == 0) {
+    const std::string left = leftoverBackup(targetFd_, target_, old_);
+    ::flock(targetFd_, LOCK_UN);
+    if (!left.empty()) return failWith(cutShortReason(left));
+  }
+  mode_ = old_.st_nlink == 1 && startReplacement(old_) ? Mode::Replace : Mode::InPlace;
+  return true;
+}
 
-  const std::string temp = temporaryNameFor(target_);
-  // Read back by commit() when it is copied into an existing file; private until then.
-  const mode_t tempMode = targetFd_ >= 0 ? 0600 : 0666;
-  fd_ = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, tempMode);
-  if (fd_ < 0) return fail(errno);  // temp_ still empty: nothing of ours to remove
-  temp_ = temp;
+bool OutputFile::startReplacement(const struct stat& old) {
+  auto temp = std::make_unique<Temporary>();
+  if (file_steps::makeTemporary(file_steps::directoryOf(target_), 0600, *temp) != 0) return false;
+  if (file_steps::copyMetadata(targetFd_, temp->fd.get(), old) != 0) return false;
+  temp_ = std::move(temp);
+  ::close(targetFd_);  // the replacement carries all that identified the old file
+  targetFd_ = -1;
   return true;
 }
 
 bool OutputFile::flush() {
   if (buffer_.empty() || writeErrno_) return writeErrno_ == 0;
-  writeErrno_ = writeAll(fd_, buffer_.data(), buffer_.size());
+  if (mode_ == Mode::Device)
+    writeErrno_ = writeToDevice(targetFd_, buffer_, stallLimit_, deviceWait_);
+  else if (mode_ == Mode::Replace)
+    writeErrno_ = file_steps::writeAll(temp_->fd.get(), buffer_.data(), buffer_.size());
+  else
+    return true;  // written in place as a whole by place()
   buffer_.clear();
   return writeErrno_ == 0;
 }
 
 void OutputFile::write(std::string_view bytes) {
-  if (fd_ < 0 || writeErrno_) return;
+  if (mode_ == Mode::Closed || writeErrno_) return;
   buffer_.append(bytes);
   // A device gets each line as it is finished: a printer prints while the report is written,
   // and a port that fails is found out before the report says it is done.
-  if (buffer_.size() >= kFlushSize || (temp_.empty() && buffer_.find('\n') != std::string::npos))
+  if (buffer_.size() >= kFlushSize ||
+      (mode_ == Mode::Device && buffer_.find('\n') != std::string::npos))
     flush();
 }
 
 std::string OutputFile::writeError() const {
+  if (writeErrno_ == ETIME && mode_ == Mode::Device) return deviceStallReason(stallLimit_);
   return writeErrno_ ? reason(writeErrno_) : std::string();
 }
 
-namespace {
-
-// Copies the finished temporary file over the start of the existing file and cuts it to length.
-// Not atomic: the file is partly new until the copy is done, so the complete temporary copy is
-// only removed after the file is synced. The room a longer file needs is claimed first, so a
-// full disk or a size limit refuses the copy before any old byte is overwritten.
-int copyInPlace(int from, int to) {
-  struct stat src {};
-  if (::fstat(from, &src) != 0) return errno;
-  if (src.st_size > 0 && ::fallocate(to, FALLOC_FL_KEEP_SIZE, 0, src.st_size) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS) {
-    return errno;
-  }
-  if (::lseek(from, 0, SEEK_SET) != 0) return errno;
-  off_t size = 0;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(from, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) break;
-    if (const int err = writeAll(to, chunk, static_cast<std::size_t>(n))) return err;
-    size += n;
-  }
-  if (::ftruncate(to, size) != 0) return errno;
-  if (::fsync(to) != 0) return errno;
-  return 0;
-}
-
-}  // namespace
-
-bool OutputFile::commit() {
-  if (fd_ < 0) {
+bool OutputFile::prepare() {
+  if (mode_ == Mode::Closed) {
     if (error_.empty()) error_ = reason(EBADF);
     return false;
   }
-  if (!flush()) return fail(writeErrno_);
-  if (!temp_.empty() && ::fsync(fd_) != 0) return fail(errno);
-  if (targetFd_ >= 0) {
-    if (const int err = copyInPlace(fd_, targetFd_)) return fail(err);
-    const int target = targetFd_;
-    targetFd_ = -1;
-    if (::close(target) != 0) return fail(errno);
-    abandon();  // the temporary copy has served
-    return true;
+  if (prepared_) return true;
+  if (!flush()) {
+    const std::string why = writeError();
+    return failWith(why);
   }
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) return fail(errno);
-  if (temp_.empty()) return true;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
-  temp_.clear();
-  syncDirectory(directoryOf(target_));
+  if (mode_ == Mode::Replace) {
+    if (::fsync(temp_->fd.get()) != 0) return fail(errno);
+    if (const int err = file_steps::nameTemporary(*temp_)) return fail(err);
+  } else if (mode_ == Mode::InPlace) {
+    if (!prepareInPlace()) return false;
+  }
+  prepared_ = true;
   return true;
 }
 
+// Everything short of touching the file: the turn among writers of it, the old content read
+// and kept whole in a synced backup, the room for the new content claimed where the file system
+// can.
+bool OutputFile::prepareInPlace() {
+  if (::flock(targetFd_, LOCK_EX) != 0) return fail(errno);
+  if (const std::string left = leftoverBackup(targetFd_, target_, old_); !left.empty())
+    return failWith(cutShortReason(left));
+  if (const int err = file_steps::readAllAt(targetFd_, oldContent_))
+    return fail(err == EBADF ? EACCES : err);  // a file the user may write but not read
+  Temporary copy;
+  std::string backup = backupNameBeside(target_, old_);
+  int err = file_steps::makeTemporary(file_steps::directoryOf(target_), 0600, copy);
+  if (err == EACCES || err == EPERM || err == EROFS) {
+    backup = backupNameInStateDirectory(old_);
+    err = backup.empty() ? err : makeDirectories(file_steps::directoryOf(backup));
+    if (!err) err = file_steps::makeTemporary(file_steps::directoryOf(backup), 0600, copy);
+  }
+  if (!err) err = file_steps::writeAll(copy.fd.get(), oldContent_.data(), oldContent_.size());
+  if (!err && ::fsync(copy.fd.get()) != 0) err = errno;
+  if (!err) err = file_steps::renameTemporary(copy, backup);
+  if (err) return fail(err);
+  backup_ = backup;
+  file_steps::syncDirectory(file_steps::directoryOf(backup_));
+  if (!buffer_.empty() &&
+      ::fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(buffer_.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    return fail(errno);
+  return true;
+}
+
+bool OutputFile::place(bool keepOld) {
+  keepOld_ = keepOld;
+  if (!prepare()) return false;
+  switch (mode_) {
+    case Mode::Device: {
+      const int fd = targetFd_;
+      targetFd_ = -1;
+      if (::close(fd) != 0) return fail(errno);
+      break;
+    }
+    case Mode::Replace: {
+      if (keepOld_ && old_.st_ino != 0) {
+        // The old file stays reachable under a hidden name until every file is in place.
+        if (const int err = file_steps::linkUnderFreshName(target_, oldLink_)) return fail(err);
+      }
+      if (const int err = file_steps::renameTemporary(*temp_, target_)) return fail(err);
+      placed_ = true;
+      file_steps::syncDirectory(file_steps::directoryOf(target_));
+      break;
+    }
+    case Mode::InPlace: {
+      placed_ = true;  // from here the file may be partly new: a failure puts the old back
+      int err = file_steps::writeAllAt(targetFd_, buffer_, 0);
+      if (!err && ::ftruncate(targetFd_, static_cast<off_t>(buffer_.size())) != 0) err = errno;
+      if (!err && ::fsync(targetFd_) != 0) err = errno;
+      if (err) return fail(err);
+      break;
+    }
+    case Mode::Closed:
+      break;
+  }
+  return true;
+}
+
+void OutputFile::finish() {
+  if (!oldLink_.empty()) ::unlink(oldLink_.c_str());
+  oldLink_.clear();
+  if (!backup_.empty()) {
+    ::unlink(backup_.c_str());
+    file_steps::syncDirectory(file_steps::directoryOf(backup_));
+  }
+  backup_.clear();
+  placed_ = false;
+  abandon();
+}
+
+bool OutputFile::commit() {
+  if (!place(false)) return false;
+  finish();
+  return true;
+}
+
+void OutputFile::undo() {
+  if (!placed_) return;
+  placed_ = false;
+  if (mode_ == Mode::Replace) {
+    if (!oldLink_.empty()) {
+      if (::rename(oldLink_.c_str(), target_.c_str()) == 0) oldLink_.clear();
+    } else {
+      ::unlink(target_.c_str());  // it was new
+    }
+    file_steps::syncDirectory(file_steps::directoryOf(target_));
+  } else if (mode_ == Mode::InPlace) {
+    if (const int err = restore(targetFd_, oldContent_)) {
+      error_ += "; putting its old content back failed too (" + reason(err) +
+                "): its old version is kept whole in " + backup_;
+      backup_.clear();  // kept: it is the only complete copy
+      return;
+    }
+  }
+}
+
 void OutputFile::abandon() {
-  if (fd_ >= 0) ::close(fd_);
-  if (targetFd_ >= 0) ::close(targetFd_);
-  if (!temp_.empty()) ::unlink(temp_.c_str());
-  fd_ = -1;
+  undo();
+  if (!backup_.empty()) {
+    ::unlink(backup_.c_str());
+    file_steps::syncDirectory(file_steps::directoryOf(backup_));
+  }
+  backup_.clear();
+  if (!oldLink_.empty()) ::unlink(oldLink_.c_str());
+  oldLink_.clear();
+  if (targetFd_ >= 0) ::close(targetFd_);  // also ends this writer's turn (flock)
   targetFd_ = -1;
-  temp_.clear();
+  temp_.reset();
+  mode_ = Mode::Closed;
+  prepared_ = false;
   buffer_.clear();
+  oldContent_.clear();
+  old_ = {};
 }
 
 bool readWholeFile(const std::string& name, std::string& text, std::string& error) {

@@ -1,57 +1,109 @@
 #pragma once
 // The file side of the channels: an output file written whole, and a text file read whole.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/device_write.hpp"
+#include "console/window_wait.hpp"
+
 namespace arven {
 
-// A file being written. It is first written whole to a temporary file beside it, so the old file
-// stays as it was until the new one is complete on disk. A new file is then renamed into place.
-// An existing file must be writable by the user (it is opened for writing at once, so a
-// protected file fails before anything is written) and is then overwritten in place from the
-// temporary copy: its inode, and so its hard links, owner, group and mode, stay what they were.
-// A device or FIFO that already stands under the name (the parallel port) is written directly,
-// a line at a time. Any failure is remembered as the system's reason; a failed or abandoned file
-// leaves no temporary file behind.
+namespace file_steps {
+struct Temporary;
+}
+
+// A file being written. Symbolic links are followed to the name the bytes finally go to (a
+// dangling link's target is created and the link stays). What stands there decides the way:
+// - nothing, or a plain file with one link whose owner, group, mode and extended attributes
+//   (ACLs included) this process can give a new file: the new file is made beside it, nameless
+//   or under a fresh hidden name, written, synced, given those attributes and renamed over the
+//   name in one step; the directory is synced. The old file stays whole until then.
+// - a file whose identity only writing into it keeps (several hard links, an owner this process
+//   cannot give, a directory the user may not write): the old content is first copied whole to a
+//   hidden backup (beside the file, or in the user's state directory) and synced; the new bytes
+//   are then written in place and synced, and only then is the backup removed. A failure puts
+//   the old content back; if even that fails, the backup stays and the message says where. A
+//   backup left by a crash is never removed unasked: saving that file again is refused, naming
+//   where the old version is, until the user has looked at it (unless the file already holds
+//   exactly the backup's bytes). Writers of one such file take turns (flock).
+// - a device or FIFO (the parallel port): written directly, a line at a time, with a bounded
+//   wait while it takes no bytes.
+// Any failure is remembered with the system's reason.
 class OutputFile {
  public:
-  OutputFile() = default;
-  ~OutputFile() { abandon(); }
+  OutputFile();
+  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   // False (with error()) when the file cannot be started: a missing directory, a directory
-  // under the name or under the temporary name, no permission.
+  // under the name, a file the user may not write, an earlier save of it cut short.
   bool open(const std::string& name);
   // Bytes exactly as given. A failure is remembered and reported by commit() (and at once by
   // writeError()).
   void write(std::string_view bytes);
-  // The system's reason for a write that failed so far; empty while all went well.
+  // The reason for a write that failed so far; empty while all went well.
   std::string writeError() const;
-  // Flushes, syncs and renames into place. False (with error()) when anything failed; the old
-  // file is then untouched and the temporary file removed.
+  // Puts the file in place. False (with error()) when anything failed; the old file then stands
+  // whole under the name (error() says where it is kept when it could not be put back).
   bool commit();
   // Drops everything written; the old file stays as it was.
   void abandon();
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return mode_ != Mode::Closed; }
   const std::string& error() const { return error_; }
 
- private:
-  bool flush();
-  bool fail(int err);
+  // For a device: how a wait for it keeps the window painted, and how long it may take nothing.
+  void setDeviceWait(WindowWait wait) { deviceWait_ = std::move(wait); }
+  void setDeviceStallLimit(std::chrono::milliseconds limit) { stallLimit_ = limit; }
 
-  std::string target_;
-  std::string temp_;   // empty when writing a device directly
-  int targetFd_ = -1;  // an existing file, overwritten in place by commit()
+  // The steps of commit(), for writing several files all or nothing. prepare() makes the file
+  // complete and synced beside its target (for a file written in place: its old content kept
+  // whole in a synced backup, nothing of the file touched yet). place() puts it in place; with
+  // keepOld, what it replaced stays reachable until finish(), so that undo() can put it back.
+  // finish() ends the file; undo() after place() puts the old file (or no file) back.
+  bool prepare();
+  bool place(bool keepOld = false);
+  void finish();
+  void undo();
+  // Whether a file stood under the name when it was opened.
+  bool replacesOldFile() const { return existed_; }
+
+ private:
+  enum class Mode { Closed, Device, Replace, InPlace };
+  bool fail(int err);
+  bool failWith(std::string reason);
+  bool flush();
+  bool startReplacement(const struct stat& old);
+  bool prepareInPlace();
+
+  Mode mode_ = Mode::Closed;
+  std::string target_;  // the name the bytes go to, links followed
+  std::unique_ptr<file_steps::Temporary> temp_;
+  int targetFd_ = -1;  // the existing file (Replace: for its attributes; InPlace: written)
+  struct stat old_ {};
+  bool prepared_ = false;
+  bool placed_ = false;   // put in place, not yet finished
+  bool keepOld_ = false;  // place() keeps the replaced file under oldLink_
+  bool existed_ = false;
+  std::string oldContent_;  // InPlace: the file's content before, for putting back
+  std::string backup_;      // InPlace: the synced copy of oldContent_ while the file is written
+  std::string oldLink_;     // Replace with keepOld: the replaced file's hidden name
   std::string buffer_;
   std::string error_;
-  int fd_ = -1;
   int writeErrno_ = 0;
+  WindowWait deviceWait_;
+  std::chrono::milliseconds stallLimit_ = kDeviceStallLimit;
 };
 
-// The temporary file that stands beside a file while it is being written.
-std::string temporaryNameFor(const std::string& name);
+// Where a file written in place keeps its old content while it is written: a hidden name beside
+// it, or in the user's state directory when its own directory takes no new file.
+std::string backupNameBeside(const std::string& target, const struct stat& file);
+std::string backupNameInStateDirectory(const struct stat& file);
 
 // Reads the whole file. False with the system's reason in error when it cannot be read.
 bool readWholeFile(const std::string& name, std::string& text, std::string& error);

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/keys.hpp"
 #include "console/surface.hpp"
+#include "console/window_wait.hpp"
 
 namespace arven {
 
@@ -30,6 +32,9 @@ class Console {
   std::string inkey() { return keys_.pollKey(); }
   std::string waitKey() { return keys_.waitKey(); }
   void beep() { keys_.beep(); }
+  // How a wait for a device keeps the window painted; empty without a window.
+  void setWindowWait(WindowWait wait) { wait_ = std::move(wait); }
+  const WindowWait& windowWait() const { return wait_; }
 
   // Input prompts: print the prompt (and "? " when asked), edit a line, go to the next line,
   // return one field of the typed line.
@@ -63,6 +68,7 @@ class Console {
   std::uint8_t fg_ = 15, bg_ = 9;
   int row_ = 1, col_ = 1;
   bool pendingWrap_ = false;
+  WindowWait wait_;
 };
 
 // Pixel position of a drawing coordinate: half away from zero (2.5 -> 3, -2.5 -> -3).

@@ -8,61 +8,75 @@
 #include <memory>
 
 #include "console/channels_file.hpp"
+#include "console/file_steps.hpp"
 
 namespace arven {
 
 namespace {
 
-Error cannotWrite(const std::string& path, const std::string& reason) {
-  return Error{"cannot write " + path + ": " + reason};
+// What stands under the name after a failure: the old file, or nothing.
+std::string survivor(const OutputFile& out, const std::string& path) {
+  return out.replacesOldFile() ? "the old " + path + " is unchanged"
+                               : "nothing was written under that name";
 }
 
-std::string directoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+Error cannotWrite(const std::string& path, const std::string& reason) {
+  return Error{"cannot write " + path + ": " + reason};
 }
 
 }  // namespace
 
 ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes) {
-  return writeAllOrNothing({FileText{path, std::string(bytes)}});
+  OutputFile out;
+  if (!out.open(path)) return cannotWrite(path, out.error() + "; " + survivor(out, path));
+  out.write(bytes);
+  if (!out.commit()) return cannotWrite(path, out.error() + "; " + survivor(out, path));
+  return {};
 }
 
+// Every file is made complete and synced first; files written in place keep a synced backup.
+// Only then are they put in place, each keeping what it replaced until all are in, so a failure
+// of any puts back every one before it.
 ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files) {
-  std::vector<std::unique_ptr<OutputFile>> open;
-  for (const auto& file : files) {
-    auto out = std::make_unique<OutputFile>();
-    if (!out->open(file.path)) return cannotWrite(file.path, out->error());
-    out->write(file.bytes);
-    if (!out->writeError().empty()) return cannotWrite(file.path, out->writeError());
-    open.push_back(std::move(out));
+  if (files.size() == 1) return writeWholeFile(files[0].path, files[0].bytes);
+  std::vector<std::unique_ptr<OutputFile>> outs;
+  const auto refuse = [&](std::size_t i, const std::string& reason) {
+    for (auto& out : outs) out->undo();
+    return cannotWrite(files[i].path, reason + "; " + survivor(*outs[i], files[i].path) +
+                                          "; no other output was replaced");
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    outs.push_back(std::make_unique<OutputFile>());
+    OutputFile& out = *outs.back();
+    if (!out.open(files[i].path)) return refuse(i, out.error());
+    out.write(files[i].bytes);
+    if (!out.prepare()) return refuse(i, out.error());
   }
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    if (!open[i]->commit()) return cannotWrite(files[i].path, open[i]->error());
-  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (!outs[i]->place(true)) return refuse(i, outs[i]->error());
+  for (auto& out : outs) out->finish();
   return {};
 }
 
 ErrorOr<void> checkOutputPath(const std::string& path, const std::vector<std::string>& inputs) {
   if (path.empty()) return Error{"an output file name is empty"};
-  struct stat target {};
-  if (::stat(path.c_str(), &target) == 0) {
-    if (S_ISDIR(target.st_mode)) return cannotWrite(path, std::strerror(EISDIR));
+  std::string target;
+  if (const int err = file_steps::finalTarget(path, target))
+    return cannotWrite(path, std::strerror(err));
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return cannotWrite(path, std::strerror(EISDIR));
     for (const auto& input : inputs) {
       struct stat in {};
-      if (::stat(input.c_str(), &in) == 0 && in.st_dev == target.st_dev &&
-          in.st_ino == target.st_ino) {
+      if (::stat(input.c_str(), &in) == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino)
         return cannotWrite(path, "it is the input file " + input);
-      }
     }
-    if (::access(path.c_str(), W_OK) != 0) return cannotWrite(path, std::strerror(errno));
+    if (::access(target.c_str(), W_OK) != 0) return cannotWrite(path, std::strerror(errno));
     return {};
   }
   if (errno != ENOENT) return cannotWrite(path, std::strerror(errno));
-  if (::access(directoryOf(path).c_str(), W_OK | X_OK) != 0) {
+  if (::access(file_steps::directoryOf(target).c_str(), W_OK | X_OK) != 0)
     return cannotWrite(path, std::strerror(errno));
-  }
   return {};
 }
 

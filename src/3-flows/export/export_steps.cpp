@@ -1,6 +1,7 @@
 #include "export/export_steps.hpp"
 
 #include "calc/feeder.hpp"
+#include "console/cp437.hpp"
 #include "console/prompts.hpp"
 
 namespace arven {
@@ -17,7 +18,8 @@ std::optional<std::string> startModelFile(Console& con, Channels& channels, std:
   const std::string typed = con.inputText(namePrompt);
   std::string fileName = typed + std::string(extension);
   const bool blank = isBlankFileName(typed);
-  if (!blank && channels.openForOutput(kModelChannel, fileName)) return fileName;
+  // Typed in the window's character set, written as the system's (UTF-8); told as typed.
+  if (!blank && channels.openForOutput(kModelChannel, fileNameFromTyped(fileName))) return fileName;
   con.printLine(blank ? std::string(kNoFileNameMessage)
                       : writeFailureMessage(fileName, channels.lastError(kModelChannel)));
   con.printLine(" ");

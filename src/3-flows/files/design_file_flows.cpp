@@ -2,6 +2,7 @@
 
 #include "calc/calculated_values.hpp"
 #include "console/channels.hpp"
+#include "console/cp437.hpp"
 #include "console/directory_listing.hpp"
 #include "console/prompts.hpp"
 #include "design/review.hpp"
@@ -35,7 +36,8 @@ void writeDesignFile(Console& con, const Design& design, bool longForm) {
 
   Channels channels(con);
   const bool blank = isBlankFileName(typed);
-  bool written = !blank && channels.openForOutput(kFileChannel, fileName);
+  // Typed in the window's character set, written as the system's (UTF-8); told as typed.
+  bool written = !blank && channels.openForOutput(kFileChannel, fileNameFromTyped(fileName));
   if (written) {
     channels.print(kFileChannel, designFileText(design, longForm));
     written = channels.closeChannel(kFileChannel);
@@ -57,7 +59,7 @@ void readDesignFile(Console& con, Design& design, bool longForm) {
   // The first result is printed before it is tested: an empty line when nothing matches.
   std::string listed = findFirstFile(longForm ? "*.lpd" : "*.lpa");
   do {
-    con.printLine(listed);
+    con.printLine(fileNameForWindow(listed));
     listed = findNextFile();
   } while (!listed.empty());
   con.printLine(longForm ? "No more LPD files found" : "No more LPA files found");
@@ -70,7 +72,7 @@ void readDesignFile(Console& con, Design& design, bool longForm) {
 
   // Designs from older systems often carry lower-case extensions.
   Channels channels(con);
-  if (!channels.openForInput(kFileChannel, nameIgnoringCase(fileName))) {
+  if (!channels.openForInput(kFileChannel, nameIgnoringCase(fileNameFromTyped(fileName)))) {
     refuseRecall(con, fileName, channels.lastError(kFileChannel));
     return;
   }

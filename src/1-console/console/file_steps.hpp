@@ -1,0 +1,75 @@
+#pragma once
+// The system steps the file writer is made of, each returning 0 or the errno of its failure.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace arven::file_steps {
+
+// A file descriptor closed when it goes out of scope.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// The directory part of a name, "." when it has none.
+std::string directoryOf(const std::string& name);
+
+// The name the bytes finally go to: symbolic links followed, a dangling one to the missing
+// name it points at (which is then created, as the shell would, and the link stays).
+int finalTarget(const std::string& name, std::string& target);
+
+// A new empty file in dir that no other process can meet: nameless (O_TMPFILE) where the file
+// system allows, otherwise under a fresh hidden name of fixed short length made with O_EXCL, so
+// no stale temporary (another user's, or one a crash left) stands in the way and no legal name
+// grows too long.
+struct Temporary {
+  UniqueFd fd;
+  std::string dir;
+  std::string name;  // empty while nameless
+  ~Temporary();      // a temporary never put in place is removed
+};
+int makeTemporary(const std::string& dir, mode_t mode, Temporary& temp);
+// Gives a nameless temporary a fresh hidden name (for the rename that puts it in place).
+int nameTemporary(Temporary& temp);
+// Puts the temporary in place under name, replacing what stands there in one step.
+int renameTemporary(Temporary& temp, const std::string& name);
+
+// A second name for an existing file: a fresh hidden one in its directory.
+int linkUnderFreshName(const std::string& existing, std::string& name);
+
+// Owner, group, extended attributes (ACLs included) and mode of the file `from` given to `to`.
+int copyMetadata(int from, int to, const struct stat& st);
+
+// Writes everything. A pipe without reader or a size limit reports EPIPE or EFBIG instead of
+// raising a signal that would end the program. written (when given) counts the bytes taken, for
+// a device opened O_NONBLOCK that stops with EAGAIN part way.
+int writeAll(int fd, const char* data, std::size_t size, std::size_t* written = nullptr);
+int writeAllAt(int fd, std::string_view bytes, off_t offset);
+int readAllAt(int fd, std::string& bytes);
+
+// Makes a rename or unlink in the directory durable; the data itself was synced before.
+void syncDirectory(const std::string& dir);
+
+}  // namespace arven::file_steps
