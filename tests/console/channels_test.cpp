@@ -8,8 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "console/channels_file.hpp"
 #include "console/directory_listing.hpp"
@@ -162,6 +167,59 @@ TEST_F(ChannelsTest, FifoIsWrittenDirectly) {
   EXPECT_EQ(ch.lastError(3), "No such file or directory");
   EXPECT_FALSE(fs::exists("/dev/arven-no-such-port"));
   EXPECT_FALSE(fs::exists("/dev/.arven-no-such-port.tmp"));
+}
+
+// A port that stops taking bytes (a printer out of paper; here a FIFO whose reader stopped
+// reading) is waited for a bounded time, the window kept painted meanwhile, and its writes then
+// fail with the reason. A reader that only pauses loses nothing.
+TEST_F(ChannelsTest, PortThatStopsTakingBytesIsGivenUpAfterABoundedWait) {
+  struct Window {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int waits = 0;
+  } window;
+  tc.con.setWindowWait(
+      {[&](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+         std::unique_lock lock(window.mutex);
+         ++window.waits;
+         return window.changed.wait_until(lock, deadline, done);
+       },
+       [&] {
+         std::lock_guard lock(window.mutex);
+         window.changed.notify_all();
+       }});
+  Channels port(tc.con);
+  port.setDeviceStallLimit(std::chrono::seconds(1));
+  ASSERT_EQ(::mkfifo("lpt", 0600), 0);
+  const std::string line(79, 'R');
+
+  const int stuck = ::open("lpt", O_RDONLY | O_NONBLOCK);
+  ASSERT_TRUE(port.openForOutput(3, "lpt"));
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 2000 && port.writeError(3).empty(); ++i) port.printLine(3, line);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(port.writeError(3), "it took no bytes for 1 second");
+  EXPECT_FALSE(port.closeChannel(3));
+  EXPECT_EQ(port.lastError(3), "it took no bytes for 1 second");
+  EXPECT_GE(waited, std::chrono::seconds(1));
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  EXPECT_GE(window.waits, 1) << "the window was kept painted";
+  ::close(stuck);
+
+  const int slow = ::open("lpt", O_RDONLY | O_NONBLOCK);
+  std::string got;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::fcntl(slow, F_SETFL, 0);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(slow, buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
+  });
+  ASSERT_TRUE(port.openForOutput(3, "lpt"));
+  for (int i = 0; i < 2000; ++i) port.printLine(3, line);
+  EXPECT_TRUE(port.closeChannel(3)) << port.lastError(3);
+  reader.join();
+  ::close(slow);
+  EXPECT_EQ(got.size(), 2000 * (line.size() + 2));
 }
 
 TEST_F(ChannelsTest, InputReadsTextFields) {

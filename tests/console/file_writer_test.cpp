@@ -25,8 +25,8 @@
 
 namespace fs = std::filesystem;
 using arven::OutputFile;
-using arven::test::InTempDir;
 using arven::test::inChild;
+using arven::test::InTempDir;
 using arven::test::readFile;
 using arven::test::writeFile;
 
@@ -72,9 +72,9 @@ std::string aclValue() {
   const auto put16 = [&](std::uint16_t x) { v.append(reinterpret_cast<const char*>(&x), 2); };
   const auto put32 = [&](std::uint32_t x) { v.append(reinterpret_cast<const char*>(&x), 4); };
   put32(2);
-  for (const auto& [tag, perm, id] : {std::tuple{1, 6, 0xFFFFFFFFu}, std::tuple{2, 4, 4321u},
-                                      std::tuple{4, 4, 0xFFFFFFFFu}, std::tuple{0x10, 4, 0xFFFFFFFFu},
-                                      std::tuple{0x20, 0, 0xFFFFFFFFu}}) {
+  for (const auto& [tag, perm, id] :
+       {std::tuple{1, 6, 0xFFFFFFFFu}, std::tuple{2, 4, 4321u}, std::tuple{4, 4, 0xFFFFFFFFu},
+        std::tuple{0x10, 4, 0xFFFFFFFFu}, std::tuple{0x20, 0, 0xFFFFFFFFu}}) {
     put16(static_cast<std::uint16_t>(tag));
     put16(static_cast<std::uint16_t>(perm));
     put32(id);
@@ -305,8 +305,8 @@ void race(const std::string& name) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " round " << round;
     }
     const std::string now = readFile(name);
-    ASSERT_TRUE(now == a || now == b) << name << " round " << round << ": mixed, "
-                                      << now.size() << " bytes";
+    ASSERT_TRUE(now == a || now == b)
+        << name << " round " << round << ": mixed, " << now.size() << " bytes";
   }
 }
 
@@ -360,9 +360,9 @@ TEST(FileWriter, KilledAtAnyMomentLeavesOldOrNewWhole) {
           continue;
         }
         ++cutShort;
-        EXPECT_EQ(save("K.NEC", "x"),
-                  "an earlier save of it was cut short; its old version is kept whole in " +
-                      backup);
+        EXPECT_EQ(
+            save("K.NEC", "x"),
+            "an earlier save of it was cut short; its old version is kept whole in " + backup);
         fs::remove(backup);
         continue;
       }

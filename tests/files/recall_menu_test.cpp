@@ -126,6 +126,40 @@ TEST_F(RecallMenu, ListsDesignFilesOfTheForm) {
   EXPECT_EQ(tc.row(4), "No more LPD files found");
 }
 
+// Names are typed in the window's character set (code page 437: u-umlaut is byte 0x81) and are
+// UTF-8 on disk, as every other program writes them; the listing shows UTF-8 names in the
+// window's characters, '?' for one it lacks, and a typed name finds its UTF-8 file.
+TEST_F(RecallMenu, NamesBeyondAsciiAreUtf8OnDisk) {
+  session.design = exampleDesign();
+  tc.key("d").line("M\x81ller").line("");
+  ASSERT_TRUE(runFlow([&] { arven::saveMenu(session); }));
+  EXPECT_EQ(tc.row(5),
+            "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   "
+            "M\x81ller.LPD");
+  EXPECT_EQ(readFile("M\xC3\xBCller.LPD"), kLongLine);
+  EXPECT_FALSE(fs::exists("M\x81ller.LPD"));
+  writeFile(
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA.LPD",
+      kLongLine);                                      // Lodz with its Polish letters
+  writeFile("\xC3\x85ngstr\xC3\xB6m.lpd", kLongLine);  // made by another program
+
+  session.design = arven::Design{};
+  // Stopped at the pause, to see the listing before the review screen clears it.
+  tc.key("d").line("\x8Fngstr\x94m");
+  ASSERT_FALSE(runFlow([&] { arven::recallMenu(session); }));
+  std::vector<std::string> listed = {tc.row(1), tc.row(2), tc.row(3)};
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"?\xA2"
+                                              "d?.LPD",
+                                              "M\x81ller.LPD", "\x8Fngstr\x94m.lpd"}));
+  EXPECT_EQ(tc.row(4), "No more LPD files found");
+  EXPECT_EQ(tc.row(8), "\x8Fngstr\x94m.LPD");
+  EXPECT_EQ(tc.row(9), "Finished recalling parameters.");
+  EXPECT_EQ(session.design.TITLE, "\x8Fngstr\x94m");
+  EXPECT_EQ(session.design.L[1], 320.0f);
+}
+
 TEST_F(RecallMenu, EmptyListingShowsAnEmptyLine) {
   writeFile("ONE.LPD", kLongLine);
   session.LPD_FORM = true;  // the short form is recalled whatever the save form is

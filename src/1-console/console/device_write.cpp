@@ -69,7 +69,8 @@ int writeToDevice(int fd, std::string_view bytes, std::chrono::milliseconds stal
 
 std::string deviceStallReason(std::chrono::milliseconds stallLimit) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(stallLimit).count();
-  return "it took no bytes for " + std::to_string(seconds) + " seconds";
+  return "it took no bytes for " + std::to_string(seconds) +
+         (seconds == 1 ? " second" : " seconds");
 }
 
 }  // namespace arven
