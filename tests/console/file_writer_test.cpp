@@ -245,8 +245,9 @@ TEST(FileWriter, BackupOfASaveCutShortIsToldNotRemoved) {
   ASSERT_EQ(::stat("D.NEC", &st), 0);
   const std::string backup = arven::backupNameBeside("D.NEC", st);
   writeFile(backup, "the old deck, whole\r\n");
-  EXPECT_EQ(save("D.NEC", "another\r\n"),
-            "an earlier save of it was cut short; its old version is kept whole in " + backup);
+  EXPECT_EQ(
+      save("D.NEC", "another\r\n"),
+      "an earlier save of it did not end cleanly; its old version is kept whole in " + backup);
   EXPECT_EQ(readFile(backup), "the old deck, whole\r\n");
   EXPECT_EQ(readFile("D.NEC"), "new deck, cut sh");
   writeFile(backup, "new deck, cut sh");
@@ -360,9 +361,9 @@ TEST(FileWriter, KilledAtAnyMomentLeavesOldOrNewWhole) {
           continue;
         }
         ++cutShort;
-        EXPECT_EQ(
-            save("K.NEC", "x"),
-            "an earlier save of it was cut short; its old version is kept whole in " + backup);
+        EXPECT_EQ(save("K.NEC", "x"),
+                  "an earlier save of it did not end cleanly; its old version is kept whole in " +
+                      backup);
         fs::remove(backup);
         continue;
       }

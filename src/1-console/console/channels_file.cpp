@@ -77,7 +77,7 @@ std::string leftoverBackup(int fd, const std::string& target, const struct stat&
 }
 
 std::string cutShortReason(const std::string& backup) {
-  return "an earlier save of it was cut short; its old version is kept whole in " + backup;
+  return "an earlier save of it did not end cleanly; its old version is kept whole in " + backup;
 }
 
 // Puts the old content back into a file written in place.
