@@ -19,8 +19,11 @@ struct FileText {
 // says which version stands under the name (the old file, or nothing when there was none).
 ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes);
 
-// Writes every file or none: each is made complete beside its target before any is put in
-// place. A failure names the file that failed and its reason.
+// Writes every file or none: each is made complete and synced beside its target (a file written
+// in place: its old content in a synced backup) before any is put in place, and each keeps what
+// it replaced until all are in, so a failure puts back every one already placed. A failure names
+// the file that failed, the system's reason and what stands under its name, and says that no
+// other output was replaced.
 ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files);
 
 // Before long work: whether a file could be written under the name (its directory exists and
