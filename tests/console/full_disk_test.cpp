@@ -63,34 +63,45 @@ std::string save(const std::string& name, const std::string& bytes) {
 
 }  // namespace
 
-// 10-12 KiB free, an old deck under the name, a new deck far larger: the save fails with the
-// reason and the old deck stays whole, for a plain file (replaced) and a hard-linked one
-// (written in place, then put back).
+// 11 KiB free and a 1 KB old deck under the name. A 7 KB deck fits: saved whole (the new file
+// and the old one both fit until the old is let go). A 60 KB deck does not: the save fails with
+// the reason and the old deck stays whole. Both for a plain file (replaced) and a hard-linked
+// one (written in place behind a backup, the old content put back on failure).
 TEST(FullDisk, WithoutFallocateTheOldFileStaysWhole) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount an ext2 image (CI runs as root)";
   const arven::test::TempDir dir("full-ext2");
-  const std::string old = deck('o', 3000), fresh = deck('n', 60000);
+  const std::string old = deck('o', 1000);
   const std::string said = arven::test::inChild([&]() -> std::string {
     if (const std::string why = mountSmallExt2(dir.path()); !why.empty()) return "skip: " + why;
     std::string report;
     for (const bool linked : {false, true}) {
-      writeFile("keep.NEC", old);
-      if (linked) fs::create_hard_link("keep.NEC", "keep-too.NEC");
-      fillLeaving(11 * 1024);
-      report += save("keep.NEC", fresh) + "|";
-      report += readFile("keep.NEC") == old ? "old whole|" : "old lost|";
-      std::set<std::string> names;
-      for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename());
-      const std::set<std::string> want =
-          linked ? std::set<std::string>{"filler", "keep.NEC", "keep-too.NEC", "lost+found"}
-                 : std::set<std::string>{"filler", "keep.NEC", "lost+found"};
-      report += names == want ? "nothing left over\n" : "left over\n";
-      fs::remove("filler");
+      for (const std::size_t size : {7000u, 60000u}) {
+        const std::string fresh = deck('n', size);
+        writeFile("keep.NEC", old);
+        if (linked) fs::create_hard_link("keep.NEC", "keep-too.NEC");
+        fillLeaving(11 * 1024);
+        const std::string error = save("keep.NEC", fresh);
+        const std::string now = readFile("keep.NEC");
+        report += (error.empty() ? "saved" : error) + "|" +
+                  (now == old     ? "old whole"
+                   : now == fresh ? "new whole"
+                                  : "lost") +
+                  "|";
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename());
+        std::set<std::string> want = {"filler", "keep.NEC", "lost+found"};
+        if (linked) want.insert("keep-too.NEC");
+        report += names == want ? "nothing left over\n" : "left over\n";
+        fs::remove("filler");
+        fs::remove("keep-too.NEC");
+      }
     }
     return report;
   });
   if (said.rfind("skip: ", 0) == 0) GTEST_SKIP() << said;
   EXPECT_EQ(said,
+            "saved|new whole|nothing left over\n"
             "No space left on device|old whole|nothing left over\n"
+            "saved|new whole|nothing left over\n"
             "No space left on device|old whole|nothing left over\n");
 }

@@ -82,10 +82,9 @@ class WriterFaults : public ::testing::TestWithParam<Fixture> {
 // Every step of the writer, for both ways of writing (calls the program makes before it, at its
 // start, are counted in when=).
 const char* const kSteps[] = {
-    "write:when=1",  "write:when=2",     "fsync:when=1",      "fsync:when=2",
-    "fsync:when=3",  "linkat:when=1",    "rename:when=1",     "fchmod:when=1",
-    "flock:when=2",  "fallocate:when=1", "ftruncate:when=1",  "flistxattr:when=1",
-    "lseek:when=1",  "unlink:when=1",    "getrandom:when=2"};
+    "write:when=1",     "write:when=2",      "fsync:when=1",  "fsync:when=2",  "fsync:when=3",
+    "linkat:when=1",    "rename:when=1",     "fchmod:when=1", "flock:when=2",  "fallocate:when=1",
+    "ftruncate:when=1", "flistxattr:when=1", "lseek:when=1",  "unlink:when=1", "getrandom:when=2"};
 
 TEST_P(WriterFaults, AFailingStepKeepsTheOldFileAndIsTold) {
   const arven::test::TempDir dir("faults-error");
@@ -93,8 +92,7 @@ TEST_P(WriterFaults, AFailingStepKeepsTheOldFileAndIsTold) {
   for (const char* step : kSteps) {
     SCOPED_TRACE(step);
     prepare(dir);
-    const std::string screen =
-        unwrapped(runSave(dir.path(), std::string(step) + ":error=EIO"));
+    const std::string screen = unwrapped(runSave(dir.path(), std::string(step) + ":error=EIO"));
     const std::string now = readFile(dir / "keep.LPD");
     ASSERT_TRUE(now == kOld || now == fresh_) << "neither old nor new: " << now;
     if (screen.find("File keep.LPD was not written: ") != std::string::npos) {
@@ -139,10 +137,11 @@ TEST_P(WriterFaults, AKillAtAnyStepLeavesOldOrNewWhole) {
     if (now == kOld) {
       EXPECT_NE(next.find("saved to:   keep.LPD"), std::string::npos) << next;
     } else {
-      EXPECT_NE(next.find("File keep.LPD was not written: an earlier save of it did not end cleanly; "
-                          "its old version is kept whole in ./" +
-                          fs::path(backup).filename().string()),
-                std::string::npos)
+      EXPECT_NE(
+          next.find("File keep.LPD was not written: an earlier save of it did not end cleanly; "
+                    "its old version is kept whole in ./" +
+                    fs::path(backup).filename().string()),
+          std::string::npos)
           << next;
       fs::remove(backup);
     }
