@@ -157,6 +157,12 @@ TEST_F(RecallMenu, NamesBeyondAsciiAreUtf8OnDisk) {
   EXPECT_EQ(tc.row(8), "\x8Fngstr\x94m.LPD");
   EXPECT_EQ(tc.row(9), "Finished recalling parameters.");
   EXPECT_EQ(session.design.TITLE, "\x8Fngstr\x94m");
+
+  // A file older versions saved under the window's own bytes is still found by its name.
+  fs::rename("M\xC3\xBCller.LPD", "M\x81ller.LPD");
+  session.design = arven::Design{};
+  ASSERT_TRUE(recall("d", "M\x81ller"));
+  EXPECT_EQ(session.design.L[1], 320.0f);
   EXPECT_EQ(session.design.L[1], 320.0f);
 }
 

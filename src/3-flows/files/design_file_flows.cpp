@@ -1,5 +1,7 @@
 #include "files/design_file_flows.hpp"
 
+#include <filesystem>
+
 #include "calc/calculated_values.hpp"
 #include "console/channels.hpp"
 #include "console/cp437.hpp"
@@ -23,6 +25,18 @@ void refuseRecall(Console& con, const std::string& name, const std::string& reas
   con.printLine(recallFailureMessage(name, reason));
   con.printLine("  ");
   pauseForEnter(con, "PRESS ENTER TO CONTINUE:");
+}
+
+// The file a typed name means: its UTF-8 form in any letter case, or else, for a file saved by
+// older versions in the window's own bytes, those bytes.
+std::string nameOnDisk(const std::string& typed) {
+  const std::string utf8 = nameIgnoringCase(fileNameFromTyped(typed));
+  std::error_code ignored;
+  if (utf8 == fileNameFromTyped(typed) && !std::filesystem::exists(utf8, ignored)) {
+    const std::string raw = nameIgnoringCase(typed);
+    if (std::filesystem::exists(raw, ignored)) return raw;
+  }
+  return utf8;
 }
 
 }  // namespace
@@ -72,7 +86,7 @@ void readDesignFile(Console& con, Design& design, bool longForm) {
 
   // Designs from older systems often carry lower-case extensions.
   Channels channels(con);
-  if (!channels.openForInput(kFileChannel, nameIgnoringCase(fileNameFromTyped(fileName)))) {
+  if (!channels.openForInput(kFileChannel, nameOnDisk(fileName))) {
     refuseRecall(con, fileName, channels.lastError(kFileChannel));
     return;
   }
