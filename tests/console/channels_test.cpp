@@ -204,6 +204,15 @@ TEST_F(ChannelsTest, PortThatStopsTakingBytesIsGivenUpAfterABoundedWait) {
   EXPECT_GE(waited, std::chrono::seconds(1));
   EXPECT_LT(waited, std::chrono::seconds(5));
   EXPECT_GE(window.waits, 1) << "the window was kept painted";
+
+  // Without a window (the headless program) the wait is the same, in poll() alone.
+  TestConsole headless;
+  Channels plain(headless.con);
+  plain.setDeviceStallLimit(std::chrono::seconds(1));
+  ASSERT_TRUE(plain.openForOutput(3, "lpt"));
+  for (int i = 0; i < 2000 && plain.writeError(3).empty(); ++i) plain.printLine(3, line);
+  EXPECT_FALSE(plain.closeChannel(3));
+  EXPECT_EQ(plain.lastError(3), "it took no bytes for 1 second");
   ::close(stuck);
 
   const int slow = ::open("lpt", O_RDONLY | O_NONBLOCK);

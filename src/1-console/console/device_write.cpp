@@ -57,13 +57,16 @@ bool waitWritable(int fd, Clock::time_point deadline, const WindowWait& wait) {
 
 int writeToDevice(int fd, std::string_view bytes, std::chrono::milliseconds stallLimit,
                   const WindowWait& wait) {
+  auto lastProgress = Clock::now();
   for (;;) {
     std::size_t written = 0;
     const int err = file_steps::writeAll(fd, bytes.data(), bytes.size(), &written);
     bytes.remove_prefix(written);
     if (err != EAGAIN) return err;
     // Full: the limit counts from the last byte taken.
-    if (!waitWritable(fd, Clock::now() + stallLimit, wait)) return ETIME;
+    if (written > 0) lastProgress = Clock::now();
+    const auto deadline = lastProgress + stallLimit;
+    if (!waitWritable(fd, deadline, wait) || Clock::now() >= deadline) return ETIME;
   }
 }
 
