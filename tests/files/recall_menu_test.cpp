@@ -54,7 +54,7 @@ TEST_F(RecallMenu, ShowsItsMenuAndIgnoresOtherKeys) {
   EXPECT_EQ(rows(), want);
   tc.key("M");
   EXPECT_TRUE(runFlow([&] { arven::recallMenu(session); }));
-  EXPECT_FALSE(session.LPD_FORM);
+  EXPECT_FALSE(session.longFormFiles);
   EXPECT_EQ(session.design, arven::Design{});
 }
 
@@ -77,7 +77,7 @@ TEST_F(RecallMenu, SaveThenRecallGivesEveryFieldBack) {
   want.TITLE = "MY BEAM";
   want.HAVE_DESIGN = false;  // a recall leaves it as it was
   EXPECT_EQ(session.design, want);
-  EXPECT_TRUE(session.LPD_FORM);
+  EXPECT_TRUE(session.longFormFiles);
   const std::vector<std::string> expected = {"MY BEAM.LPD",
                                              "No more LPD files found",
                                              "",
@@ -104,7 +104,7 @@ TEST_F(RecallMenu, ShortFormTakesDiametersFromDiaAndKeepsZchar) {
   session.design.HAVE_DESIGN = false;
   ASSERT_TRUE(recall("l", "OLD"));
   const arven::Design& d = session.design;
-  EXPECT_FALSE(session.LPD_FORM);
+  EXPECT_FALSE(session.longFormFiles);
   expectShortFormFields(d);
   EXPECT_EQ(d.ZCHAR, 100.0f);
   EXPECT_EQ(d.TITLE, "OLD");
@@ -128,7 +128,7 @@ TEST_F(RecallMenu, ListsDesignFilesOfTheForm) {
 
 TEST_F(RecallMenu, EmptyListingShowsAnEmptyLine) {
   writeFile("ONE.LPD", kLongLine);
-  session.LPD_FORM = true;  // the short form is recalled whatever the save form is
+  session.longFormFiles = true;  // the short form is recalled whatever the save form is
   tc.key("L").line("NONE").line("");
   EXPECT_TRUE(runFlow([&] { arven::recallMenu(session); }));
   EXPECT_EQ(tc.rows(1, 6), (std::vector<std::string>{
@@ -139,7 +139,7 @@ TEST_F(RecallMenu, EmptyListingShowsAnEmptyLine) {
                                "Enter filename (no extension) to recall:  NONE",
                                "NONE.LPA",
                            }));
-  EXPECT_TRUE(session.LPD_FORM);
+  EXPECT_TRUE(session.longFormFiles);
 }
 
 // A file that cannot make a design is refused: one line naming it and the reason, the pause,

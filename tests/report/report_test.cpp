@@ -147,7 +147,9 @@ Lines join(std::initializer_list<Lines> parts) {
   return all;
 }
 
-const Lines kAlpha = {"ALPHA =  0.0 Degrees"};
+// Worked out from TAU .9 and SIGMA .15 as the review screen does. The report printed the ALPHA
+// left in the design, 0 until the review screen had run.
+const Lines kAlpha = {"ALPHA =  9.5 Degrees"};
 
 // ---- the parallel port: every byte of the report ----
 
@@ -182,7 +184,8 @@ TEST_F(ParallelPortReport, PortGetsTheBuiltReport) {
     session.design = fourElements();
     session.design.METRIC = metric;
     const std::string bytes = run();
-    EXPECT_EQ(bytes, designReport(session.design, ReportSink::ParallelPort) + "\f\r\n") << metric;
+    EXPECT_EQ(bytes, designReport(session.design, ReportSink::ParallelPort).text() + "\f\r\n")
+        << metric;
   }
 }
 
@@ -191,6 +194,7 @@ TEST_F(ParallelPortReport, MetricReportWithFeedlineTubing) {
   session.design.FEED_OD = 1.5f;
   session.design.FEED_SPACING = 2.25f;
   session.design.FEED_SQUARE = true;
+  session.design.FEED_ZCHAR = session.design.ZCHAR;  // the utility ran for this feeder
   const Lines tubing = {"Feedline tubing O.D. = 0.038 m", "Square tubing used in feedline",
                         "Feedline spacing = 0.057 m"};
   EXPECT_EQ(run(), asBytes(join({kHeading, kMetricTables, kFeeder, tubing, kImpedances, kAlpha,
@@ -202,6 +206,7 @@ TEST_F(ParallelPortReport, FeedlineLinesInInchesAndRoundTubing) {
   session.design.FEED_OD = 1.5f;
   session.design.FEED_SPACING = 2.25f;
   session.design.FEED_SQUARE = false;
+  session.design.FEED_ZCHAR = session.design.ZCHAR;  // the utility ran for this feeder
   const std::string bytes = run();
   EXPECT_NE(bytes.find("Characteristic Z of Feedline = 200 ohms\r\n"
                        "Feedline tubing O.D. =  1.5 inches\r\n"
