@@ -11,6 +11,7 @@
 
 #include "files/design_file.hpp"
 #include "support/harness.hpp"
+#include "support/known_quirk.hpp"
 
 namespace arven {
 namespace {
@@ -227,7 +228,7 @@ const std::vector<DialogueCase> kDialogues = {
       "TAU = 0.37",
       " TAU is outside of useable range  -  please select more elements.",
       "Initial Spacing D(1) =  66.245 inches",
-      "Longest Element L(1) = 301.104%e+1 inches",
+      test::knownQuirk("Longest Element L(1) = 301.104%e+1 inches", "%e+ mark"),
       "SIGMA = 0.01",
       " SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO",
       "Approx. Gain =  0 dBi ( -2.15 dBd )",
@@ -266,7 +267,7 @@ const std::vector<DialogueCase> kDialogues = {
       "Enter boomlength in inches: (Enter 0 to use Feet) 300",
       "TAU = 0.95",
       "Initial Spacing D(1) =  14.341 inches",
-      "Longest Element L(1) = 301.104%e+1 inches",
+      test::knownQuirk("Longest Element L(1) = 301.104%e+1 inches", "%e+ mark"),
       "SIGMA = 0.00",
       " SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO",
       "Approx. Gain =  0 dBi ( -2.15 dBd )",
@@ -294,7 +295,7 @@ const std::vector<DialogueCase> kDialogues = {
       "TAU = 0.89",
       "Initial Spacing D(1) =  37.377 inches",
       "Longest Element L(1) =   0.579 inches",
-      "SIGMA = 3.23%e+1",
+      test::knownQuirk("SIGMA = 3.23%e+1", "%e+ mark"),
       " SIGMA IS ABOVE LIMIT",
       "Approx. Gain =  0 dBi ( -2.15 dBd )",
       "Front-to-Back =  13 to  19 dB",
@@ -371,7 +372,7 @@ const std::vector<DialogueCase> kDialogues = {
       "Optimum SIGMA is: 0.18",
       "Enter 'SIGMA' ( .01 - .20 ) :.1",
       "Number of Elements =  59",
-      "Boomlength = 114.293%e+2 inches",
+      test::knownQuirk("Boomlength = 114.293%e+2 inches", "%e+ mark"),
       "           = 952.4 feet",
       " Boom length is impractical for some designs.",
       "TAU =  0.95",
@@ -523,7 +524,7 @@ const std::vector<DialogueCase> kDialogues = {
       "TAU = 0.96",
       "Initial Spacing D(1) =   0.000 inches",
       "Longest Element L(1) =   0.000 inches",
-      "SIGMA = 1.12%e+3",
+      test::knownQuirk("SIGMA = 1.12%e+3", "%e+ mark"),
       " SIGMA IS ABOVE LIMIT",
       "Approx. Gain =  0 dBi ( -2.15 dBd )",
       "Front-to-Back =  27 to  33 dB",
@@ -571,7 +572,7 @@ const std::vector<DialogueCase> kDialogues = {
       "TAU = 0.96",
       "Initial Spacing D(1) =  12.957 inches",
       "Longest Element L(1) =   0.000 inches",
-      "SIGMA = 1.12%e+27",
+      test::knownQuirk("SIGMA = 1.12%e+27", "%e+ mark"),
       " SIGMA IS ABOVE LIMIT",
       "Approx. Gain =  0 dBi ( -2.15 dBd )",
       "Front-to-Back =  27 to  33 dB",
@@ -615,9 +616,9 @@ const std::vector<DialogueCase> kDialogues = {
       " Initial spacing not matched within 0.001 inch; closest match kept.",
       "TAU = 0.78",
       " TAU is outside of useable range  -  please select more elements.",
-      "Initial Spacing D(1) = 250.000%e+2 inches",
+      test::knownQuirk("Initial Spacing D(1) = 250.000%e+2 inches", "%e+ mark"),
       "Longest Element L(1) = 430.149 inches",
-      "SIGMA = 2.91%e+1",
+      test::knownQuirk("SIGMA = 2.91%e+1", "%e+ mark"),
       " SIGMA IS ABOVE LIMIT",
       "Approx. Gain =  0 dBi ( -2.15 dBd )",
       "Front-to-Back =  5 to  11 dB",

@@ -10,6 +10,7 @@
 #include "flow/print_menu.hpp"
 #include "report/fake_printer.hpp"
 #include "support/harness.hpp"
+#include "support/known_quirk.hpp"
 
 namespace arven {
 namespace {
@@ -81,7 +82,7 @@ const Lines kInchTables = {
     "D 3 =  24.300 inches      81.300 inches",
     "  ",
     "  ",
-    "L( 1 ) =  100.000 inches,  Elem. Dia. =1.000 inches",
+    test::knownQuirk("L( 1 ) =  100.000 inches,  Elem. Dia. =1.000 inches", "the blank in L( 1 )"),
     "L( 2) =   90.000 inches,  Elem. Dia. =0.900 inches",
     "L( 3) =   81.000 inches,  Elem. Dia. =0.810 inches",
     "L( 4) =   72.900 inches,  Elem. Dia. =0.729 inches",
@@ -94,7 +95,7 @@ const Lines kMetricTables = {
     "D 3 =  0.617 m          2.065 m",
     "  ",
     "  ",
-    "L( 1 ) =  2.540 m,  Elem. Dia. =0.0254 m",
+    test::knownQuirk("L( 1 ) =  2.540 m,  Elem. Dia. =0.0254 m", "the blank in L( 1 )"),
     "L( 2) =  2.286 m,  Elem. Dia. =0.0229 m",
     "L( 3) =  2.057 m,  Elem. Dia. =0.0206 m",
     "L( 4) =  1.852 m,  Elem. Dia. =0.0185 m",
