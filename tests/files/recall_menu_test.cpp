@@ -237,3 +237,18 @@ TEST(MainMenuKeyR, DegenerateRecalledDesignKeepsAlphaFinite) {
   p.run("key n\nkey n\nkey r\nkey d\nline FLAT\nenter\nkey n\n");
   EXPECT_TRUE(std::isfinite(p.session.design.ALPHA)) << p.screen();
 }
+
+// A file an editor began with a UTF-8 byte-order mark is recalled as written. The mark was read
+// as a first field of 0 and every value one field late: the review showed F1 0, FH 14 and
+// "TAU = 3.00%e+1".
+TEST(MainMenuKeyR, FileWithAByteOrderMarkIsRecalledAsWritten) {
+  const arven::test::InTempDir here("bom");
+  arven::test::writeFile("BOM.LPD",
+                         "\xEF\xBB\xBF 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n");
+  arven::test::ProgramRun p;
+  p.run("key n\nkey n\nkey r\nkey d\nline BOM\nenter\nkey n\n");
+  EXPECT_EQ(p.session.design.F1, 14.0f) << p.screen();
+  EXPECT_EQ(p.session.design.TAU, 0.9f);
+  EXPECT_EQ(p.session.design.N, 12.0f);
+  EXPECT_EQ(p.session.design.ZCHAR, 100.0f);
+}
