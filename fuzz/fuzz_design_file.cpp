@@ -1,7 +1,8 @@
 // The design-file reader over arbitrary file contents, in both forms (.LPD, 12 numbers; .LPA, 9):
 // read from the text and through an input channel on a real file, as a recall does. What it
 // accepts must be a usable design (finite values, an element count the tables hold) that writes
-// back and reads again to the same numbers; both ways of reading must agree.
+// back and reads again to the same numbers (the count by its whole part); both ways of reading
+// must agree.
 #include <unistd.h>
 
 #include <cmath>
@@ -28,6 +29,8 @@ std::string scratchFile() {
   return name;
 }
 
+constexpr int kCountField = 5;  // N, the sixth number of either form
+
 bool same(const arven::DesignFileValues& a, const arven::DesignFileValues& b) {
   return a.longForm == b.longForm && std::memcmp(&a.values, &b.values, sizeof a.values) == 0;
 }
@@ -48,7 +51,10 @@ void checkAccepted(const arven::DesignFileValues& file, bool longForm) {
     std::abort();
   }
   for (int i = 0; i < count; ++i) {
-    const float a = file.values[static_cast<std::size_t>(i)];
+    float a = file.values[static_cast<std::size_t>(i)];
+    // The design takes a fractional count by its whole part (it used to keep the fraction, and
+    // wrote it back as read): the file written holds that whole count.
+    if (i == kCountField) a = std::trunc(a);
     const float b = again->values[static_cast<std::size_t>(i)];
     if (!(std::fabs(a - b) <= std::fabs(a) * 1.2e-6f + 1.5e-45f)) {
       std::fprintf(stderr, "field %d: %.9g came back as %.9g from %s\n", i + 1, a, b, text.c_str());

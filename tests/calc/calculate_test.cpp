@@ -293,9 +293,11 @@ TEST(CalculateScreens, OlderFormDesignUsesRearDiameterForFront) {
   EXPECT_EQ(r.design.LD_FRONT, 307.419281f);
 }
 
-TEST(CalculateScreens, FractionalCountLoopsOverWholePartAndRoundsIndexToEven) {
-  // 10.5: ten elements, L(N) is L(10). 10.6: ten elements, L(N) is L(11), left by an earlier
-  // design.
+TEST(CalculateScreens, FractionalCountIsUsedByItsWholePart) {
+  // No dialogue makes a fractional count any more, and a recall keeps its whole part; a design
+  // made by hand still never reads a table entry the loops did not compute. 10.5 and 10.6: ten
+  // elements, L(N) is L(10). (10.6 read L(11), whatever an earlier design had left there: its
+  // index was N rounded half to even, seed 202 of the key storm.)
   Design d = tauSigmaDesign(10.5f, 1.0f);
   d.L[11] = 50;
   FlowRun half(d);
@@ -309,7 +311,7 @@ TEST(CalculateScreens, FractionalCountLoopsOverWholePartAndRoundsIndexToEven) {
   FlowRun more(d);
   more.script({""}).run(kCalculate);
   EXPECT_EQ(more.row(25), half.row(25));
-  EXPECT_EQ(more.design.LD_FRONT, 50.0f);
+  EXPECT_EQ(more.design.LD_FRONT, more.design.L[10]) << "not the stale L(11)";
 }
 
 TEST(CalculateScreens, OddCountsStayInsideTheTables) {

@@ -284,7 +284,11 @@ TEST(FeederValues, TerminationWhenTheBoomOutgrowsHalfTheFrontElementAndTauIsLow)
     d.BL = c.bl, d.TAU = c.tau;
     EXPECT_EQ(needsTermination(d), c.due) << c.bl << " " << c.tau;
   }
-  d.N = 3.5f, d.L[3] = 1000, d.BL = 400, d.TAU = 0.9f;  // L(N) is L(4): 3.5 rounds to even
+  // A fractional count indexes the last element the loops build: L(N) is L(3) for 3.5. (It was
+  // L(4), 3.5 rounded half to even, an entry no loop had computed.)
+  d.N = 3.5f, d.L[3] = 1000, d.BL = 400, d.TAU = 0.9f;
+  EXPECT_FALSE(needsTermination(d));
+  d.L[3] = 100;
   EXPECT_TRUE(needsTermination(d));
 }
 

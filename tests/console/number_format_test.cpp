@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/number_format.hpp"
+#include "support/known_quirk.hpp"
 
 using arven::formatNumber;
 using arven::formatUsing;
@@ -43,7 +44,9 @@ TEST(FreeFormat, SinglePrecisionExamples) {
       {100, " 100"},
       {2.5f, " 2.5"},
       {0.1f, " 0.1"},
-      {0.05f, " 5.e-002"},
+      // Below 0.1 the free format takes an exponent ("SIGMA = 8.e-002" on the screen): a quirk
+      // kept on purpose (support/known_quirk.hpp).
+      {0.05f, arven::test::knownQuirk(" 5.e-002", "an exponent below 0.1")},
       {1e7f, " 1.e+007"},
       {1e-7f, " 1.e-007"},
       {3.14159265f, " 3.141593"},
@@ -103,6 +106,9 @@ struct PictureExample {
 };
 
 TEST(PictureFormat, Examples) {
+  // The rows ending in "%e+N" pin the overflow mark: a value too large for its picture is shown
+  // divided by 10^N and marked, a quirk kept on purpose (support/known_quirk.hpp). Only the NEC
+  // deck writes such a number in a wider field instead.
   const PictureExample cases[] = {
       {"#.##", 0.5, "0.50", "0.50"},
       {"#.##", -0.5, "-.50", "-.50"},

@@ -155,11 +155,11 @@ TEST(GainEstimate, MessageIsALineOfItsOwnOnTheScreen) {
   tc.con.print("x");
   tc.con.newline();
   Design d = withTauSigma(0.9f, 0.02f);
-  estimateGain(d, tc.con);
+  estimateGainOnScreen(d, tc.con);
   Design e = withTauSigma(0.9f, 0.25f);
-  estimateGain(e, tc.con);
+  estimateGainOnScreen(e, tc.con);
   Design f = withTauSigma(0.9f, 0.15f);
-  estimateGain(f, tc.con);
+  estimateGainOnScreen(f, tc.con);
   EXPECT_EQ(tc.row(2), " SIGMA IS BELOW LIMIT, GAIN AND F/B SET TO ZERO");
   EXPECT_EQ(tc.row(3), " SIGMA IS ABOVE LIMIT");
   EXPECT_EQ(tc.row(4), "");

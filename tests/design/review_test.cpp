@@ -7,6 +7,7 @@
 
 #include "design/entry.hpp"
 #include "support/harness.hpp"
+#include "support/known_quirk.hpp"
 
 namespace arven {
 namespace {
@@ -170,7 +171,9 @@ TEST(Review, AboveLimitKeepsTheGainOfTheLastEstimate) {
   d.GAIN = 7.5f;
   test::TestConsole tc;
   review(tc, d, {"n"});
-  EXPECT_EQ(tc.row(7), " SIGMA = 3.23%e+1                      Rear-element dia. = 0.010 inches");
+  EXPECT_KNOWN_QUIRK(tc.row(7),
+                     " SIGMA = 3.23%e+1                      Rear-element dia. = 0.010 inches",
+                     "%e+ mark");
   EXPECT_EQ(tc.row(9),
             " SIGMA IS ABOVE LIMIT                  Longest Element L(1) =    0.58 inches");
   EXPECT_EQ(tc.row(10), " Approx. Gain =  7.5 dBi ( 5.35 dBd)");

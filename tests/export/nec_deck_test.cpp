@@ -5,6 +5,7 @@
 
 #include "calc/element_table.hpp"
 #include "export/export_fixtures.hpp"
+#include "files/design_file.hpp"
 
 namespace arven::test {
 namespace {
@@ -164,13 +165,57 @@ TEST(NecDeck, FullPicturesDoNotRunIntoTheFieldBefore) {
   const auto lines = crlfLines(necDeck(d, a));
   const auto gw = linesStarting(lines, "GW");
   ASSERT_EQ(gw.size(), 5u);
-  // -10500 needs one digit more than the picture holds: written shortened with its %e+1 mark.
-  EXPECT_EQ(gw[1], "GW 2 15 10000.000  -1050.000%e+1 0.000 10000.000 10500.000 0.000    0.375");
+  // -10500 needs one digit more than the picture holds: its field is one place wider. (It was
+  // written as the screens write it, "-1050.000%e+1", which nec2c refuses.)
+  EXPECT_EQ(gw[1], "GW 2 15 10000.000  -10500.000 0.000 10000.000 10500.000 0.000    0.375");
   EXPECT_EQ(gw[2], "GW 3 13 17500.000  -7875.000 0.000 17500.000 7875.000 0.000    0.281");
   for (const auto& card : gw) EXPECT_EQ(fields(card).size(), 10u) << card;
   // Nothing is added where a blank already stands.
   EXPECT_EQ(crlfLines(necDeck(handDesign(), plainAnswers()))[7],
             "GW 2 15   40.000   -150.000 0.000    40.000  150.000 0.000    0.375");
+}
+
+// Every number of a deck is one nec2c reads, and every card fits 80 columns, however large the
+// numbers: wider fields first, then an exponent, then fewer digits where the card needs them.
+TEST(NecDeck, NumbersTooLargeForTheirPicturesStayReadableWithinEightyColumns) {
+  Design d = handDesign();
+  d.L[1] = 28000, d.D[1] = 1.0e8f;  // positions of 1e8 and more
+  computeElementTable(d);
+  auto cards = crlfLines(necDeck(d, plainAnswers()));
+  EXPECT_EQ(linesStarting(cards, "GW 2 ").at(0),
+            "GW 2 15 1.000000E+08  -10500.000 0.000 1.000000E+08 10500.000 0.000    0.375");
+  // The largest booms the entry takes, and a recalled rear element of absurd length and width.
+  d = handDesign();
+  d.L[1] = 3.0e37f, d.D[1] = 3.0e37f, d.DIAR = 3.0e37f;
+  computeElementTable(d);
+  NecAnswers a = plainAnswers();
+  a.shortDistance = 7.0e36f;
+  cards = crlfLines(necDeck(d, a));
+  for (const auto& card : cards) {
+    EXPECT_LE(card.size(), 80u) << card;
+    EXPECT_EQ(card.find('%'), std::string::npos) << card;
+  }
+  EXPECT_EQ(linesStarting(cards, "GW 2 ").at(0),
+            "GW 2 15 3.000E+37  -1.125E+37 0.000 3.000E+37 1.125E+37 0.000 1.125E+37");
+}
+
+// A description or a name and date too long for one 80-column card goes on over further CM
+// cards, each piece ending after a blank where one falls; the name and date still ends on the CE
+// card. A 130-character description made a card of 135 columns, which nec2c stopped at.
+TEST(NecDeck, LongCommentsContinueOnFurtherCards) {
+  NecAnswers a = plainAnswers();
+  a.description = "A log-periodic dipole array for the HF bands from 14 to 30 MHz, " +
+                  std::string(70, 'x') + " and the end";
+  a.nameDate = std::string(100, 'n');
+  const auto cards = crlfLines(necDeck(handDesign(), a));
+  for (const auto& card : cards) EXPECT_LE(card.size(), 80u) << card;
+  EXPECT_EQ(cards[1], "CM  A log-periodic dipole array for the HF bands from 14 to 30 MHz, ");
+  EXPECT_EQ(cards[2], "CM  " + std::string(70, 'x') + " and ");
+  EXPECT_EQ(cards[3], "CM  the end");
+  EXPECT_EQ(cards[4], kHandDeckHead[2]);
+  EXPECT_EQ(cards[7], "CM  " + std::string(76, 'n'));
+  EXPECT_EQ(cards[8], "CE  " + std::string(24, 'n'));
+  EXPECT_EQ(cards[9], kHandDeckHead[6]);
 }
 
 // Negative answers that no question checks (a height below ground, a negative increment) would
@@ -186,18 +231,17 @@ TEST(NecDeck, NegativeAnswersKeepTheirFieldsApart) {
   EXPECT_EQ(linesStarting(lines, "RP").at(0), "RP 0 1 360 1510 -20 0. 0. 1. 0. 0.");
 }
 
-// A fractional count from a design by element count: loops stop at its whole part, indexes
-// formed from N round half to even, and the free-format N shows the fraction.
-TEST(NecDeck, FractionalElementCount) {
+// A fractional count is used by its whole part: a recalled 4.5 makes the deck of four elements.
+// (The count was written as it stood, "EX 0 4.5" and "TL 1 9.5 2 8.5", which nec2c refuses.)
+TEST(NecDeck, FractionalCountOfARecalledFileIsWhole) {
+  std::string why;
+  const auto file = parseDesignFile(" 14 30 0.75 0.05 92.5 4.5 40 400 1\r\n", false, why);
+  ASSERT_TRUE(file) << why;
   Design d = handDesign();
-  d.N = 4.5f;
+  applyDesignFile(d, *file);
   computeElementTable(d);
-  const auto lines = crlfLines(necDeck(d, plainAnswers()));
-  EXPECT_EQ(linesStarting(lines, "GW").size(), 4u);
-  EXPECT_EQ(linesStarting(lines, "TL").size(), 3u);
-  EXPECT_EQ(linesStarting(lines, "GW 1 ").at(0).substr(0, 9), "GW 1  18 ");
-  EXPECT_EQ(linesStarting(lines, "EX").at(0), "EX 0 4.5 6 00 1. 0.");
-  EXPECT_EQ(linesStarting(lines, "TL 1 ").at(0), "TL 1 9.5 2 8.5  -100 0. 0. 0. 0. 0.");
+  EXPECT_EQ(crlfLines(necDeck(d, plainAnswers())),
+            crlfLines(necDeck(handDesign(), plainAnswers())));
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ TEST(ParseDesignFile, ReadsFilesFromOtherSystems) {
       "14, 30 ,\t0.9\t0.15 600 12 96 320 1.5 0.5 1.5 100",
       " 14 30 0.9 0.15 600 12\r\n 96 320 1.5\n0.5 1.5 100\r\n",
       " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100 and more\r\nlines\r\n",
+      // An editor's UTF-8 byte-order mark: it was read as a first field of 0, and every value
+      // after it one field late.
+      "\xEF\xBB\xBF 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n",
+      "\xEF\xBB\xBF"
+      "14,30,0.9,0.15,600,12,96,320,1.5,0.5,1.5,100\r\n",
   };
   for (const char* text : texts) {
     std::string why;
@@ -88,17 +93,43 @@ TEST(ParseDesignFile, RefusesWhatCannotMakeADesign) {
                    10),
        true, "field 1 is not a number"},
       {" 14 30 1 0 600 12 0 320 1 1 1 100\r\n", true, "SIGMA is zero"},
+      // A word reads as 0. It is named before any check of a field after it: a word put before
+      // the numbers of a file was refused for the shifted N of 600, and a word where 0 would do
+      // was taken as 0 without a word said.
+      {"abc 14 30 0.9 0.15 600 20 96 320 1.5 0.5 1.5 75\r\n", true,
+       "field 1, abc, is not a number"},
+      {" abc 30 0.9 0.15 600 12 96 320 1.5", false, "field 1, abc, is not a number"},
+      {" 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 none\r\n", true,
+       "field 12, none, is not a number"},
+      // A fault before the word still comes first.
+      {" 14 30 0.9 0.15 600 100 96 320 abc\r\n", false, "N is 100, not within 1 to 65"},
   };
   for (const auto& c : cases) {
     std::string why;
     EXPECT_FALSE(parseDesignFile(c.text, c.longForm, why)) << c.text;
     EXPECT_EQ(why, c.why) << c.text;
   }
-  // The edges of the tables are fine; a field that is not a number reads as its field value.
-  for (const char* text : {" 14 30 0.9 0.15 600 65 96 320 1.5", " 14 30 0.9 0.15 600 1 96 320 1.5",
-                           " abc 30 0.9 0.15 600 12 96 320 1.5"}) {
+  // The edges of the tables are fine.
+  for (const char* text :
+       {" 14 30 0.9 0.15 600 65 96 320 1.5", " 14 30 0.9 0.15 600 1 96 320 1.5"}) {
     std::string why;
     EXPECT_TRUE(parseDesignFile(text, false, why)) << text << ": " << why;
+  }
+}
+
+// A fractional count (made by hand, or by an older design by element count) is used by its whole
+// part everywhere: the loops stopped there, but indexes formed from N rounded half to even and
+// read entries no loop had computed, and the NEC deck carried the fraction.
+TEST(ApplyDesignFile, FractionalCountIsItsWholePart) {
+  for (const char* n : {"10.5", "10.93", "10"}) {
+    std::string why;
+    const auto file =
+        parseDesignFile(std::string(" 14 30 0.9 0.15 600 ") + n + " 96 320 1.5\r\n", false, why);
+    ASSERT_TRUE(file) << why;
+    arven::Design d;
+    applyDesignFile(d, *file);
+    EXPECT_EQ(d.N, 10.0f) << n;
+    EXPECT_EQ(arven::elementIndex(d.N), 10) << n;
   }
 }
 

@@ -54,7 +54,7 @@ TEST_F(RecallMenu, ShowsItsMenuAndIgnoresOtherKeys) {
   EXPECT_EQ(rows(), want);
   tc.key("M");
   EXPECT_TRUE(runFlow([&] { arven::recallMenu(session); }));
-  EXPECT_FALSE(session.LPD_FORM);
+  EXPECT_FALSE(session.longFormFiles);
   EXPECT_EQ(session.design, arven::Design{});
 }
 
@@ -77,7 +77,7 @@ TEST_F(RecallMenu, SaveThenRecallGivesEveryFieldBack) {
   want.TITLE = "MY BEAM";
   want.HAVE_DESIGN = false;  // a recall leaves it as it was
   EXPECT_EQ(session.design, want);
-  EXPECT_TRUE(session.LPD_FORM);
+  EXPECT_TRUE(session.longFormFiles);
   const std::vector<std::string> expected = {"MY BEAM.LPD",
                                              "No more LPD files found",
                                              "",
@@ -104,7 +104,7 @@ TEST_F(RecallMenu, ShortFormTakesDiametersFromDiaAndKeepsZchar) {
   session.design.HAVE_DESIGN = false;
   ASSERT_TRUE(recall("l", "OLD"));
   const arven::Design& d = session.design;
-  EXPECT_FALSE(session.LPD_FORM);
+  EXPECT_FALSE(session.longFormFiles);
   expectShortFormFields(d);
   EXPECT_EQ(d.ZCHAR, 100.0f);
   EXPECT_EQ(d.TITLE, "OLD");
@@ -168,7 +168,7 @@ TEST_F(RecallMenu, NamesBeyondAsciiAreUtf8OnDisk) {
 
 TEST_F(RecallMenu, EmptyListingShowsAnEmptyLine) {
   writeFile("ONE.LPD", kLongLine);
-  session.LPD_FORM = true;  // the short form is recalled whatever the save form is
+  session.longFormFiles = true;  // the short form is recalled whatever the save form is
   tc.key("L").line("NONE").line("");
   EXPECT_TRUE(runFlow([&] { arven::recallMenu(session); }));
   EXPECT_EQ(tc.rows(1, 6), (std::vector<std::string>{
@@ -179,7 +179,7 @@ TEST_F(RecallMenu, EmptyListingShowsAnEmptyLine) {
                                "Enter filename (no extension) to recall:  NONE",
                                "NONE.LPA",
                            }));
-  EXPECT_TRUE(session.LPD_FORM);
+  EXPECT_TRUE(session.longFormFiles);
 }
 
 // A file that cannot make a design is refused: one line naming it and the reason, the pause,
@@ -276,4 +276,19 @@ TEST(MainMenuKeyR, DegenerateRecalledDesignKeepsAlphaFinite) {
   arven::test::ProgramRun p;
   p.run("key n\nkey n\nkey r\nkey d\nline FLAT\nenter\nkey n\n");
   EXPECT_TRUE(std::isfinite(p.session.design.ALPHA)) << p.screen();
+}
+
+// A file an editor began with a UTF-8 byte-order mark is recalled as written. The mark was read
+// as a first field of 0 and every value one field late: the review showed F1 0, FH 14 and
+// "TAU = 3.00%e+1".
+TEST(MainMenuKeyR, FileWithAByteOrderMarkIsRecalledAsWritten) {
+  const arven::test::InTempDir here("bom");
+  arven::test::writeFile("BOM.LPD",
+                         "\xEF\xBB\xBF 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n");
+  arven::test::ProgramRun p;
+  p.run("key n\nkey n\nkey r\nkey d\nline BOM\nenter\nkey n\n");
+  EXPECT_EQ(p.session.design.F1, 14.0f) << p.screen();
+  EXPECT_EQ(p.session.design.TAU, 0.9f);
+  EXPECT_EQ(p.session.design.N, 12.0f);
+  EXPECT_EQ(p.session.design.ZCHAR, 100.0f);
 }

@@ -68,12 +68,12 @@ TEST_F(SaveMenu, ShowsItsMenuAndIgnoresOtherKeys) {
   tc.key("m");
   EXPECT_TRUE(runFlow([&] { arven::saveMenu(session); }));
   EXPECT_TRUE(fs::is_empty("."));
-  EXPECT_FALSE(session.LPD_FORM);
+  EXPECT_FALSE(session.longFormFiles);
 }
 
 TEST_F(SaveMenu, KeyDWritesTheLongFormAndConfirms) {
   ASSERT_TRUE(save("D", "BEAM"));
-  EXPECT_TRUE(session.LPD_FORM);
+  EXPECT_TRUE(session.longFormFiles);
   EXPECT_EQ(readFile("BEAM.LPD"), kLongLine);
   EXPECT_EQ(tc.row(1), "Saving Design Parameters as ARVEN file.");
   EXPECT_EQ(tc.row(2), "");
@@ -91,7 +91,7 @@ TEST_F(SaveMenu, KeyLFollowsTheFormOfTheRun) {
   ASSERT_TRUE(save("l", "OLD"));
   EXPECT_EQ(readFile("OLD.LPA"), kShortLine);
   EXPECT_EQ(tc.row(5), std::string(kShortConfirm) + "OLD.LPA");
-  EXPECT_FALSE(session.LPD_FORM);
+  EXPECT_FALSE(session.longFormFiles);
   ASSERT_TRUE(save("d", "NEW"));
   ASSERT_TRUE(save("L", "AFTER"));
   EXPECT_EQ(readFile("AFTER.LPD"), kLongLine);
@@ -102,7 +102,7 @@ TEST_F(SaveMenu, KeyLFollowsTheFormOfTheRun) {
 TEST_F(SaveMenu, KeyDOfTheRecallMenuAlsoChoosesTheLongForm) {
   tc.key("d").line("NOTHING").line("");
   ASSERT_TRUE(runFlow([&] { arven::recallMenu(session); }));
-  EXPECT_TRUE(session.LPD_FORM);
+  EXPECT_TRUE(session.longFormFiles);
   ASSERT_TRUE(save("l", "BEAM"));
   EXPECT_EQ(readFile("BEAM.LPD"), kLongLine);
 }
@@ -174,7 +174,7 @@ TEST_F(SaveMenu, ExportKeysLeaveTheMenu) {
     if (!ended) {
       EXPECT_NE(t.row(2), "                            ARVEN 3.34 SAVE  MENU") << k;
     }
-    EXPECT_FALSE(s.LPD_FORM);
+    EXPECT_FALSE(s.longFormFiles);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "calc/feedline_utility.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -27,7 +28,9 @@ TEST(ReportFromMainMenu, ScreenReportAsksZcThenEndsAtThePause) {
   EXPECT_TRUE(p.session.design.HAVE_DESIGN);
   // Cleared after the Zc answer: the rest of the report from the top of the screen.
   EXPECT_EQ(p.row(1), "Characteristic Z of Feedline = 200 ohms");
-  EXPECT_EQ(p.row(9), "ALPHA =  0.0 Degrees");
+  // Worked out from TAU and SIGMA as the review screen does; the 0 it printed when the review
+  // screen had not run was the value left in the design, never an angle of this array.
+  EXPECT_EQ(p.row(9), "ALPHA =  9.5 Degrees");
   EXPECT_EQ(p.row(18), "A feedline termination is recommended for this design!");
   EXPECT_EQ(p.row(20), "Printing job complete!");
   EXPECT_EQ(p.row(21), "PRESS ENTER TO CONTINUE:");
@@ -53,6 +56,38 @@ TEST(ReportFromMainMenu, ParallelPortThroughTheScriptToolAfterAnLpaRecall) {
   EXPECT_NE(bytes.find("\r\nNumber of Elements =  8\r\n"), std::string::npos) << bytes;
   // The form feed comes last, on a line of its own.
   EXPECT_EQ(bytes.substr(bytes.size() - 7), "  \r\n\f\r\n");
+}
+
+// The feedline lines of a report after a recall: the tube the utility was given, the spacing for
+// the recalled ZCHAR, as the utility itself works it out. It printed the spacing of the feeder
+// impedance the utility had run for (0.601 inches for 75 ohms beside "300 ohms").
+TEST(ReportFromMainMenu, FeedlineSpacingAfterARecallIsForTheRecalledImpedance) {
+  const arven::test::InTempDir here("feed-recall");
+  arven::test::writeFile("Z300.LPD", " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 300\r\n");
+  ProgramRun p;
+  p.session.lpt1Path = "lpt1.out";
+  p.run(std::string(kEnteredDesignScript) +
+        "key c\nenter\nenter\nline 50\nkey y\nline n\nline 0.5\n" +
+        "enter\nkey r\nkey d\nline Z300\nenter\nkey n\nkey P\nkey p\nenter\n");
+  ASSERT_EQ(p.session.design.ZCHAR, 300.0f) << p.screen();
+  ASSERT_NE(p.session.design.FEED_ZCHAR, 300.0f) << "the utility ran for the calculated feeder";
+  const std::string bytes = arven::test::readFile("lpt1.out");
+
+  arven::test::TestConsole utility;
+  arven::Design again = p.session.design;
+  utility.line("n").line("0.5").line("");
+  arven::feedlineUtility(utility.con, again);
+  const std::string shown = utility.screen();
+  const auto at = shown.find("Feedline spacing = ");
+  ASSERT_NE(at, std::string::npos) << shown;
+  const std::string figure = shown.substr(at + 19, shown.find(' ', at + 19) - at - 19);
+  EXPECT_NE(bytes.find("\r\nCharacteristic Z of Feedline = 300 ohms\r\n"
+                       "Feedline tubing O.D. =  0.5 inches\r\n"
+                       "Feedline spacing = " +
+                       figure + " inches\r\n"),
+            std::string::npos)
+      << figure << "\n"
+      << bytes;
 }
 
 // The report on the parallel port up to its final pause; the keys run out there.

@@ -10,6 +10,7 @@
 #include "flow/print_menu.hpp"
 #include "report/fake_printer.hpp"
 #include "support/harness.hpp"
+#include "support/known_quirk.hpp"
 
 namespace arven {
 namespace {
@@ -81,7 +82,7 @@ const Lines kInchTables = {
     "D 3 =  24.300 inches      81.300 inches",
     "  ",
     "  ",
-    "L( 1 ) =  100.000 inches,  Elem. Dia. =1.000 inches",
+    test::knownQuirk("L( 1 ) =  100.000 inches,  Elem. Dia. =1.000 inches", "the blank in L( 1 )"),
     "L( 2) =   90.000 inches,  Elem. Dia. =0.900 inches",
     "L( 3) =   81.000 inches,  Elem. Dia. =0.810 inches",
     "L( 4) =   72.900 inches,  Elem. Dia. =0.729 inches",
@@ -94,7 +95,7 @@ const Lines kMetricTables = {
     "D 3 =  0.617 m          2.065 m",
     "  ",
     "  ",
-    "L( 1 ) =  2.540 m,  Elem. Dia. =0.0254 m",
+    test::knownQuirk("L( 1 ) =  2.540 m,  Elem. Dia. =0.0254 m", "the blank in L( 1 )"),
     "L( 2) =  2.286 m,  Elem. Dia. =0.0229 m",
     "L( 3) =  2.057 m,  Elem. Dia. =0.0206 m",
     "L( 4) =  1.852 m,  Elem. Dia. =0.0185 m",
@@ -147,7 +148,9 @@ Lines join(std::initializer_list<Lines> parts) {
   return all;
 }
 
-const Lines kAlpha = {"ALPHA =  0.0 Degrees"};
+// Worked out from TAU .9 and SIGMA .15 as the review screen does. The report printed the ALPHA
+// left in the design, 0 until the review screen had run.
+const Lines kAlpha = {"ALPHA =  9.5 Degrees"};
 
 // ---- the parallel port: every byte of the report ----
 
@@ -182,7 +185,8 @@ TEST_F(ParallelPortReport, PortGetsTheBuiltReport) {
     session.design = fourElements();
     session.design.METRIC = metric;
     const std::string bytes = run();
-    EXPECT_EQ(bytes, designReport(session.design, ReportSink::ParallelPort) + "\f\r\n") << metric;
+    EXPECT_EQ(bytes, designReport(session.design, ReportSink::ParallelPort).text() + "\f\r\n")
+        << metric;
   }
 }
 
@@ -191,6 +195,7 @@ TEST_F(ParallelPortReport, MetricReportWithFeedlineTubing) {
   session.design.FEED_OD = 1.5f;
   session.design.FEED_SPACING = 2.25f;
   session.design.FEED_SQUARE = true;
+  session.design.FEED_ZCHAR = session.design.ZCHAR;  // the utility ran for this feeder
   const Lines tubing = {"Feedline tubing O.D. = 0.038 m", "Square tubing used in feedline",
                         "Feedline spacing = 0.057 m"};
   EXPECT_EQ(run(), asBytes(join({kHeading, kMetricTables, kFeeder, tubing, kImpedances, kAlpha,
@@ -202,6 +207,7 @@ TEST_F(ParallelPortReport, FeedlineLinesInInchesAndRoundTubing) {
   session.design.FEED_OD = 1.5f;
   session.design.FEED_SPACING = 2.25f;
   session.design.FEED_SQUARE = false;
+  session.design.FEED_ZCHAR = session.design.ZCHAR;  // the utility ran for this feeder
   const std::string bytes = run();
   EXPECT_NE(bytes.find("Characteristic Z of Feedline = 200 ohms\r\n"
                        "Feedline tubing O.D. =  1.5 inches\r\n"

@@ -6,7 +6,7 @@
 namespace arven {
 
 std::string spacingColumns(const Design& d, int i) {
-  if (d.metric())
+  if (d.METRIC)
     return formatUsing("##.###", metres(d.D[i])) + " m     " + "    " +
            formatUsing("##.###", metres(d.DCUM[i])) + " m";
   return formatUsing("###.###", d.D[i]) + " inches" + "    " + formatUsing("####.###", d.DCUM[i]) +
@@ -14,13 +14,13 @@ std::string spacingColumns(const Design& d, int i) {
 }
 
 std::string elementLengthText(const Design& d, float inches) {
-  return d.metric() ? formatUsing("##.###", metres(inches)) + " m"
-                    : formatUsing("####.###", inches) + " inches";
+  return d.METRIC ? formatUsing("##.###", metres(inches)) + " m"
+                  : formatUsing("####.###", inches) + " inches";
 }
 
 std::string elementDiameterText(const Design& d, float inches) {
-  return d.metric() ? formatUsing("#.####", metres(inches)) + " m"
-                    : formatUsing("#.###", inches) + " inches";
+  return d.METRIC ? formatUsing("#.####", metres(inches)) + " m"
+                  : formatUsing("#.###", inches) + " inches";
 }
 
 }  // namespace arven

@@ -5,7 +5,8 @@
 namespace arven {
 
 namespace {
-constexpr float kE = 2.7182818284f;  // held in single precision, as the spacing tables were made
+constexpr float kE = 2.7182818284f;     // held in single precision, as the spacing tables were made
+constexpr float kSquareFactor = 1.18f;  // effective diameter of a square tube per side length
 }  // namespace
 
 float feedSpacing(float z, float d) {
@@ -15,6 +16,17 @@ float feedSpacing(float z, float d) {
   const float down = static_cast<float>(-double(z) / 120.0);
   const double both = std::pow(double(kE), double(up)) + std::pow(double(kE), double(down));
   return static_cast<float>(double(d) / 2.0 * both);
+}
+
+FeedlineGeometry feedlineGeometry(float zchar, float side, bool square) {
+  if (!square) return {side, feedSpacing(zchar, side)};
+  const float round = static_cast<float>(double(kSquareFactor) * double(side));
+  return {static_cast<float>(double(round) / double(kSquareFactor)), feedSpacing(zchar, round)};
+}
+
+float currentFeedSpacing(const Design& d) {
+  if (d.FEED_ZCHAR == d.ZCHAR) return d.FEED_SPACING;
+  return feedlineGeometry(d.ZCHAR, d.FEED_OD, d.FEED_SQUARE).spacing;
 }
 
 }  // namespace arven

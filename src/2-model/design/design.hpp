@@ -29,11 +29,11 @@ struct Design {
 
   // Feedline geometry utility.
   float FEED_OD = 0, FEED_SPACING = 0;
+  float FEED_ZCHAR = 0;      // the ZCHAR the spacing was worked out for
   bool FEED_SQUARE = false;  // square tubing, worked as round tubing 1.18 times as wide
 
   bool HAVE_PARAMS = false, HAVE_DESIGN = false;
   bool METRIC = false;  // metric dimensions on the screen and at the prompts
-  bool metric() const { return METRIC; }
 
   // Every field, so a test sees a change anywhere in the record.
   bool operator==(const Design&) const = default;
@@ -46,12 +46,8 @@ inline int lastElement(float n) {
   return n >= Design::kMaxElements ? Design::kMaxElements : static_cast<int>(n);
 }
 
-// A table index formed from N (L(N), DCUM(N-1), the source element): N rounded half to even,
-// kept inside the table.
-inline int elementIndex(float n) {
-  if (!(n >= 1)) return 1;
-  if (n >= Design::kMaxElements) return Design::kMaxElements;
-  return static_cast<int>(std::nearbyint(n));
-}
+// A table index formed from N (L(N), DCUM(N-1), the source element): the last element the loops
+// reach, so the entry it names was always computed with the rest of the table; 1 below one.
+inline int elementIndex(float n) { return n >= 1 ? lastElement(n) : 1; }
 
 }  // namespace arven

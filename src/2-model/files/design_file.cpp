@@ -66,6 +66,15 @@ std::string designFileText(const Design& d, bool longForm) {
 
 namespace {
 
+// An editor's UTF-8 byte-order mark at the start of the file is no part of its first field.
+void skipByteOrderMark(FieldSource& source) {
+  if (source.position() != 0) return;
+  FieldSource probe = source;
+  for (const int c : {0xEF, 0xBB, 0xBF})
+    if (probe.get() != c) return;
+  source = probe;
+}
+
 // The text of one field as the file holds it, blanks, comma and line end cut off.
 std::string fieldText(const FieldSource& source, std::size_t from) {
   // Only the start of a long field is ever shown or looked at.
@@ -93,6 +102,34 @@ std::string notANumber(int index, const std::string& text) {
   return printable ? field + ", " + text + ", is not a number" : field + " is not a number";
 }
 
+// What is wrong with the values of the fields before `limit`, each kind of check in turn.
+std::optional<std::string> valueFault(const DesignFileValues& file, int limit) {
+  for (int i = 0; i < limit; ++i) {
+    if (!std::isfinite(file.values[i]))
+      return std::string(fieldName(i)) + " is not a finite number";
+  }
+  // The element tables hold 65 elements; loops and indexes formed from N must stay inside.
+  const int fieldN = fieldIndex("N");
+  const float n = file.values[fieldN];
+  if (fieldN < limit && !(n >= 1.0f && n <= static_cast<float>(Design::kMaxElements))) {
+    std::string shown = formatNumber(n);
+    if (shown[0] == ' ') shown.erase(0, 1);
+    return "N is " + shown + ", not within 1 to " + std::to_string(Design::kMaxElements);
+  }
+  // The fields are written with nothing between them, each non-negative one bringing its own
+  // blank: a negative value would run into the field before it, and the design saved again
+  // could not be read back.
+  for (int i = 0; i < limit; ++i) {
+    if (file.values[i] < 0) return std::string(fieldName(i)) + " is negative";
+  }
+  // TAU and SIGMA of zero make no array: the spacings vanish and the half apex angle and the
+  // mean spacing factor are not numbers.
+  for (int i : {fieldIndex("TAU"), fieldIndex("SIGMA")}) {
+    if (i < limit && !(file.values[i] > 0)) return std::string(fieldName(i)) + " is zero";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longForm,
@@ -100,6 +137,7 @@ std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longF
   DesignFileValues file;
   file.longForm = longForm;
   const int needed = fieldCount(longForm);
+  skipByteOrderMark(source);
   std::array<std::string, kLongFormFields> texts;
   int present = 0;
   int lastPresent = -1;
@@ -109,12 +147,6 @@ std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longF
     file.values[i] = readNumberField(source);
     texts[i] = fieldText(source, from);
   }
-  // A field that is text where a number belongs names itself; otherwise the value check says why.
-  auto refuse = [&](int i, std::string reason) {
-    why = !texts[i].empty() && !startsLikeNumber(texts[i]) ? notANumber(i, texts[i])
-                                                           : std::move(reason);
-    return std::nullopt;
-  };
   if (present < needed) {
     // The first thing in the file that is wrong: an empty field with more after it, or text.
     for (int i = 0; i < needed; ++i) {
@@ -131,29 +163,18 @@ std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longF
           " are needed";
     return std::nullopt;
   }
-  for (int i = 0; i < needed; ++i) {
-    if (!std::isfinite(file.values[i]))
-      return refuse(i, std::string(fieldName(i)) + " is not a finite number");
+  // A field that is text where a number belongs reads as 0 and is named before any check of a
+  // field after it: the values after a stray word are no guide to what is wrong.
+  int firstWord = 0;
+  while (firstWord < needed && (texts[firstWord].empty() || startsLikeNumber(texts[firstWord])))
+    ++firstWord;
+  if (auto fault = valueFault(file, firstWord)) {
+    why = std::move(*fault);
+    return std::nullopt;
   }
-  // The element tables hold 65 elements; loops and indexes formed from N must stay inside.
-  const int fieldN = fieldIndex("N");
-  const float n = file.values[fieldN];
-  if (!(n >= 1.0f && n <= static_cast<float>(Design::kMaxElements))) {
-    std::string shown = formatNumber(n);
-    if (shown[0] == ' ') shown.erase(0, 1);
-    return refuse(fieldN,
-                  "N is " + shown + ", not within 1 to " + std::to_string(Design::kMaxElements));
-  }
-  // The fields are written with nothing between them, each non-negative one bringing its own
-  // blank: a negative value would run into the field before it, and the design saved again
-  // could not be read back.
-  for (int i = 0; i < needed; ++i) {
-    if (file.values[i] < 0) return refuse(i, std::string(fieldName(i)) + " is negative");
-  }
-  // TAU and SIGMA of zero make no array: the spacings vanish and the half apex angle and the
-  // mean spacing factor are not numbers.
-  for (int i : {fieldIndex("TAU"), fieldIndex("SIGMA")}) {
-    if (!(file.values[i] > 0)) return refuse(i, std::string(fieldName(i)) + " is zero");
+  if (firstWord < needed) {
+    why = notANumber(firstWord, texts[firstWord]);
+    return std::nullopt;
   }
   return file;
 }
@@ -167,6 +188,9 @@ std::optional<DesignFileValues> parseDesignFile(std::string text, bool longForm,
 void applyDesignFile(Design& d, const DesignFileValues& file) {
   auto fields = designFileFields(d);
   for (int i = 0; i < fieldCount(file.longForm); ++i) fields[i].value = file.values[i];
+  // A count is whole: a fraction would be looped over by its whole part, written as it stands
+  // into the NEC deck (which the engine refuses), and index entries no loop computed.
+  d.N = std::trunc(d.N);
   if (!file.longForm) {
     d.DIAF = d.DIA;
     d.DIAR = d.DIA;

@@ -27,15 +27,17 @@ struct DesignFileValues {
 };
 
 // Reads the fields of the form from an open file. Refuses (nullopt, with why) a file that holds
-// fewer numbers than its form, a value that is not finite, or an element count the tables
-// cannot hold; text after the last field of the form is ignored.
+// fewer numbers than its form, a word where a number belongs (named before any check of a later
+// field), a value that is not finite, or an element count the tables cannot hold; text after the
+// last field of the form is ignored, and so is a UTF-8 byte-order mark at the start.
 std::optional<DesignFileValues> readDesignFields(FieldSource& source, bool longForm,
                                                  std::string& why);
 // The same on the text of a whole file (cut at a Ctrl-Z, as the input channel does).
 std::optional<DesignFileValues> parseDesignFile(std::string text, bool longForm, std::string& why);
 
-// Puts the numbers into the design. The short form has no front and rear diameters of its own:
-// both become DIA, and ZCHAR keeps its value. TITLE and the flags are the caller's business.
+// Puts the numbers into the design, N as its whole part. The short form has no front and rear
+// diameters of its own: both become DIA, and ZCHAR keeps its value. TITLE and the flags are the
+// caller's business.
 void applyDesignFile(Design& design, const DesignFileValues& file);
 
 // The fields of the form as the save confirmation lists them: "F1,FH,...,L(1), and DIA".

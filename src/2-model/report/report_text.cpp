@@ -5,8 +5,10 @@
 
 #include "calc/element_lines.hpp"
 #include "calc/element_table.hpp"
+#include "calc/feed_spacing.hpp"
 #include "calc/feeder.hpp"
 #include "console/number_format.hpp"
+#include "design/apex_angle.hpp"
 #include "design/units.hpp"
 
 namespace arven {
@@ -19,24 +21,25 @@ void line(std::string& out, std::string_view text) {
 }
 
 std::string diameterText(const Design& d, float dia) {
-  return d.metric() ? formatUsing("#.###", metres(dia)) + " m"
-                    : formatUsing("#.###", dia) + " inches";
+  return d.METRIC ? formatUsing("#.###", metres(dia)) + " m"
+                  : formatUsing("#.###", dia) + " inches";
 }
 
 void feedlineLines(std::string& out, const Design& d) {
-  if (d.metric())
+  if (d.METRIC)
     line(out, "Feedline tubing O.D. = " + formatUsing("#.###", metres(d.FEED_OD)) + " m");
   else
     line(out, "Feedline tubing O.D. = " + formatNumber(d.FEED_OD) + " inches");
   if (d.FEED_SQUARE) line(out, "Square tubing used in feedline");
-  if (d.metric())
-    line(out, "Feedline spacing = " + formatUsing("#.###", metres(d.FEED_SPACING)) + " m");
+  // Never a spacing worked out for another ZCHAR than the one printed above it.
+  const float spacing = currentFeedSpacing(d);
+  if (d.METRIC)
+    line(out, "Feedline spacing = " + formatUsing("#.###", metres(spacing)) + " m");
   else
-    line(out, "Feedline spacing = " + formatUsing("#.###", d.FEED_SPACING) + " inches");
+    line(out, "Feedline spacing = " + formatUsing("#.###", spacing) + " inches");
 }
 
-}  // namespace
-
+// Heading and the spacing table.
 std::string reportSpacings(const Design& d, ReportSink sink) {
   std::string out;
   if (sink == ReportSink::DefaultPrinter) {
@@ -53,6 +56,7 @@ std::string reportSpacings(const Design& d, ReportSink sink) {
   return out;
 }
 
+// The element lengths and diameters.
 std::string reportElements(const Design& d) {
   std::string out;
   line(out, "  ");
@@ -68,6 +72,7 @@ std::string reportElements(const Design& d) {
   return out;
 }
 
+// Feeder, dipole impedances, TAU, SIGMA and, except on the default printer, ALPHA.
 std::string reportFeeder(const Design& d, ReportSink sink) {
   std::string out;
   line(out, "Characteristic Z of Feedline = " + formatUsing("###", d.ZCHAR) + " ohms");
@@ -81,10 +86,11 @@ std::string reportFeeder(const Design& d, ReportSink sink) {
   line(out, "TAU = " + formatUsing("#.##", d.TAU));
   line(out, "SIGMA = " + formatUsing("#.##", d.SIGMA));
   if (sink != ReportSink::DefaultPrinter)
-    line(out, "ALPHA = " + formatUsing("##.#", d.ALPHA) + " Degrees");
+    line(out, "ALPHA = " + formatUsing("##.#", halfApexAngle(d)) + " Degrees");
   return out;
 }
 
+// Estimate, element count, boom, diameters, frequencies and the termination advice.
 std::string reportSummary(const Design& d) {
   std::string out;
   line(out, "Approximate Gain = " + formatNumber(d.GAIN) + " dBi" + " ( " +
@@ -92,7 +98,7 @@ std::string reportSummary(const Design& d) {
   line(out, "Front-to-Back = " + formatNumber(static_cast<float>(d.FB - 3)) + " to " +
                 formatNumber(static_cast<float>(d.FB + 3)) + " dB");
   line(out, "Number of Elements = " + formatNumber(d.N));
-  if (d.metric()) {
+  if (d.METRIC) {
     line(out, "Boomlength = " + formatUsing("##.###", metres(d.BL)) + " m");
   } else {
     line(out, "Boomlength = " + formatUsing("####.###", d.BL) + " inches ( " +
@@ -109,8 +115,10 @@ std::string reportSummary(const Design& d) {
   return out;
 }
 
-std::string designReport(const Design& d, ReportSink sink) {
-  return reportSpacings(d, sink) + reportElements(d) + reportFeeder(d, sink) + reportSummary(d);
+}  // namespace
+
+DesignReport designReport(const Design& d, ReportSink sink) {
+  return {reportSpacings(d, sink), reportElements(d), reportFeeder(d, sink), reportSummary(d)};
 }
 
 }  // namespace arven

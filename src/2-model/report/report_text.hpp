@@ -1,7 +1,5 @@
 #pragma once
-// The design report as text, CR LF after every line, for a design whose values are worked out.
-// It comes in the pieces the screen shows between its pauses and prompts; designReport is all of
-// them in order.
+// The design report as text, CR LF after every line.
 #include <string>
 
 #include "design/design.hpp"
@@ -15,17 +13,17 @@ enum class ReportSink {
   DefaultPrinter,  // the printer channel
 };
 
-// Heading and the spacing table (needs the element table).
-std::string reportSpacings(const Design& design, ReportSink sink);
-// The element lengths and diameters (needs the element table).
-std::string reportElements(const Design& design);
-// Feeder, dipole impedances, TAU, SIGMA and, except on the default printer, ALPHA (needs the
-// dipole impedances and RIN).
-std::string reportFeeder(const Design& design, ReportSink sink);
-// Estimate, element count, boom, diameters, frequencies and the termination advice (needs GAIN,
-// FB and the length/diameter ratios).
-std::string reportSummary(const Design& design);
+// The report in the pieces the screen shows between its pauses and prompts.
+struct DesignReport {
+  std::string spacings;  // heading and spacing table
+  std::string elements;  // element lengths and diameters
+  std::string feeder;    // feeder, dipole impedances, TAU, SIGMA and (not on paper) ALPHA
+  std::string summary;   // estimate, count, boom, diameters, frequencies, termination advice
+  std::string text() const { return spacings + elements + feeder + summary; }
+};
 
-std::string designReport(const Design& design, ReportSink sink);
+// The report of a design whose values are worked out (report/report_values.hpp). ALPHA and the
+// feedline spacing are derived here from TAU and SIGMA and from ZCHAR, every time.
+DesignReport designReport(const Design& design, ReportSink sink);
 
 }  // namespace arven

@@ -32,7 +32,7 @@ void calculateDesign(Console& con, Design& design) {
   con.printLine("  ");
 
   // The screen's columns: one blank more before a metric diameter.
-  const std::string diameterLabel = design.metric() ? ",   Elem. Dia. = " : ",  Elem. Dia. = ";
+  const std::string diameterLabel = design.METRIC ? ",   Elem. Dia. = " : ",  Elem. Dia. = ";
   for (int i = 1; i <= std::max(1, last); ++i) {  // element 1 even for a count below one
     const float diameter = i == 1 ? design.DIAR : scaledDiameter(design, i);
     con.printLine(" L(" + formatUsing("##", float(i)) +

@@ -11,8 +11,6 @@ namespace arven {
 
 namespace {
 
-constexpr float kSquareFactor = 1.18f;  // effective diameter of a square tube per side length
-
 // The two tubes seen end-on, an element half on each, running away from the viewer.
 void drawCrossSection(Console& con) {
   con.line(190, 50, 310, 50);
@@ -43,19 +41,18 @@ void feedlineUtility(Console& con, Design& design) {
   con.printLine(" Feedline characteristic impedance = " + formatNumber(design.ZCHAR) + " ohms");
 
   con.locate(14, 5);
-  const bool metric = design.metric();
+  const bool metric = design.METRIC;
+  float side = 0;
   if (metric) {
     const float mm = con.inputNumber(" Enter the feedline tubing O.D. or side length in mm: ");
-    design.FEED_OD = static_cast<float>(double(kInchesPerMetre) * double(mm) / 1000.0);
+    side = static_cast<float>(double(kInchesPerMetre) * double(mm) / 1000.0);
   } else {
-    design.FEED_OD =
-        con.inputNumber(" Enter the feedline tubing O.D. or side length in inches: ", true);
+    side = con.inputNumber(" Enter the feedline tubing O.D. or side length in inches: ", true);
   }
-
-  // A square tube is worked as a round one of 1.18 times its side, then the side is put back.
-  if (square) design.FEED_OD = static_cast<float>(double(kSquareFactor) * double(design.FEED_OD));
-  design.FEED_SPACING = feedSpacing(design.ZCHAR, design.FEED_OD);
-  if (square) design.FEED_OD = static_cast<float>(double(design.FEED_OD) / double(kSquareFactor));
+  const FeedlineGeometry geometry = feedlineGeometry(design.ZCHAR, side, square);
+  design.FEED_OD = geometry.od;
+  design.FEED_SPACING = geometry.spacing;
+  design.FEED_ZCHAR = design.ZCHAR;
 
   con.printLine(" ");
   if (metric) {

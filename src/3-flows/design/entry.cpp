@@ -27,6 +27,9 @@ constexpr const char* kSpacingNotPositive =
     "  Initial spacing must be greater than zero - try again. ";
 constexpr const char* kSpacingNotMatched =
     " Initial spacing not matched within 0.001 inch; closest match kept.";
+// A count with a fraction would be looped over by its whole part but written whole into the
+// NEC deck's source and line cards, which the engine refuses.
+constexpr const char* kCountNotWhole = "The number of elements must be a whole number.";
 
 void askLowestFrequency(Console& con, Design& d) {
   for (;;) {
@@ -73,7 +76,7 @@ void askHighestFrequency(Console& con, Design& d) {
 void askRearDiameter(Console& con, Design& d) {
   for (;;) {
     float diar;
-    if (d.metric()) {
+    if (d.METRIC) {
       const float mm = con.inputNumber("Enter rear-element diameter (mm):");
       if (mm < 0.25f) continue;
       diar = static_cast<float>(mm / 1000.0 * kInchesPerMetre);
@@ -98,7 +101,7 @@ void printGainLine(Console& con, const Design& d) {
 
 void printInitialSpacing(Console& con, const Design& d) {
   const float d1 = d.D[1];
-  if (d.metric())
+  if (d.METRIC)
     con.printLine("Initial Spacing D(1) = " + formatUsing("###.#", metres(d1)) + " meters");
   else
     con.printLine("Initial Spacing D(1) = " + formatUsing("###.###", d1) + " inches");
@@ -112,9 +115,8 @@ void finish(Console& con, Design& d) {
 
 // --- Design by element count and boom length -------------------------------------------------
 
-// Why a boom length cannot be taken, or nullptr. L(1) only depends on F1 and DIAR, already fixed.
-// The element table the calculation will build from this boom: its spacings, added up in single
-// precision, can pass the largest float even when the boom itself does not.
+// Whether the element table the calculation will build from this boom is finite: its spacings,
+// added up in single precision, can pass the largest float even when the boom itself does not.
 bool elementTableFinite(const Design& d, float bl, float d1, float l1) {
   Design table = d;
   table.BL = bl;
@@ -127,6 +129,7 @@ bool elementTableFinite(const Design& d, float bl, float d1, float l1) {
   return true;
 }
 
+// Why a boom length cannot be taken, or nullptr. L(1) only depends on F1 and DIAR, already fixed.
 const char* boomRefusal(const Design& d, float bl, bool known) {
   const float d1 = initialSpacing(bl, d.TAU, d.N);
   const float l1 = longestElement(d.F1, d.DIAR);
@@ -147,7 +150,7 @@ const char* boomRefusal(const Design& d, float bl, bool known) {
 float askBoomLength(Console& con, const Design& d, bool known) {
   for (;;) {
     float bl =
-        d.metric()
+        d.METRIC
             ? static_cast<float>(inchesFromMetres(con.inputNumber("Enter boomlength in meters: ")))
             : con.inputNumber("Enter boomlength in inches: (Enter 0 to use Feet) ");
     if (bl == 0) {
@@ -166,9 +169,9 @@ float askBoomLength(Console& con, const Design& d, bool known) {
 
 float askKnownSpacing(Console& con, const Design& d) {
   for (;;) {
-    const float spacing = d.metric() ? static_cast<float>(inchesFromMetres(con.inputNumber(
-                                           "Enter initial spacing D(1) in meters: ")))
-                                     : con.inputNumber("Enter initial spacing D(1) in inches: ");
+    const float spacing = d.METRIC ? static_cast<float>(inchesFromMetres(
+                                         con.inputNumber("Enter initial spacing D(1) in meters: ")))
+                                   : con.inputNumber("Enter initial spacing D(1) in inches: ");
     if (spacing > d.BL / 4.0) {
       con.printLine("  Initial spacing is too large - try again. ");
     } else if (!(spacing > 0)) {
@@ -186,6 +189,10 @@ void designByCount(Console& con, Design& d) {
   con.printLine("and the boom length. ");
   for (;;) {
     d.N = con.inputNumber("Enter number of elements:");
+    if (!(d.N == std::floor(d.N))) {
+      con.printLine(kCountNotWhole);
+      continue;
+    }
     if (!(d.N < 4 || d.N > 65)) break;
     con.printLine("The number of elements must be greater than 3 and less than 65.");
   }
@@ -210,12 +217,12 @@ void designByCount(Console& con, Design& d) {
   printInitialSpacing(con, d);
   d.L[1] = l1;
   d.SIGMA = relativeSpacing(d.D[1], d.L[1]);
-  if (d.metric())
+  if (d.METRIC)
     con.printLine("Longest Element L(1) = " + formatUsing("###.###", metres(d.L[1])) + " meters");
   else
     con.printLine("Longest Element L(1) = " + formatUsing("###.###", d.L[1]) + " inches");
   con.printLine("SIGMA = " + formatUsing("#.##", d.SIGMA));
-  estimateGain(d, con);
+  estimateGainOnScreen(d, con);
   printGainLine(con, d);
   con.printLine("Front-to-Back = " + formatNumber(static_cast<float>(d.FB - 3)) + " to " +
                 formatNumber(static_cast<float>(d.FB + 3)) + " dB");
@@ -248,7 +255,7 @@ void designByTauSigma(Console& con, Design& d) {
     d.D[i] = static_cast<float>(static_cast<double>(d.D[i - 1]) * d.TAU);
     d.BL = static_cast<float>(static_cast<double>(d.BL) + d.D[i]);
   }
-  if (d.metric()) {
+  if (d.METRIC) {
     con.printLine("Boomlength = " + formatUsing("###.#", metres(d.BL)) + " meters");
   } else {
     con.printLine("Boomlength = " + formatUsing("###.###", d.BL) + " inches");
@@ -257,10 +264,10 @@ void designByTauSigma(Console& con, Design& d) {
   if (feet(d.BL) > 100) con.printLine(" Boom length is impractical for some designs.");
   con.printLine("TAU = " + formatNumber(d.TAU));
   con.printLine("SIGMA = " + formatNumber(d.SIGMA));
-  estimateGain(d, con);
+  estimateGainOnScreen(d, con);
   printGainLine(con, d);
   printInitialSpacing(con, d);
-  if (d.metric())
+  if (d.METRIC)
     con.printLine("Longest Element L(1) = " + formatUsing("###.###", metres(d.L[1])) + " meters");
   else
     con.printLine("Longest Element L(1) = " + formatUsing("####.##", d.L[1]) + " inches");

@@ -5,7 +5,7 @@
 namespace arven {
 
 // The estimate as the dialogues make it: its message, if any, as a line of its own.
-inline void estimateGain(Design& design, Console& con) {
+inline void estimateGainOnScreen(Design& design, Console& con) {
   if (const char* message = estimateGain(design)) con.printLine(message);
 }
 

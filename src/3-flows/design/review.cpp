@@ -1,10 +1,10 @@
 #include "design/review.hpp"
 
-#include <cmath>
 #include <string>
 
 #include "console/number_format.hpp"
 #include "console/prompts.hpp"
+#include "design/apex_angle.hpp"
 #include "design/entry.hpp"
 #include "design/gain_on_screen.hpp"
 #include "design/parameters_gate.hpp"
@@ -14,9 +14,6 @@ namespace arven {
 
 namespace {
 
-// Radians to degrees as the program has always converted, not the exact 180/pi.
-constexpr double kDegreesPerRadian = 57.29582790879778;
-
 void showLeftColumn(Console& con, Design& d) {
   con.printLine(" These are the current Design Parameters:");
   con.printLine("  ");
@@ -25,9 +22,9 @@ void showLeftColumn(Console& con, Design& d) {
   con.printLine(" Highest Frequency = " + formatNumber(d.FH) + " MHz");
   con.printLine(" TAU   = " + formatUsing("#.##", d.TAU));
   con.printLine(" SIGMA = " + formatUsing("#.##", d.SIGMA));
-  d.ALPHA = static_cast<float>(std::atan((1.0 - d.TAU) / (4.0 * d.SIGMA)) * kDegreesPerRadian);
+  d.ALPHA = halfApexAngle(d);
   con.printLine(" ALPHA = " + formatUsing("##.#", d.ALPHA) + " Degrees");
-  estimateGain(d, con);
+  estimateGainOnScreen(d, con);
   con.printLine(" Approx. Gain = " + formatNumber(d.GAIN) + " dBi" + " (" +
                 formatNumber(dBd(d.GAIN)) + " dBd)");
   con.printLine(" Front / Back = " + formatNumber(static_cast<float>(d.FB - 3)) + " to " +
@@ -36,7 +33,7 @@ void showLeftColumn(Console& con, Design& d) {
 
 // Placed at fixed rows from column 40, over whatever the left column left there.
 void showRightColumn(Console& con, const Design& d) {
-  const bool metric = d.metric();
+  const bool metric = d.METRIC;
   auto at = [&con](int row, const std::string& text) {
     con.locate(row, 40);
     con.printLine(text);

@@ -32,12 +32,12 @@ void saveMenu(Session& session) {
   switch (key) {
     case 'D':
     case 'd':
-      session.LPD_FORM = true;
-      writeDesignFile(con, session.design, session.LPD_FORM);
+      session.longFormFiles = true;
+      writeDesignFile(con, session.design, session.longFormFiles);
       break;
     case 'L':
     case 'l':
-      writeDesignFile(con, session.design, session.LPD_FORM);
+      writeDesignFile(con, session.design, session.longFormFiles);
       break;
     case 'A':
     case 'a':
@@ -79,7 +79,7 @@ void recallMenu(Session& session) {
   if (answerIs(key, 'L')) {
     readDesignFile(con, session.design, false);
   } else if (answerIs(key, 'D')) {
-    session.LPD_FORM = true;
+    session.longFormFiles = true;
     readDesignFile(con, session.design, true);
   }
 }

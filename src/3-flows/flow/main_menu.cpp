@@ -12,7 +12,7 @@ namespace arven {
 
 namespace {
 
-// The keys the menu answers; a flow's letter is listed once that flow is built.
+// The keys the menu answers, one for each of its lines.
 constexpr std::string_view kMainMenuKeys = "DECSRPHQ";
 
 void drawMenuPicture(Console& con) {

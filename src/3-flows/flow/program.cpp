@@ -9,7 +9,7 @@ void startUp(Session& session) {
   con.setColor(15, 9);
   con.cls();
   session.design = Design{};
-  session.LPD_FORM = false;
+  session.longFormFiles = false;
 }
 
 void titleScreen(Session& session) {

@@ -14,7 +14,7 @@ struct Session {
   explicit Session(Console& c) : con(c) {}
   Console& con;
   Design design;
-  bool LPD_FORM = false;              // long (.LPD) design-file form once D was pressed
+  bool longFormFiles = false;         // long (.LPD) design files once D was pressed
   std::string lpt1Path = "/dev/lp0";  // the first parallel port
   PrintBackend* printer = nullptr;    // the system's default printer; none when null
 };

@@ -2,27 +2,23 @@
 
 #include <cmath>
 
-#include "calc/calculated_values.hpp"
-#include "calc/element_table.hpp"
-#include "calc/feeder.hpp"
 #include "console/prompts.hpp"
-#include "design/gain_on_screen.hpp"
 #include "report/parallel_port.hpp"
+#include "report/report_values.hpp"
 
 namespace arven {
 
 namespace {
 
-constexpr float kUnsetRatio = 0.1f;  // below this a length/diameter ratio was never computed
 constexpr const char* kPause = "PRESS ENTER TO CONTINUE:";
 
-// Each line of a piece of report text on its own, as the devices have always been given them.
-void send(ReportOutput& out, const std::string& text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find("\r\n", at);
-    out.printLine(std::string_view(text).substr(at, end - at));
-    at = end + 2;
-  }
+// Only a finite impedance of zero or more gives an input resistance, and a design file that
+// reads back (a negative field runs into the one before it); anything else is asked again.
+void askFeederImpedance(Console& con, Design& d) {
+  do {
+    d.ZCHAR = con.inputNumber("Enter Zc of LP feedline:");
+  } while (!(std::isfinite(d.ZCHAR) && d.ZCHAR >= 0));
+  con.cls();
 }
 
 }  // namespace
@@ -31,29 +27,21 @@ std::string printFailureLine(const std::string& reason) { return "Not printed: "
 
 void writeReportLines(Console& con, Design& d, ReportOutput& out, ReportSink sink) {
   const bool screen = sink == ReportSink::Screen;
-  computeElementTable(d);
-  send(out, reportSpacings(d, sink));
+  const char* estimate = workOutReportValues(d);
+  DesignReport report = designReport(d, sink);
+  out.print(report.spacings);
   if (screen) pauseForEnter(con, kPause);
-  send(out, reportElements(d));
+  out.print(report.elements);
   if (screen) pauseForEnter(con, kPause);
-
-  computeDipoleImpedances(d);
   if (d.ZCHAR < 1) {
-    // Only a finite impedance of zero or more gives an input resistance, and a design file that
-    // reads back (a negative field runs into the one before it); anything else is asked again.
-    do {
-      d.ZCHAR = con.inputNumber("Enter Zc of LP feedline:");
-    } while (!(std::isfinite(d.ZCHAR) && d.ZCHAR >= 0));
-    con.cls();
+    // Asked once the element pages are out; the rest of the report follows from the answer.
+    askFeederImpedance(con, d);
+    workOutReportValues(d);
+    report = designReport(d, sink);
   }
-  d.RIN = inputResistance(d, d.ZCHAR);
-  send(out, reportFeeder(d, sink));
-
-  estimateGain(d, con);
-  // Ratios a calculation already set are kept, even for changed parameters.
-  if (d.LD_REAR < kUnsetRatio) d.LD_REAR = rearLengthToDiameter(d);
-  if (d.LD_FRONT < kUnsetRatio) d.LD_FRONT = frontLengthToDiameter(d);
-  send(out, reportSummary(d));
+  out.print(report.feeder);
+  if (estimate) con.printLine(estimate);
+  out.print(report.summary);
 }
 
 namespace {
@@ -89,13 +77,11 @@ void reportOnParallelPort(Console& con, Design& design, const std::string& lpt1P
 void reportOnScreen(Console& con, Design& design) {
   con.cls();
   Channels channels(con);
-  channels.closeChannel(kReportChannel);
   channels.openForOutput(kReportChannel, "SCRN:");
   ChannelOutput out(channels, kReportChannel);
   writeReportLines(con, design, out, ReportSink::Screen);
   design.HAVE_DESIGN = true;
   finish(con, {});
-  channels.closeChannel(kReportChannel);
 }
 
 void reportOnPrinter(Console& con, Design& design, PrintBackend* printer) {

@@ -18,9 +18,10 @@ struct ReportDevices {
 // The channel the report is written on, for the parallel port and the screen.
 inline constexpr int kReportChannel = 2;
 
-// Works out the design's values and writes the report (report/report_text.hpp), from its heading
-// to its last blank line, to out. The Zc question, the pauses of the screen report and the
-// estimate's message go to the screen whatever the destination.
+// Works out the design's values (report/report_values.hpp) and writes its report
+// (designReport), from its heading to its last blank line, to out. The Zc question (when no
+// feeder impedance is stored), the pauses of the screen report and the estimate's message go to
+// the screen whatever the destination.
 void writeReportLines(Console& con, Design& design, ReportOutput& out, ReportSink sink);
 
 // The whole report on one destination: opens it, writes the report, ends it, says on the screen
