@@ -107,13 +107,16 @@ void sweepPanels(const PlotPage& page) {
   hi = std::max(*std::max_element(fb.begin(), fb.end()), *std::max_element(fr.begin(), fr.end()));
   lo = std::min(lo, 0.0);
   roundOut(lo, hi, 5);
-  panelFrame(0.385, 0.635, f0, f1, lo, hi, "Ratio (dB)", "");
+  panelFrame(0.385, 0.635, f0, f1, lo, hi, "Ratio (dB)",
+             "Front-to-back (F/B) and front-to-rear (F/R)");
   line(f, fb, Green);
   line(f, fr, Teal);
+  plschr(0, kText * 0.9);
   plcol0(Green);
-  plmtex("t", 0.8, 0.3, 0.5, "Front-to-back (F/B)");
+  plmtex("b", -1.5, 0.04, 0, "F/B");
   plcol0(Teal);
-  plmtex("t", 0.8, 0.75, 0.5, "front-to-rear (F/R)");
+  plmtex("b", -1.5, 0.96, 1, "F/R");
+  plschr(0, kText);
   plcol0(Black);
 
   // SWR from 1 to its largest value or the axis top; larger ones drawn at the top, marked.
@@ -126,7 +129,7 @@ void sweepPanels(const PlotPage& page) {
     plschr(0, kText * 1.4);
     plstring(static_cast<PLINT>(clippedF.size()), clippedF.data(), clippedY.data(), kClipped);
     plschr(0, kText * 0.8);
-    plmtex("b", 4.2, 0.5, 0.5,
+    plmtex("b", 5.6, 0.5, 0.5,
            (std::string(kClipped) + " SWR above " + text("%g", kSwrAxisTop) +
             ", drawn at the top of the axis (clipped)")
                .c_str());
@@ -170,7 +173,7 @@ double radiusOf(double gain, double top) {
 }
 
 // The front: a thick arrow from the centre to the outer ring, named.
-void frontArrow(ToXY point, double angle) {
+void frontArrow(ToXY point, double angle, double labelTurn, double labelRadius) {
   PLFLT x[2] = {0, 0}, y[2] = {0, 0};
   point(angle, 1.0, x[1], y[1]);
   plwidth(3);
@@ -183,7 +186,7 @@ void frontArrow(ToXY point, double angle) {
   plline(3, hx, hy);
   plwidth(1);
   PLFLT lx, ly;
-  point(angle, 1.12, lx, ly);
+  point(angle + labelTurn, labelRadius, lx, ly);
   plschr(0, kText * 0.8);
   plptex(lx, ly - 0.03, 1, 0, 0.5, "front");
   plschr(0, kText);
@@ -197,9 +200,17 @@ void azimuthXY(double phi, double radius, PLFLT& x, PLFLT& y) {
   y = radius * std::cos(a);
 }
 
+// The panel's title in two lines: the frequency, then what the cut is.
+void panelTitle(const std::string& first, const std::string& second) {
+  plschr(0, kText * 0.85);
+  plmtex("t", 2.4, 0.5, 0.5, first.c_str());
+  plmtex("t", 1.0, 0.5, 0.5, second.c_str());
+  plschr(0, kText);
+}
+
 void azimuthPanel(const FrequencyResult& r, const PlotPage& page, double top, PLFLT x0, PLFLT x1) {
-  plvpas(x0, x1, 0.05, 0.44, 1.0);
-  plwind(-1.3, 1.3, -1.3, 1.3);
+  plvpas(x0, x1, 0.05, 0.48, 1.0);
+  plwind(-1.45, 1.45, -1.45, 1.45);
   polarGrid(azimuthXY, 0, 360, top, -20);
   plschr(0, kText * 0.7);
   for (int a = 0; a < 360; a += 90) {
@@ -219,10 +230,10 @@ void azimuthPanel(const FrequencyResult& r, const PlotPage& page, double top, PL
   plcol0(Purple);
   plline(static_cast<PLINT>(px.size()), px.data(), py.data());
   plwidth(1);
-  frontArrow(azimuthXY, page.frontAzimuth);
-  const std::string where =
-      page.overGround ? " (" + text("%g", page.cutElevation) + "° elev.)" : "";
-  plmtex("t", 1.0, 0.5, 0.5, ("Azimuth at " + text("%.3f", r.mhz) + " MHz" + where).c_str());
+  frontArrow(azimuthXY, page.frontAzimuth, 6, 1.12);
+  panelTitle(text("%.3f", r.mhz) + " MHz",
+             page.overGround ? "Azimuth, " + text("%g", page.cutElevation) + "° up"
+                             : "Azimuth, horizon plane");
 }
 
 // Elevation through the front: the front horizon right, the zenith up, the rear horizon left.
@@ -234,7 +245,7 @@ void elevationXY(double elevation, double radius, PLFLT& x, PLFLT& y) {
 
 void elevationPanel(const FrequencyResult& r, const BeamFigures& row, double top, PLFLT x0,
                     PLFLT x1) {
-  plvpas(x0, x1, 0.05, 0.44, 1.0);
+  plvpas(x0, x1, 0.05, 0.48, 1.0);
   plwind(-1.3, 1.3, -0.5, 1.3);
   polarGrid(elevationXY, 0, 180, top, 95);
   std::vector<PLFLT> px, py;
@@ -247,10 +258,10 @@ void elevationPanel(const FrequencyResult& r, const BeamFigures& row, double top
   plcol0(Purple);
   plline(static_cast<PLINT>(px.size()), px.data(), py.data());
   plwidth(1);
-  frontArrow(elevationXY, 0);
+  frontArrow(elevationXY, 0, 9, 0.75);
   plcol0(Black);
-  const std::string takeoff = row.takeoff ? ", takeoff " + text("%.0f", *row.takeoff) + "°" : "";
-  plmtex("t", 1.0, 0.5, 0.5, ("Elevation" + takeoff).c_str());
+  panelTitle(text("%.3f", r.mhz) + " MHz",
+             "Elevation" + (row.takeoff ? ", takeoff " + text("%.0f", *row.takeoff) + "°" : ""));
 }
 
 // PLplot ends the program on a fatal error; the handler tells why first and removes the

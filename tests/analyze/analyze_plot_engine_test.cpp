@@ -63,9 +63,9 @@ TEST_F(AnalyzePlotEngine, SvgHoldsTheCurvesOnTheirOwnAxesAndThePatterns) {
   const auto texts = svgTexts(svg);
   for (const char* label :
        {"P.LPD: gain, F/B and F/R, and SWR against 50 ohms", "Frequency (MHz)", "Gain (dBi)",
-        "Gain toward the front", "Ratio (dB)", "Front-to-back (F/B)", "front-to-rear (F/R)", "SWR",
-        "SWR against 50 ohms", "Azimuth at 14.000 MHz", "Azimuth at 19.000 MHz",
-        "Azimuth at 29.000 MHz", "front"})
+        "Gain toward the front", "Ratio (dB)", "Front-to-back (F/B) and front-to-rear (F/R)", "F/B",
+        "F/R", "SWR", "SWR against 50 ohms", "14.000 MHz", "19.000 MHz", "29.000 MHz",
+        "Azimuth, horizon plane", "front"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
   EXPECT_NE(std::find(texts.begin(), texts.end(), "0 dBi"), texts.end());
   EXPECT_FALSE(hasText(texts, "Elevation"));  // free space: the azimuth patterns alone
@@ -87,7 +87,7 @@ TEST_F(AnalyzePlotEngine, OverGroundElevationPatternsTakeoffAndClippedSwr) {
       runAnalyze(dir_->path(), {"G.NEC", "--z0", "5000", "--plot", "ground.svg"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto texts = svgTexts(readFile(*dir_ / "ground.svg"));
-  EXPECT_TRUE(hasText(texts, "Azimuth at 14.000 MHz (20")) << "the cut's elevation";
+  EXPECT_TRUE(hasText(texts, "Azimuth, 20")) << "the cut's elevation";
   EXPECT_TRUE(hasText(texts, "Elevation, takeoff "));
   EXPECT_TRUE(hasText(texts, "SWR above 10, drawn at the top of the axis (clipped)"));
   std::size_t elevations = 0;
@@ -135,7 +135,7 @@ TEST_F(AnalyzePlotEngine, PdfIsOnePageOnTheSystemsPaperWithTheLabels) {
   std::sscanf(info.c_str() + info.find("Pages:") + 6, "%d", &pages);
   EXPECT_EQ(pages, 1);
   const std::string text = shell("pdftotext '" + (*dir_ / "page.pdf") + "' -");
-  for (const char* label : {"Frequency (MHz)", "SWR against 50 ohms", "Azimuth at 29.000 MHz"})
+  for (const char* label : {"Frequency (MHz)", "SWR against 50 ohms", "29.000 MHz"})
     EXPECT_NE(text.find(label), std::string::npos) << label << "\n" << text;
 }
 
