@@ -14,7 +14,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 // Too many wires to be an antenna anyone analyses this way; also bounds the work on junk.
 constexpr std::size_t kMaxWires = 100000;
 // Finding the dipoles compares every wire with every other.
-constexpr std::size_t kMaxWiresForFront = 5000;
+constexpr std::size_t kMaxWiresForFront = 2000;
 
 Point sub(const Point& p, const Point& q) { return {p[0] - q[0], p[1] - q[1], p[2] - q[2]}; }
 double dot(const Point& p, const Point& q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; }
@@ -158,12 +158,14 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
     return l > 0 ? Point{d[0] / l, d[1] / l, d[2] / l} : Point{0, 0, 0};
   };
   const double parallel = std::cos(5 * kDegree);
+  std::vector<Point> directions;
+  directions.reserve(wires.size());
+  for (const Wire& w : wires) directions.push_back(direction(w));
   std::size_t best = 0, bestCount = 0;
   for (std::size_t i = 0; i < wires.size(); ++i) {
     std::size_t same = 0;
-    const Point di = direction(wires[i]);
-    for (const Wire& w : wires)
-      if (std::fabs(dot(di, direction(w))) >= parallel) ++same;
+    for (const Point& d : directions)
+      if (std::fabs(dot(directions[i], d)) >= parallel) ++same;
     if (same > bestCount) best = i, bestCount = same;
   }
   const Point axis = direction(wires[best]);
@@ -213,8 +215,9 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
     return Error{
         "its source is not ahead of its longest dipole, so the front cannot be told "
         "from its wires: give it with --front-azimuth DEG"};
-  const double az = std::atan2(dy, dx) / kDegree;
-  return az < 0 ? az + 360 : az;
+  double az = std::atan2(dy, dx) / kDegree;
+  if (az < 0) az += 360;
+  return az >= 360 ? 0 : az;  // -1e-17 + 360 rounds to 360
 }
 
 }  // namespace arven::analyze
