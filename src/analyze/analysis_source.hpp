@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "analyze/deck_cards.hpp"
+#include "console/error_or.hpp"
+
 namespace arven::analyze {
 
 enum class SourceForm { Deck, DesignFile, ShortDesignFile, Unknown };
@@ -21,13 +24,15 @@ struct AnalysisSource {
   std::string deck;                        // the card deck to analyse
   std::optional<DesignEstimate> estimate;  // for a design file
   int elements = 0;                        // for a design file
+  std::optional<Sweep> sweep;              // for a design file: the sweep, exact (the deck's
+                                           // FR card holds the count as the export prints it)
 };
 
 // The deck the NEC export writes for a long-form design file with the plain answers: free
-// space, horizontal, no termination, a sweep from F1 to FH in steps of stepMHz (by default a
-// sixteenth of the band) with the export's recommended count. Nothing (and why) when the file
-// is not a usable design.
-std::optional<AnalysisSource> sourceFromDesignFile(const std::string& text, const std::string& name,
-                                                   std::optional<double> stepMHz, std::string& why);
+// space, horizontal, no termination; and the sweep from F1 in steps of stepMHz (by default a
+// sixteenth of the band) with the export's recommended count, (FH - F1) / step + 1 rounded,
+// exact however large (up to kMaxFrequencies). Why not when the file is not a usable design.
+ErrorOr<AnalysisSource> sourceFromDesignFile(const std::string& text, const std::string& name,
+                                             std::optional<double> stepMHz);
 
 }  // namespace arven::analyze

@@ -1,13 +1,11 @@
 #include "analyze/analyze_command.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,12 +15,17 @@
 #include <thread>
 
 #include "analyze/analysis_source.hpp"
+#include "analyze/analysis_table.hpp"
 #include "analyze/deck_cards.hpp"
+#include "analyze/deck_geometry.hpp"
 #include "analyze/engine_output.hpp"
 #include "analyze/engine_runner.hpp"
 #include "analyze/figures.hpp"
+#include "analyze/held_signals.hpp"
 #include "analyze/plot.hpp"
-#include "analyze/report_text.hpp"
+#include "arven_version.hpp"
+#include "companion/paper_size.hpp"
+#include "console/file_writer.hpp"
 
 namespace arven::analyze {
 
@@ -30,14 +33,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
-    "usage: arven-analyze FILE [--z0 OHMS] [--csv FILE] [--plot FILE.svg|.png|.pdf]\n"
-    "                     [--timeout SECONDS] [--step MHZ] [--parts N]\n"
-    "FILE is a NEC deck written by ARVEN (.NEC) or a long-form design file (.LPD).\n";
+constexpr double kDefaultZ0 = 50;  // ohms, when the deck names none: the usual coaxial cable
 
 struct Options {
   std::string file, csv, plot;
-  std::optional<double> z0, timeout, step;
+  std::optional<double> z0, timeout, step, frontAzimuth, elevation;
   std::optional<int> parts;
 };
 
@@ -47,126 +47,105 @@ int fail(int status, const std::string& message) {
   return status;
 }
 
-std::optional<double> positiveNumber(const std::string& text) {
-  char* end = nullptr;
-  const double x = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0' || !std::isfinite(x) || !(x > 0)) return std::nullopt;
-  return x;
-}
-
-// Options after the file or before it; false (with why) on anything else.
-bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& why) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (a == "--z0" || a == "--timeout" || a == "--step" || a == "--parts") {
-      const auto v = value();
-      const auto x = v ? positiveNumber(*v) : std::nullopt;
-      if (!x) {
-        why = a + " needs a positive number";
-        return false;
-      }
-      if (a == "--z0")
-        o.z0 = x;
-      else if (a == "--timeout")
-        o.timeout = x;
-      else if (a == "--step")
-        o.step = x;
-      else if (*x != std::floor(*x) || *x > 256) {
-        why = "--parts needs a whole number of engine processes (1 to 256)";
-        return false;
-      } else
-        o.parts = static_cast<int>(*x);
-    } else if (a == "--csv" || a == "--plot") {
-      const auto v = value();
-      if (!v || v->empty()) {
-        why = a + " needs a file name";
-        return false;
-      }
-      (a == "--csv" ? o.csv : o.plot) = *v;
-    } else if (!a.empty() && a[0] == '-' && a != "-") {
-      why = "unknown option " + a;
-      return false;
-    } else if (o.file.empty()) {
-      o.file = a;
-    } else {
-      why = "one FILE only";
-      return false;
-    }
-  }
-  if (o.file.empty()) {
-    why = "no FILE given";
-    return false;
-  }
-  return true;
-}
-
-// The whole file, or nothing with why.
-std::optional<std::string> readWhole(const std::string& path, std::string& why) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    why = "it is a directory";
+// The declared options. Nothing when the command line asked for help or the version (printed)
+// or was wrong (told); the exit status then in status.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, int& status) {
+  CLI::App app{
+      "Runs a log-periodic dipole array through the NEC-2 engine nec2c and prints, frequency by "
+      "frequency, its impedance, SWR, gain, front-to-back and front-to-rear ratios, beamwidth "
+      "and, over ground, its takeoff angle.",
+      "arven-analyze"};
+  app.footer(
+      "FILE is a NEC card deck (.NEC) of one driven array, from ARVEN or any other program, or "
+      "a long-form ARVEN design file (.LPD). See man arven-analyze.");
+  app.set_version_flag("--version", std::string("arven-analyze ") + kVersion,
+                       "Print the version and exit");
+  Options o;
+  double z0 = 0, timeout = 0, step = 0, front = 0, elevation = 0;
+  int parts = 0;
+  app.add_option("FILE", o.file, "The deck or design file to analyse")->required();
+  auto* z0Option = app.add_option("--z0", z0,
+                                  "Reference impedance of the SWR, ohms (default: "
+                                  "the deck's \"Input Z\" comment card, else 50)")
+                       ->check(CLI::PositiveNumber)
+                       ->type_name("OHMS");
+  app.add_option("--csv", o.csv, "Also write the table as CSV")->type_name("FILE");
+  app.add_option("--plot", o.plot, "Also draw the page of plots (.svg, .png or .pdf)")
+      ->type_name("FILE");
+  auto* timeoutOption =
+      app.add_option("--timeout", timeout, "Time limit of the engine runs, seconds")
+          ->check(CLI::PositiveNumber)
+          ->type_name("SECONDS");
+  auto* stepOption =
+      app.add_option("--step", step, "Frequency step: sweeps the design's or the deck's band anew")
+          ->check(CLI::PositiveNumber)
+          ->type_name("MHZ");
+  auto* partsOption =
+      app.add_option("--parts", parts, "Engine processes side by side (default: the cores)")
+          ->check(CLI::Range(1, 256))
+          ->type_name("N");
+  auto* frontOption = app.add_option("--front-azimuth", front,
+                                     "Azimuth of the front, degrees (default: from the longest "
+                                     "dipole toward the driven one)")
+                          ->check(CLI::Range(-360.0, 360.0))
+                          ->type_name("DEG");
+  auto* elevationOption =
+      app.add_option("--elevation", elevation,
+                     "Elevation of the azimuth cut, degrees above the horizon (default: the "
+                     "horizon in free space; over ground the deck's own cut, else 10)")
+          ->check(CLI::Range(0.0, 90.0))
+          ->type_name("DEG");
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    status = kExitOk;
+    return std::nullopt;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
+    status = kExitOk;
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    status = fail(kExitInput, std::string(e.what()) + "\nTry arven-analyze --help.");
     return std::nullopt;
   }
+  if (*z0Option) o.z0 = z0;
+  if (*timeoutOption) o.timeout = timeout;
+  if (*stepOption) o.step = step;
+  if (*partsOption) o.parts = parts;
+  if (*frontOption) o.frontAzimuth = std::fmod(front + 360, 360);
+  if (*elevationOption) o.elevation = elevation;
+  return o;
+}
+
+// The whole file, or why not.
+ErrorOr<std::string> readWhole(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return Error{"cannot read " + path + ": it is a directory"};
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    why = std::strerror(errno ? errno : EIO);
-    return std::nullopt;
-  }
+  if (!in || in.bad())
+    return Error{"cannot read " + path + ": " + std::strerror(errno ? errno : EIO)};
   return text.str();
 }
 
-mode_t currentUmask() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
+// Writes all of the text to standard output, or why not.
+ErrorOr<void> writeStandardOutput(const std::string& text) {
+  std::cout.flush();
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      return Error{std::string("cannot write the table to standard output: ") +
+                   std::strerror(n < 0 ? errno : EIO)};
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
 }
-
-// An output file made under a temporary name beside its final one and renamed into place when
-// everything is ready: a failure leaves no file and an old file as it was.
-class PendingFile {
- public:
-  explicit PendingFile(std::string finalPath) : final_(std::move(finalPath)) {
-    const fs::path p(final_);
-    std::string pattern = (p.parent_path().empty() ? fs::path(".") : p.parent_path()) /
-                          ("." + p.filename().string() + ".XXXXXX");
-    const int fd = mkstemp(pattern.data());
-    if (fd >= 0) {
-      // mkstemp makes the file private; the output gets the mode of the file it replaces, or
-      // that of a new file.
-      struct stat old {};
-      fchmod(fd, stat(final_.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~currentUmask());
-      close(fd);
-      temp_ = pattern;
-    }
-  }
-  ~PendingFile() {
-    if (!temp_.empty()) unlink(temp_.c_str());
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  bool ok() const { return !temp_.empty(); }
-  const std::string& temp() const { return temp_; }
-  bool write(const std::string& bytes) {
-    std::ofstream out(temp_, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out.flush());
-  }
-  bool commit() {
-    if (std::rename(temp_.c_str(), final_.c_str()) != 0) return false;
-    temp_.clear();
-    return true;
-  }
-
- private:
-  std::string final_, temp_;
-};
 
 // Contiguous parts of the sweep, as even as can be: (first, count) each.
 std::vector<std::pair<int, int>> splitSweep(int frequencies, int parts) {
@@ -185,124 +164,177 @@ std::vector<std::pair<int, int>> splitSweep(int frequencies, int parts) {
 std::chrono::milliseconds defaultLimit(const std::vector<DeckCard>& cards, int frequenciesPerPart) {
   double segments = 0;
   for (const DeckCard& c : cards)
-    if (c.name == "GW") segments += c.number(1);
+    if (c.name == "GW") segments += std::clamp(c.number(1), 0.0, 1e5);
   const double perFrequency = segments * segments * 1e-6 + segments * segments * segments * 1e-9;
   return std::chrono::milliseconds(
-      static_cast<long long>((60 + 10 * frequenciesPerPart * perFrequency) * 1000));
+      static_cast<long long>(std::min((60 + 10 * frequenciesPerPart * perFrequency) * 1000, 1e10)));
 }
+
+// What the run needs before the engine starts, every refusal told.
+struct Plan {
+  std::string deck;
+  std::optional<DesignEstimate> estimate;
+  std::vector<DeckCard> cards;
+  Sweep sweep;
+  double z0 = kDefaultZ0;
+  PatternCuts cuts;
+  bool overGround = false;
+  PlotFormat plotAs = PlotFormat::Svg;
+};
+
+ErrorOr<Plan> plan(const Options& o) {
+  const SourceForm form = sourceForm(o.file);
+  if (form == SourceForm::ShortDesignFile)
+    return Error{o.file +
+                 " is a short-form design file (.LPA), which holds no feeder impedance: save the "
+                 "design in the long form (.LPD) or export a NEC deck (.NEC), and analyse that"};
+  if (form == SourceForm::Unknown)
+    return Error{o.file + " is neither a NEC deck (.NEC) nor a long-form design file (.LPD)"};
+  Plan p;
+  if (!o.plot.empty()) {
+    p.plotAs = plotFormat(o.plot);
+    if (p.plotAs == PlotFormat::Unknown)
+      return Error{"--plot writes .svg, .png or .pdf files, not " + o.plot};
+  }
+  const std::string text = TRY(readWhole(o.file));
+  std::optional<Sweep> sweep;
+  if (form == SourceForm::DesignFile) {
+    auto source = sourceFromDesignFile(text, fs::path(o.file).filename().string(), o.step);
+    if (!source)
+      return Error{o.file + " is not a usable long-form design file: " + source.error().message};
+    p.deck = std::move(source->deck);
+    p.estimate = source->estimate;
+    sweep = source->sweep;
+  } else {
+    p.deck = text;
+  }
+  p.cards = readDeck(p.deck);
+  if (const std::string problem = deckProblem(p.cards); !problem.empty())
+    return Error{o.file + " cannot be analysed: " + problem};
+  if (!sweep) {
+    sweep = checkedSweep(p.cards).value();
+    if (o.step) {
+      auto again = resweep(sweep->frequency(0), sweep->frequency(sweep->count - 1), *o.step);
+      if (!again) return Error{"--step: " + again.error().message};
+      sweep = again.value();
+    }
+  }
+  p.sweep = *sweep;
+  p.z0 = o.z0 ? *o.z0 : designInputImpedance(p.cards).value_or(kDefaultZ0);
+  double front = 0;
+  if (o.frontAzimuth) {
+    front = *o.frontAzimuth;
+  } else {
+    auto fromWires = frontFromWires(p.cards);
+    if (!fromWires) return Error{o.file + " cannot be analysed: " + fromWires.error().message};
+    front = fromWires.value();
+  }
+  p.cuts = deckCuts(p.cards, front);
+  if (o.elevation) p.cuts.cutElevation = *o.elevation;
+  p.overGround = overGround(p.cards);
+  return p;
+}
+
+// Every output name checked before the long work: writable, not the input, not twice.
+ErrorOr<void> checkOutputs(const Options& o) {
+  if (!o.csv.empty()) TRY(checkOutputPath(o.csv, {o.file}));
+  if (!o.plot.empty()) TRY(checkOutputPath(o.plot, {o.file}));
+  if (!o.csv.empty() && !o.plot.empty()) {
+    std::error_code ec;
+    if (o.csv == o.plot || fs::equivalent(o.csv, o.plot, ec))
+      return Error{"--csv and --plot name the same file " + o.plot};
+  }
+  return {};
+}
+
+// The figures of every frequency, in sweep order, or why the engine gave none.
+struct Analysis {
+  std::vector<FrequencyResult> results;
+  std::vector<BeamFigures> rows;
+};
 
 }  // namespace
 
 int analyzeCommand(const std::vector<std::string>& args) {
-  Options o;
-  std::string why;
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return kExitOk;
-    }
-  if (!parseOptions(args, o, why)) return fail(kExitInput, why + "\n" + kUsage);
+  int status = kExitOk;
+  const auto parsed = parseOptions(args, status);
+  if (!parsed) return status;
+  const Options& o = *parsed;
 
-  // What to analyse.
-  const SourceForm form = sourceForm(o.file);
-  if (form == SourceForm::ShortDesignFile)
-    return fail(kExitInput,
-                o.file +
-                    " is a short-form design file (.LPA), which holds no feeder impedance: "
-                    "save the design in the long form (.LPD) or export a NEC deck (.NEC), and "
-                    "analyse that");
-  if (form == SourceForm::Unknown)
-    return fail(kExitInput,
-                o.file + " is neither a NEC deck (.NEC) nor a long-form design file (.LPD)");
-  if (o.step && form != SourceForm::DesignFile)
-    return fail(kExitInput, "--step applies to a design file; a deck brings its own sweep");
-  const auto text = readWhole(o.file, why);
-  if (!text) return fail(kExitInput, "cannot read " + o.file + ": " + why);
-  AnalysisSource source;
-  if (form == SourceForm::DesignFile) {
-    auto fromDesign =
-        sourceFromDesignFile(*text, fs::path(o.file).filename().string(), o.step, why);
-    if (!fromDesign)
-      return fail(kExitInput, o.file + " is not a usable long-form design file: " + why);
-    source = std::move(*fromDesign);
-  } else {
-    source.deck = *text;
-  }
-  const std::vector<DeckCard> cards = readDeck(source.deck);
-  if (const std::string problem = deckProblem(cards); !problem.empty())
-    return fail(kExitInput, o.file + " cannot be analysed: " + problem);
-  const std::optional<double> z0 = o.z0 ? o.z0 : designInputImpedance(cards);
-  if (!z0)
-    return fail(kExitInput,
-                o.file +
-                    " has no \"Input Z\" comment card to take the reference impedance from: "
-                    "give one with --z0 OHMS");
-  const PlotFormat plotAs = o.plot.empty() ? PlotFormat::Svg : plotFormat(o.plot);
-  if (plotAs == PlotFormat::Unknown)
-    return fail(kExitInput, "--plot writes .svg, .png or .pdf files, not " + o.plot);
+  auto planned = plan(o);
+  if (!planned) return fail(kExitInput, planned.error().message);
+  const Plan& p = planned.value();
+  if (auto outputs = checkOutputs(o); !outputs) return fail(kExitInput, outputs.error().message);
 
   const auto engine = findEngine();
   if (!engine)
     return fail(kExitNoEngine,
                 "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
                 "(apt-get install nec2c)");
+  if (pendingTermination()) return kExitEngine;
 
   // One engine process per part of the sweep, each solving its frequencies once.
-  const Sweep sweep = *readSweep(cards);
   const int processes =
       o.parts ? *o.parts : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const auto parts = splitSweep(sweep.count, processes);
+  const auto parts = splitSweep(p.sweep.count, processes);
   std::vector<std::string> decks;
   decks.reserve(parts.size());
-  for (const auto& [first, count] : parts) decks.push_back(partDeck(cards, sweep, first, count));
+  for (const auto& [first, count] : parts)
+    decks.push_back(partDeck(p.cards, p.sweep, first, count, p.cuts));
   // Seconds: "no limit" in practice, and a whole number of milliseconds.
   constexpr double kLongestLimit = 1e7;
   const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(
                                      std::min(*o.timeout, kLongestLimit) * 1000))
-                               : defaultLimit(cards, parts.front().second);
+                               : defaultLimit(p.cards, parts.front().second);
   const EngineRun run = runEngine(*engine, decks, limit);
+  if (run.status == EngineRun::Status::Interrupted) {
+    holdAgain(run.signal);
+    return fail(128 + run.signal, run.message);
+  }
   if (run.status == EngineRun::Status::TimedOut) return fail(kExitEngine, run.message);
-  if (run.status == EngineRun::Status::Interrupted) return fail(128 + run.signal, run.message);
   if (run.status == EngineRun::Status::Refused)
     return fail(kExitEngine, "nec2c refused the deck:\n" + run.message);
   if (run.status != EngineRun::Status::Done) return fail(kExitEngine, run.message);
 
-  // Joined in sweep order.
-  std::vector<FrequencyResult> results;
+  // Joined in sweep order; each frequency as the sweep gives it, not the engine's 5-digit echo.
+  Analysis a;
   for (const std::string& out : run.outputs)
-    for (FrequencyResult& r : readEngineOutput(out)) results.push_back(std::move(r));
-  if (results.size() != static_cast<std::size_t>(sweep.count))
-    return fail(kExitEngine, "nec2c answered " + std::to_string(results.size()) + " of " +
-                                 std::to_string(sweep.count) + " frequencies");
-  const double front = frontAzimuth(cards);
-  std::vector<BeamFigures> rows;
-  for (const FrequencyResult& r : results) {
+    for (FrequencyResult& r : readEngineOutput(out)) a.results.push_back(std::move(r));
+  if (a.results.size() != static_cast<std::size_t>(p.sweep.count))
+    return fail(kExitEngine, "nec2c answered " + std::to_string(a.results.size()) + " of " +
+                                 std::to_string(p.sweep.count) + " frequencies");
+  for (std::size_t i = 0; i < a.results.size(); ++i) {
+    FrequencyResult& r = a.results[i];
+    r.mhz = p.sweep.frequency(static_cast<int>(i));
     if (!r.haveImpedance || r.pattern.empty())
       return fail(kExitEngine,
                   "nec2c gave no input impedance or pattern at " + std::to_string(r.mhz) + " MHz");
-    rows.push_back(beamFigures(r, *z0, front));
+    a.rows.push_back(beamFigures(r, p.z0, p.cuts.frontAzimuth));
   }
+  if (pendingTermination()) return kExitEngine;
 
-  // Outputs, each made whole under a temporary name, then renamed together.
-  std::optional<PendingFile> csv, plot;
-  if (!o.csv.empty()) {
-    csv.emplace(o.csv);
-    if (!csv->ok() || !csv->write(analysisCsv(rows)))
-      return fail(kExitInput, "cannot write " + o.csv);
-  }
+  // Every output made whole first; nothing replaced unless all of them and the table succeed.
+  std::vector<FileText> files;
+  if (!o.csv.empty()) files.push_back({o.csv, analysisCsv(a.rows, p.z0)});
   if (!o.plot.empty()) {
-    plot.emplace(o.plot);
-    if (!plot->ok()) return fail(kExitInput, "cannot write " + o.plot);
-    PlotPage page{fs::path(o.file).filename().string(), *z0, front, rows, results};
-    if (!drawPlotPage(page, plotAs, plot->temp(), why))
-      return fail(kExitInput, "cannot plot: " + why);
+    const PlotPage page{fs::path(o.file).filename().string(),
+                        p.z0,
+                        p.cuts.frontAzimuth,
+                        p.overGround,
+                        p.cuts.cutElevation,
+                        a.rows,
+                        a.results};
+    auto bytes = plotPageBytes(page, p.plotAs, companion::systemPaper());
+    if (!bytes) return fail(kExitInput, "cannot plot " + o.plot + ": " + bytes.error().message);
+    files.push_back({o.plot, std::move(bytes.value())});
   }
-  if ((csv && !csv->commit()) || (plot && !plot->commit()))
-    return fail(kExitInput,
-                std::string("cannot put an output file in place: ") + std::strerror(errno));
-
-  std::cout << analysisTable({o.file, *z0}, rows, source.estimate);
-  return std::cout.flush() ? kExitOk : kExitInput;
+  if (pendingTermination()) return kExitEngine;
+  const TableHeading heading{o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth};
+  if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate)); !shown)
+    return fail(kExitInput, shown.error().message + "; no output file was written");
+  if (auto written = writeAllOrNothing(files); !written)
+    return fail(kExitInput, written.error().message);
+  return kExitOk;
 }
 
 }  // namespace arven::analyze

@@ -1,9 +1,11 @@
 #pragma once
 // Reading a NEC card deck and writing the shorter deck each engine process solves: the
-// structure and its feeder as they stand, one frequency sweep, one azimuth pattern.
+// structure and its feeder as they stand, each frequency once, with the pattern cuts needed.
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "console/error_or.hpp"
 
 namespace arven::analyze {
 
@@ -20,31 +22,82 @@ struct DeckCard {
 // are left out.
 std::vector<DeckCard> readDeck(const std::string& text);
 
+// The most frequencies one analysis takes: each is a full engine solution, and the table, CSV
+// and memory grow with them.
+inline constexpr int kMaxFrequencies = 10000;
+
 // The first FR card: count frequencies from start, stepped by adding (or, when multiply is
 // set, by multiplying with) step.
 struct Sweep {
   int count = 0;
   bool multiply = false;
   double start = 0, step = 0;
-  // The frequencies as the engine works them out, each from the one before.
+  // Frequency i worked out from start and step alone (start + i * step, or start * step^i), so
+  // a long sweep carries no sum of rounding errors and any part can start anywhere.
+  double frequency(int i) const;
   std::vector<double> frequencies() const;
 };
+
+// The deck's sweep, or why it cannot be analysed: no FR card, a count that is not a whole
+// number from 1 to kMaxFrequencies, a frequency that is not a positive finite number.
+ErrorOr<Sweep> checkedSweep(const std::vector<DeckCard>& cards);
+// The same, nothing for a refused sweep.
 std::optional<Sweep> readSweep(const std::vector<DeckCard>& cards);
+
+// count frequencies from the sweep's first to its last in steps of stepMHz (additive), or why
+// not (a step that is not positive, more than kMaxFrequencies frequencies).
+ErrorOr<Sweep> resweep(double first, double last, double stepMHz);
 
 // The input impedance that ARVEN writes on its comment card "CM  Input Z = 75 ohms, ...".
 std::optional<double> designInputImpedance(const std::vector<DeckCard>& cards);
 
-// Azimuth (degrees) from the centre of the rear element (wire tag 1) to the centre of the
-// excited wire: the way the array fires. 0 when the deck does not say.
+// Azimuth (degrees) from the longest dipole toward the source: the way the array fires (see
+// deck_geometry.hpp). 0 when the wires do not tell.
 double frontAzimuth(const std::vector<DeckCard>& cards);
 
-// Why a deck cannot be analysed (no FR card, no azimuth RP card, no EX card), or empty.
+// Whether a GN card puts a ground under the structure (any but the free space of GN -1).
+bool overGround(const std::vector<DeckCard>& cards);
+
+// Why a deck cannot be analysed (no or a refused FR card, no wires, no source or several), or
+// empty.
 std::string deckProblem(const std::vector<DeckCard>& cards);
 
-// The deck for one part of the sweep: every card up to the end of the structure and its
-// program cards, with the deck's frequency and pattern cards replaced by one FR card for the
-// frequencies first .. first + count - 1 of the sweep and the deck's first (azimuth) RP card;
-// nothing after it but EN. Each frequency is then solved once, for the one pattern needed.
+// Elevation (degrees) of the azimuth cut over ground when the deck has no azimuth cut and none
+// is chosen: low, where the main lobe of a beam at a usual height lies.
+inline constexpr double kDefaultGroundElevation = 10;
+
+// The pattern cuts each frequency asks for.
+struct PatternCuts {
+  double frontAzimuth = 0;    // degrees; the azimuth cut starts there, so front and back are points
+  double cutElevation = 0;    // degrees above the horizon of the azimuth cut
+  int azimuthPoints = 360;    // over the full turn
+  bool elevationCut = false;  // also the vertical plane through the front, -90..90 from zenith
+  int gainKind = 0;           // the RP card's D digit: 0 power gain, 1 directive gain
+};
+
+// The azimuth RP card of the deck, if its first RP card is one (one zenith angle, a full turn):
+// the elevation of its cut, its number of points and its gain kind.
+struct AzimuthCard {
+  double elevation = 0;
+  int points = 0;
+};
+std::optional<AzimuthCard> deckAzimuthCut(const std::vector<DeckCard>& cards);
+
+// The D digit of the deck's first RP card (directive rather than power gain), 0 without one.
+int deckGainKind(const std::vector<DeckCard>& cards);
+
+// The cuts the deck itself implies: the front given, its own azimuth cut (its elevation over
+// ground, the horizon in free space; 360 points when it has none), the elevation cut over
+// ground, its gain kind.
+PatternCuts deckCuts(const std::vector<DeckCard>& cards, double frontAzimuth);
+
+// The deck for one part of the sweep: every structure and program card of the deck (up to its
+// first NX or EN), without its execution cards (FR, RP, XQ, NE, NH, PL), then for each of the
+// frequencies first .. first + count - 1 of the sweep one FR card and the RP cards of the cuts.
+// Each frequency is solved once, for the patterns needed.
+std::string partDeck(const std::vector<DeckCard>& cards, const Sweep& sweep, int first, int count,
+                     const PatternCuts& cuts);
+// The same with the cuts the deck implies and its front worked out from the wires.
 std::string partDeck(const std::vector<DeckCard>& cards, const Sweep& sweep, int first, int count);
 
 }  // namespace arven::analyze

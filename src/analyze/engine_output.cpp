@@ -40,11 +40,13 @@ std::vector<std::string> lines(const std::string& text) {
 std::vector<FrequencyResult> readEngineOutput(const std::string& output) {
   std::vector<FrequencyResult> blocks;
   enum class State { Other, Input, PatternHead, Pattern } state = State::Other;
+  int tables = 0;  // pattern tables of this frequency so far
   for (const std::string& line : lines(output)) {
     if (const std::size_t at = line.find("FREQUENCY :"); at != std::string::npos) {
       blocks.emplace_back();
       blocks.back().mhz = std::strtod(line.c_str() + at + 11, nullptr);
       state = State::Other;
+      tables = 0;
       continue;
     }
     if (blocks.empty()) continue;
@@ -53,6 +55,7 @@ std::vector<FrequencyResult> readEngineOutput(const std::string& output) {
       state = State::Input;
     } else if (line.find("RADIATION PATTERNS") != std::string::npos) {
       state = State::PatternHead;
+      ++tables;
     } else if (state == State::Input) {
       // TAG SEG V(re im) I(re im) Z(re im) ...: the first row of numbers is the source.
       double v[8];
@@ -69,7 +72,7 @@ std::vector<FrequencyResult> readEngineOutput(const std::string& output) {
       if (isBlank(line))
         state = State::Other;
       else if (leadingNumbers(line, v, 5) == 5)
-        b.pattern.push_back({v[1], v[4]});
+        (tables == 1 ? b.pattern : b.elevation).push_back({v[1], v[4], v[0]});
     }
   }
   return blocks;

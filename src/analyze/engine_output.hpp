@@ -1,6 +1,7 @@
 #pragma once
 // What the engine (nec2c) prints that the analysis needs: for each frequency the input
-// impedance at the source and the azimuth pattern; and, when it stops, its error lines.
+// impedance at the source, the azimuth pattern and, over ground, the elevation pattern through
+// the front; and, when it stops, its error lines.
 #include <complex>
 #include <string>
 #include <vector>
@@ -8,15 +9,17 @@
 namespace arven::analyze {
 
 struct PatternPoint {
-  double phi = 0;   // azimuth, degrees
-  double gain = 0;  // total gain, dBi (-999.99 where there is no field)
+  double phi = 0;    // azimuth, degrees
+  double gain = 0;   // total gain, dBi (-999.99 where there is no field)
+  double theta = 0;  // angle from the zenith, degrees
 };
 
 struct FrequencyResult {
   double mhz = 0;
   bool haveImpedance = false;
-  std::complex<double> impedance;  // ohms
-  std::vector<PatternPoint> pattern;
+  std::complex<double> impedance;       // ohms
+  std::vector<PatternPoint> pattern;    // the first pattern table: the azimuth cut
+  std::vector<PatternPoint> elevation;  // the second, when asked for: the vertical cut
 };
 
 // The frequency blocks in output order.

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "analyze/engine_output.hpp"
+#include "analyze/private_directory.hpp"
 
 extern char** environ;
 
@@ -39,27 +40,6 @@ bool writeWhole(const fs::path& path, const std::string& text) {
   out << text;
   return static_cast<bool>(out.flush());
 }
-
-// A private directory under TMPDIR (or /tmp), removed with everything in it at scope end.
-class PrivateDirectory {
- public:
-  PrivateDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/arven-analyze.XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~PrivateDirectory() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  PrivateDirectory(const PrivateDirectory&) = delete;
-  PrivateDirectory& operator=(const PrivateDirectory&) = delete;
-  bool ok() const { return !path_.empty(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // A child process: its id and a descriptor that becomes readable when it ends.
 struct Child {
@@ -193,6 +173,9 @@ std::optional<std::string> findEngine(const std::string& name) {
 EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
                     std::chrono::milliseconds limit) {
   EngineRun run;
+  // Held before the directory is made and let go after it is removed: a signal that arrives
+  // as the engines end is taken (or stays pending) only once nothing is left behind.
+  const HeldSignals held;
   PrivateDirectory dir;
   if (!dir.ok()) {
     run.message = std::string("cannot make a temporary directory: ") + std::strerror(errno);
@@ -205,7 +188,6 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
     }
   }
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  const HeldSignals held;
   std::vector<Child> children(decks.size());
   bool started = true;
   for (std::size_t i = 0; i < decks.size() && started; ++i) {

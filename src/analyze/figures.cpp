@@ -59,6 +59,14 @@ std::optional<double> halfPowerBeamwidth(const std::vector<PatternPoint>& patter
   return *left + *right;
 }
 
+double frontToRearRatio(const std::vector<PatternPoint>& pattern, double frontAzimuth) {
+  const double front = gainToward(pattern, frontAzimuth);
+  double rear = -999.99;
+  for (const PatternPoint& p : pattern)
+    if (angleApart(p.phi, frontAzimuth) > 90 + 1e-9) rear = std::max(rear, p.gain);
+  return front - rear;
+}
+
 BeamFigures beamFigures(const FrequencyResult& r, double z0, double frontAzimuth) {
   BeamFigures f;
   f.mhz = r.mhz;
@@ -69,7 +77,17 @@ BeamFigures beamFigures(const FrequencyResult& r, double z0, double frontAzimuth
   f.maxGain = -999.99;
   for (const PatternPoint& p : r.pattern)
     if (p.gain > f.maxGain) f.maxGain = p.gain, f.maxAzimuth = p.phi;
-  f.beamwidth = halfPowerBeamwidth(r.pattern);
+  f.frontToRear = frontToRearRatio(r.pattern, frontAzimuth);
+  f.backward = !r.pattern.empty() && angleApart(f.maxAzimuth, frontAzimuth) > 90 + 1e-9;
+  // A backward lobe's width is not the beam's: none rather than a figure that reads as one.
+  if (!f.backward) f.beamwidth = halfPowerBeamwidth(r.pattern);
+  if (!r.pattern.empty()) f.cutElevation = 90 - r.pattern.front().theta;
+  // Takeoff: the strongest point of the vertical cut on the front side (zenith angle 0 to 90).
+  for (const PatternPoint& p : r.elevation) {
+    if (p.theta < 0 || p.theta > 90) continue;
+    if (!f.gainAtTakeoff || p.gain > *f.gainAtTakeoff)
+      f.gainAtTakeoff = p.gain, f.takeoff = 90 - p.theta;
+  }
   return f;
 }
 
@@ -79,6 +97,7 @@ BandSummary summarise(const std::vector<BeamFigures>& rows) {
   s.minGain = s.maxGain = rows[0].frontGain;
   s.worstSwr = rows[0].swr, s.worstSwrMhz = rows[0].mhz;
   s.minFrontToBack = rows[0].frontToBack, s.minFrontToBackMhz = rows[0].mhz;
+  s.minFrontToRear = rows[0].frontToRear, s.minFrontToRearMhz = rows[0].mhz;
   double gainSum = 0, fbSum = 0;
   for (const BeamFigures& r : rows) {
     s.minGain = std::min(s.minGain, r.frontGain);
@@ -86,6 +105,9 @@ BandSummary summarise(const std::vector<BeamFigures>& rows) {
     if (r.swr > s.worstSwr) s.worstSwr = r.swr, s.worstSwrMhz = r.mhz;
     if (r.frontToBack < s.minFrontToBack)
       s.minFrontToBack = r.frontToBack, s.minFrontToBackMhz = r.mhz;
+    if (r.frontToRear < s.minFrontToRear)
+      s.minFrontToRear = r.frontToRear, s.minFrontToRearMhz = r.mhz;
+    if (r.backward) ++s.backward;
     gainSum += r.frontGain;
     fbSum += r.frontToBack;
   }

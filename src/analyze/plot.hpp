@@ -1,11 +1,14 @@
 #pragma once
-// The page of plots: gain, front-to-back ratio and SWR against frequency, and the azimuth
-// pattern at the lowest, middle and highest frequency. Drawn with PLplot.
+// The page of plots: gain, front-to-back and front-to-rear ratios and SWR against frequency,
+// and the azimuth pattern (over ground with the elevation pattern through the front beside
+// it) at the lowest, middle and highest frequency. Drawn with PLplot.
 #include <string>
 #include <vector>
 
 #include "analyze/engine_output.hpp"
 #include "analyze/figures.hpp"
+#include "companion/paper_size.hpp"
+#include "console/error_or.hpp"
 
 namespace arven::analyze {
 
@@ -18,13 +21,18 @@ struct PlotPage {
   std::string title;  // names the file analysed
   double z0 = 0;      // reference impedance of the SWR, ohms
   double frontAzimuth = 0;
+  bool overGround = false;
+  double cutElevation = 0;  // degrees above the horizon of the azimuth cut
   std::vector<BeamFigures> rows;
-  std::vector<FrequencyResult> patterns;  // the same frequencies, with their azimuth patterns
+  std::vector<FrequencyResult> patterns;  // the same frequencies, with their patterns
 };
 
-// Draws the page into the file (which must not be the final name: the caller renames it).
-// False, with why, when the plotting library could not.
-bool drawPlotPage(const PlotPage& page, PlotFormat format, const std::string& path,
-                  std::string& why);
+// SWRs above this run off the top of the SWR axis and are drawn there as clipped.
+inline constexpr double kSwrAxisTop = 10;
+
+// The page's bytes in the format (a PDF landscape on the paper given), drawn by PLplot into a
+// private temporary file that is removed afterwards; why not when the library cannot.
+ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,
+                                   const companion::PaperSize& paper);
 
 }  // namespace arven::analyze

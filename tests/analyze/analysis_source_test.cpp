@@ -36,9 +36,8 @@ std::string withoutTypedCards(const std::string& deck) {
 
 TEST(AnalysisSource, DesignFileGivesTheExportDeckWithPlainAnswers) {
   const Design d = test::lpdaDesign(14, 30, 12, 0.15f, 1.5f, 75);
-  std::string why;
-  const auto source = sourceFromDesignFile(designFileText(d, true), "A.LPD", std::nullopt, why);
-  ASSERT_TRUE(source) << why;
+  const auto source = sourceFromDesignFile(designFileText(d, true), "A.LPD", std::nullopt);
+  ASSERT_TRUE(source) << source.error().message;
   // 16 steps across the band: 17 frequencies, the export's recommendation for that step.
   const Design recalled = test::recalledDesign(d);
   EXPECT_EQ(withoutTypedCards(source->deck),
@@ -52,12 +51,34 @@ TEST(AnalysisSource, DesignFileGivesTheExportDeckWithPlainAnswers) {
   EXPECT_EQ(source->estimate->message, "");
 }
 
-TEST(AnalysisSource, StepChosenGivesTheRecommendedCount) {
+TEST(AnalysisSource, StepChosenGivesTheRecommendedCountExactly) {
   const Design d = test::lpdaDesign(14, 30, 6, 0.15f, 1.0f, 100);
-  std::string why;
-  const auto source = sourceFromDesignFile(designFileText(d, true), "A.LPD", 2.0, why);
-  ASSERT_TRUE(source) << why;
-  EXPECT_NE(source->deck.find("\r\nFR 0  9 0 0  14 2\r\n"), std::string::npos) << source->deck;
+  const struct {
+    double step;
+    int count;
+  } cases[] = {{2.0, 9}, {3.0, 6}, {0.01, 1601}};  // 1601: more than the export's "###" shows
+  for (const auto& c : cases) {
+    const auto source = sourceFromDesignFile(designFileText(d, true), "A.LPD", c.step);
+    ASSERT_TRUE(source) << source.error().message;
+    ASSERT_TRUE(source->sweep);
+    EXPECT_EQ(source->sweep->count, c.count) << c.step;
+    EXPECT_EQ(source->sweep->frequency(0), 14);
+    EXPECT_NEAR(source->sweep->frequency(c.count - 1), 14 + (c.count - 1) * c.step, 1e-9);
+  }
+  // Beyond the stated maximum: refused, with the count and the limit.
+  const auto tooFine = sourceFromDesignFile(designFileText(d, true), "A.LPD", 0.001);
+  ASSERT_FALSE(tooFine);
+  EXPECT_NE(tooFine.error().message.find("16001 frequencies; at most 10000"), std::string::npos)
+      << tooFine.error().message;
+}
+
+TEST(AnalysisSource, FrontElementTooThickIsRefusedAsTheCalculationRefusesIt) {
+  Design d = test::lpdaDesign(14, 30, 6, 0.15f, 1.0f, 100);
+  d.DIAF = d.L[elementIndex(d.N)] / 5;  // length-to-diameter 5, below the calculation's 10
+  const auto source = sourceFromDesignFile(designFileText(d, true), "A.LPD", std::nullopt);
+  ASSERT_FALSE(source);
+  EXPECT_NE(source.error().message.find("front element is too thick"), std::string::npos)
+      << source.error().message;
 }
 
 TEST(AnalysisSource, UnusableDesignFilesAreRefusedWithWhy) {
@@ -73,9 +94,10 @@ TEST(AnalysisSource, UnusableDesignFilesAreRefusedWithWhy) {
       {"not a design\r\n", "is not a number"},
   };
   for (const auto& c : cases) {
-    std::string why;
-    EXPECT_FALSE(sourceFromDesignFile(c.text, "A.LPD", std::nullopt, why)) << c.text;
-    EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
+    const auto source = sourceFromDesignFile(c.text, "A.LPD", std::nullopt);
+    ASSERT_FALSE(source) << c.text;
+    EXPECT_NE(source.error().message.find(c.why), std::string::npos)
+        << c.text << ": " << source.error().message;
   }
 }
 

@@ -102,6 +102,21 @@ TEST_P(AnalyzeEngine, FiguresEqualThePlainRunAndTheBeamFiresForward) {
     EXPECT_EQ(std::stod(row[4]), front);
     EXPECT_NEAR(std::stod(row[5]), front - back, 1e-9);
     EXPECT_EQ(std::stod(row[6]), mainLobe(azimuth.pattern).gain);
+    EXPECT_EQ(std::stod(row[9]), std::stod(csv[1][9]));  // the SWR's reference, on every row
+    // Over ground the cut's elevation (the deck's zenith angle 70) and the takeoff: the
+    // strongest point of the plain run's vertical cut through the front, on the front side.
+    if (c.script.ground) {
+      EXPECT_EQ(row[12], "20");
+      PatternPoint top{};
+      top.gain = -1e9;
+      for (const PatternPoint& p : plain.blocks[count + i].pattern)
+        if (p.theta >= 0 && p.theta <= 90 && p.gain > top.gain) top = p;
+      EXPECT_EQ(std::stod(row[13]), 90 - top.theta);
+      EXPECT_EQ(std::stod(row[14]), top.gain);
+    } else {
+      EXPECT_EQ(row[12], "0");
+      EXPECT_EQ(row[13], "");
+    }
   }
   // Toward the short elements (phi 0) at mid band, and a real front-to-back ratio.
   const auto& mid = csv[1 + count / 2];
@@ -110,6 +125,10 @@ TEST_P(AnalyzeEngine, FiguresEqualThePlainRunAndTheBeamFiresForward) {
   // The table on standard output holds the same rows.
   EXPECT_NE(run.out.find(std::to_string(count) + " frequencies"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("ARVEN estimate") != std::string::npos, c.fromDesignFile) << run.out;
+  EXPECT_NE(run.out.find(c.script.ground ? "Over ground: azimuth cut 20 deg above the horizon"
+                                         : "Azimuth cut in the horizon plane (free space)"),
+            std::string::npos)
+      << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, AnalyzeEngine, ::testing::ValuesIn(kCases),
@@ -180,12 +199,15 @@ const ErrorCase kErrors[] = {
      "holds no feeder impedance: save the design in the long form (.LPD)"},
     {"WrongForm", {"GOOD.ANT"}, 2, "neither a NEC deck (.NEC) nor a long-form design file (.LPD)"},
     {"BrokenDesignFile", {"BROKEN.LPD"}, 2, "is not a usable long-form design file"},
-    {"DeckWithoutPattern", {"NOPATTERN.NEC"}, 2, "no radiation pattern (RP) card"},
-    {"DeckWithoutInputZ", {"NOZ.NEC"}, 2, "give one with --z0 OHMS"},
+    {"DeckWithoutSource", {"NOSOURCE.NEC"}, 2, "no source (EX card)"},
+    // Counts that crashed (a wrapped count) or aborted (memory): refused before the engine.
+    {"AbsurdCount", {"ABSURD.NEC"}, 2, "no whole number of frequencies"},
+    {"HugeCount", {"HUGE.NEC"}, 2, "asks for 300000000 frequencies; at most 10000"},
+    {"StepBeyondTheMaximum", {"GOOD.NEC", "--step", "0.0001"}, 2, "at most 10000"},
     {"PlotFormat", {"GOOD.NEC", "--plot", "new.gif"}, 2, "--plot writes .svg, .png or .pdf files"},
-    {"UnknownOption", {"GOOD.NEC", "--colour"}, 2, "unknown option --colour"},
-    {"NoFile", {"--z0", "50"}, 2, "no FILE given"},
-    {"StepOnADeck", {"GOOD.NEC", "--step", "1"}, 2, "--step applies to a design file"},
+    {"UnknownOption", {"GOOD.NEC", "--colour"}, 2, "--colour"},
+    {"NoFile", {"--z0", "50"}, 2, "FILE is required"},
+    {"NegativeImpedance", {"GOOD.NEC", "--z0=-50"}, 2, "--z0"},
 };
 
 class AnalyzeEngineErrors : public ::testing::TestWithParam<ErrorCase> {};
@@ -203,10 +225,18 @@ TEST_P(AnalyzeEngineErrors, StatusMessageAndNothingWritten) {
   writeFile(dir / "REFUSED.NEC", refused);
   writeFile(dir / "OLD.LPA", designFileText(d, false));
   writeFile(dir / "BROKEN.LPD", " 14 30 0.9\r\n");
-  writeFile(dir / "NOPATTERN.NEC", good.substr(0, good.find("RP ")) + "EN\r\n");
-  std::string noZ = good;
-  noZ.replace(noZ.find("Input Z"), 7, "Input R");
-  writeFile(dir / "NOZ.NEC", noZ);
+  std::string noSource = good;
+  noSource.erase(noSource.find("EX "),
+                 noSource.find('\n', noSource.find("EX ")) + 1 - noSource.find("EX "));
+  writeFile(dir / "NOSOURCE.NEC", noSource);
+  auto withCount = [&](const std::string& count) {
+    std::string deck = good;
+    const std::size_t fr = deck.find("FR 0 ");
+    deck.replace(fr, deck.find(" 0 0 ", fr) - fr, "FR 0 " + count);
+    return deck;
+  };
+  writeFile(dir / "ABSURD.NEC", withCount("99999999999"));
+  writeFile(dir / "HUGE.NEC", withCount("300000000"));
   fs::create_directory(dir / "DIR.NEC");
   writeFile(dir / "old.csv", "the old table\n");
   const fs::path emptyPath = dir / "empty-path";

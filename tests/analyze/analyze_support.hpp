@@ -13,11 +13,12 @@ struct CommandRun {
   std::string out, err;
 };
 
-// Runs arven-analyze with the arguments in dir (the current directory of the run). With
-// pathDir set, PATH is that directory alone (to hide nec2c).
 // Where the built arven-analyze is.
 std::string analyzeProgram();
 
+// Runs arven-analyze with the arguments in dir (the current directory of the run); its standard
+// output and error are kept in dir as run.out and run.err. With pathDir set, PATH is that
+// directory alone (to hide nec2c).
 CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args,
                       const std::string& pathDir = "");
 

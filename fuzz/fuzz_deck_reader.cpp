@@ -1,0 +1,57 @@
+// The NEC deck reader of arven-analyze over arbitrary text: cards, the sweep, the wires and the
+// front, the part decks. A deck is refused with a reason or gives a sweep of 1 to the stated
+// maximum of positive finite frequencies, a front between 0 and 360 degrees, and part decks
+// that read back to exactly those frequencies. (Once: FR counts that wrapped round to a crash
+// or exhausted memory.)
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "analyze/deck_cards.hpp"
+#include "analyze/deck_geometry.hpp"
+
+namespace {
+
+[[noreturn]] void fault(const char* what) {
+  std::fprintf(stderr, "deck reader: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace arven::analyze;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::vector<DeckCard> cards = readDeck(text);
+  const std::string problem = deckProblem(cards);
+  const auto sweep = checkedSweep(cards);
+  if (!sweep) {
+    if (sweep.error().message.empty()) fault("a refused sweep says no reason");
+    if (problem.empty()) fault("a refused sweep left the deck usable");
+    return 0;
+  }
+  const Sweep& s = sweep.value();
+  if (s.count < 1 || s.count > kMaxFrequencies) fault("a count outside 1 to the maximum");
+  for (int i : {0, s.count - 1}) {
+    const double f = s.frequency(i);
+    if (!std::isfinite(f) || !(f > 0)) fault("a frequency that is not positive and finite");
+  }
+  const auto front = frontFromWires(cards);
+  if (front && !(front.value() >= 0 && front.value() < 360)) fault("a front outside 0..360");
+  if (!front && front.error().message.empty()) fault("an untold front says no reason");
+  if (!problem.empty()) return 0;
+  // Part decks of a few frequencies: each frequency once, exactly as the sweep gives it.
+  const PatternCuts cuts = deckCuts(cards, front ? front.value() : 0);
+  const int n = std::min(s.count, 8);
+  const int first = s.count - n;
+  int seen = 0;
+  for (const DeckCard& c : readDeck(partDeck(cards, s, first, n, cuts))) {
+    if (c.name != "FR") continue;
+    if (seen >= n || c.number(4) != s.frequency(first + seen)) fault("a part deck's frequency");
+    ++seen;
+  }
+  if (seen != n) fault("a part deck without its frequencies");
+  return 0;
+}

@@ -1,0 +1,147 @@
+// Every output or none: the output names checked before the engine starts, standard output
+// counted as an output, and an interrupt that removes every scratch file and then ends the
+// program by the very signal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include "analyze/analyze_support.hpp"
+#include "export/export_fixtures.hpp"
+#include "export/nec_engine.hpp"
+#include "support/harness.hpp"
+
+namespace arven::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// A directory with a small deck, an old CSV, a scratch TMPDIR and a stand-in for nec2c that
+// runs the real one after the given shell lines.
+struct Bench {
+  TempDir dir{"analyze-outputs"};
+  Bench() {
+    const Design d = lpdaDesign(14, 29, 6, 0.15f, 1.0f, 100);
+    writeFile(dir / "GOOD.NEC", necDeck(d, plainAnswers(d, 3)));
+    writeFile(dir / "old.csv", "the old table\n");
+    fs::create_directory(dir / "tmp");
+    fs::create_directory(dir / "engine");
+    engine("");
+  }
+  void engine(const std::string& lines) const {
+    const std::string real = findProgram("nec2c");
+    writeFile(dir / "engine/nec2c", "#!/bin/sh\ntouch " + quoted(dir / "engine-ran") + "\n" +
+                                        lines + "\n" + quoted(real) + " \"$@\"\nstatus=$?\n" +
+                                        "exit $status\n");
+    fs::permissions(dir / "engine/nec2c", fs::perms::owner_all);
+  }
+  // The raw wait status of the program run with the arguments, standard output to out.
+  int run(const std::string& args, const std::string& out = "/dev/null") const {
+    const std::string cmd = "cd " + quoted(dir.path()) + " && TMPDIR=" + quoted(dir / "tmp") +
+                            " PATH=" + quoted(dir / "engine") + ":\"$PATH\" exec " +
+                            quoted(analyzeProgram()) + " " + args + " >" + out + " 2>" +
+                            quoted(dir / "err");
+    return std::system(cmd.c_str());
+  }
+  static std::string findProgram(const std::string& name) {
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (std::size_t start = 0; start <= path.size();) {
+      std::size_t end = path.find(':', start);
+      if (end == std::string::npos) end = path.size();
+      const fs::path candidate = fs::path(path.substr(start, end - start)) / name;
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+      start = end + 1;
+    }
+    return name;
+  }
+};
+
+TEST(AnalyzeEngineOutputs, RefusedOutputsAreToldBeforeTheEngineStarts) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  const struct {
+    const char* name;
+    std::string args;
+    const char* says;
+  } cases[] = {
+      {"the input deck as the CSV", "GOOD.NEC --csv GOOD.NEC", "it is the input file"},
+      {"the input through a link", "GOOD.NEC --csv link.csv", "it is the input file"},
+      {"a plot that is a directory", "GOOD.NEC --csv old.csv --plot dir.svg", "Is a directory"},
+      {"a CSV in no directory", "GOOD.NEC --csv none/new.csv", "No such file or directory"},
+      {"one file for both", "GOOD.NEC --csv same.svg --plot same.svg", "name the same file"},
+  };
+  for (const auto& c : cases) {
+    const Bench b;
+    fs::create_symlink("GOOD.NEC", b.dir / "link.csv");
+    fs::create_directory(b.dir / "dir.svg");
+    const std::string deck = readFile(b.dir / "GOOD.NEC");
+    const int raw = b.run(c.args);
+    ASSERT_TRUE(WIFEXITED(raw)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << c.name;
+    const std::string err = readFile(b.dir / "err");
+    EXPECT_NE(err.find(c.says), std::string::npos) << c.name << ": " << err;
+    EXPECT_FALSE(fs::exists(b.dir / "engine-ran")) << c.name;  // told before the long work
+    EXPECT_EQ(readFile(b.dir / "GOOD.NEC"), deck) << c.name;
+    EXPECT_EQ(readFile(b.dir / "old.csv"), "the old table\n") << c.name;
+  }
+}
+
+TEST(AnalyzeEngineOutputs, NoFileReplacedWhenStandardOutputFails) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  const Bench b;
+  const int raw = b.run("GOOD.NEC --csv old.csv --plot new.svg", "/dev/full");
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_NE(readFile(b.dir / "err").find("No space left on device"), std::string::npos)
+      << readFile(b.dir / "err");
+  EXPECT_EQ(readFile(b.dir / "old.csv"), "the old table\n");
+  EXPECT_FALSE(fs::exists(b.dir / "new.svg"));
+}
+
+// Interrupts at several moments: while the engine runs, as it ends, and after it (while the
+// analysis reads, plots and writes). Whenever one lands, no scratch file is left, no output is
+// half made, and the program ends by that signal (or, when it came too late, has finished).
+TEST(AnalyzeEngineOutputs, InterruptRemovesScratchFilesAndEndsByTheSameSignal) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  const struct {
+    const char* when;
+    const char* lines;
+  } moments[] = {
+      {"during the run", "kill -$SIG $PPID; exec sleep 5"},
+      {"as the engine ends", "trap 'kill -$SIG $PPID' EXIT"},
+      {"just after", "(sleep 0.05; kill -$SIG $PPID) >/dev/null 2>&1 &"},
+      {"well after, while plotting", "(sleep 0.2; kill -$SIG $PPID) >/dev/null 2>&1 &"},
+  };
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const auto& m : moments) {
+      SCOPED_TRACE(std::string(m.when) + ", signal " + std::to_string(sig));
+      const Bench b;
+      b.engine("SIG=" + std::to_string(sig) + "\n" + m.lines);
+      const int raw = b.run("GOOD.NEC --parts 1 --csv old.csv --plot new.svg");
+      if (WIFSIGNALED(raw)) {
+        EXPECT_EQ(WTERMSIG(raw), sig);
+      } else {
+        // Only a signal that came after the end may leave the run finished.
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 0) << readFile(b.dir / "err");
+        EXPECT_NE(std::string(m.when).find("after"), std::string::npos);
+      }
+      EXPECT_TRUE(fs::is_empty(b.dir / "tmp"));
+      const std::string csv = readFile(b.dir / "old.csv");
+      EXPECT_TRUE(csv == "the old table\n" || csv.rfind("frequency_MHz,", 0) == 0) << csv;
+      for (const auto& entry : fs::directory_iterator(b.dir.path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace arven::test
