@@ -31,7 +31,8 @@ std::chrono::milliseconds guard(const std::vector<analyze::DeckCard>& cards, int
   for (const analyze::DeckCard& c : cards)
     if (c.name == "GW") segments += c.number(1);
   const double perFrequency = segments * segments * 1e-6 + segments * segments * segments * 1e-9;
-  return std::chrono::milliseconds(static_cast<long long>((60 + 10 * perPart * perFrequency) * 1000));
+  return std::chrono::milliseconds(
+      static_cast<long long>((60 + 10 * perPart * perFrequency) * 1000));
 }
 
 std::string sweepKey(const analyze::Sweep& s) {
@@ -66,10 +67,12 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
     }
     std::vector<std::string> partDecks;
     const auto parts = splitSweep(s.count, parts_);
-    for (const auto& [first, count] : parts) partDecks.push_back(analyze::partDeck(cards, s, first, count));
+    for (const auto& [first, count] : parts)
+      partDecks.push_back(analyze::partDeck(cards, s, first, count));
     auto limit = guard(cards, parts.front().second);
     if (deadline) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
       if (left.count() <= 0) {
         out.status = BatchOutcome::Status::TimedOut;
         return out;
@@ -98,7 +101,8 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
     if (run.status == S::Done) {
       std::vector<analyze::FrequencyResult> results;
       for (const std::string& o : run.outputs)
-        for (analyze::FrequencyResult& r : analyze::readEngineOutput(o)) results.push_back(std::move(r));
+        for (analyze::FrequencyResult& r : analyze::readEngineOutput(o))
+          results.push_back(std::move(r));
       const double front = analyze::frontAzimuth(cards);
       e.solved = results.size() == static_cast<std::size_t>(s.count);
       for (const analyze::FrequencyResult& r : results) {
@@ -111,7 +115,8 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
         e.failure = "nec2c answered " + std::to_string(results.size()) + " of " +
                     std::to_string(s.count) + " frequencies";
     } else {
-      e.failure = run.status == S::TimedOut ? "nec2c took too long" : "nec2c refused the deck:\n" + run.message;
+      e.failure = run.status == S::TimedOut ? "nec2c took too long"
+                                            : "nec2c refused the deck:\n" + run.message;
     }
     cache_.emplace(key, e);
     out.evaluations.push_back(std::move(e));

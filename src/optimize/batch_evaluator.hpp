@@ -24,8 +24,8 @@ struct Evaluation {
 
 struct BatchOutcome {
   enum class Status { Done, TimedOut, Interrupted, Failed } status = Status::Failed;
-  int signal = 0;       // Interrupted: the signal
-  std::string message;  // Failed: why
+  int signal = 0;                       // Interrupted: the signal
+  std::string message;                  // Failed: why
   std::vector<Evaluation> evaluations;  // Done: one per deck, in order
 };
 

@@ -55,8 +55,8 @@ CandidateDesign designOf(const Problem& p, const Candidate& c) {
 
 CandidateDesign textbookDesign(const Problem& p) {
   Design d = parameters(p);
-  const float n = p.maxElements ? static_cast<float>(*p.maxElements)
-                                : elementsFromTau(d.F1, d.FA, 0.90f);
+  const float n =
+      p.maxElements ? static_cast<float>(*p.maxElements) : elementsFromTau(d.F1, d.FA, 0.90f);
   d.N = n;
   d.TAU = tauFromCount(d.F1, d.FA, n);
   if (p.maxBoom) {

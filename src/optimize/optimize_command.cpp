@@ -150,19 +150,23 @@ int optimizeCommand(int argc, char** argv) {
   settings.stepMHz = fine.step, settings.count = fine.count;
   const auto started = Clock::now();
   if (o.timeLimit)
-    settings.deadline = started + std::chrono::milliseconds(static_cast<long long>(*o.timeLimit * 1000));
-  const int parts = o.parts > 0 ? o.parts : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    settings.deadline =
+        started + std::chrono::milliseconds(static_cast<long long>(*o.timeLimit * 1000));
+  const int parts =
+      o.parts > 0 ? o.parts : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   BatchEvaluator evaluator(*engine, parts, p.z0);
   ProgressLine progress;
   const CandidateDesign textbook = textbookDesign(p);
-  SearchOutcome found = search(p, *space, textbook, evaluator, settings, [&](const SearchProgress& s) {
-    progress.update(s.evaluations, s.budget, bestInWords(s.best));
-  });
+  SearchOutcome found =
+      search(p, *space, textbook, evaluator, settings, [&](const SearchProgress& s) {
+        progress.update(s.evaluations, s.budget, bestInWords(s.best));
+      });
   progress.clear();
   if (found.stop == SearchOutcome::Stop::Failed) return fail(kExitEngine, found.message);
   if (found.tried.empty() || !found.tried.front().evaluation.solved) {
     // ARVEN's own design unjudged: stopped at once, or the engine refused it.
-    if (found.stop == SearchOutcome::Stop::Interrupted || found.stop == SearchOutcome::Stop::TimedOut) {
+    if (found.stop == SearchOutcome::Stop::Interrupted ||
+        found.stop == SearchOutcome::Stop::TimedOut) {
       Tried startOnly{textbook, {}, {}};
       const auto written = writeAllOrNothing(designFiles(names, startOnly, settings));
       std::cerr << "arven-optimize: stopped before ARVEN's own design was judged; "
@@ -173,7 +177,8 @@ int optimizeCommand(int argc, char** argv) {
       return kExitNotMet;
     }
     if (!found.tried.empty() && !found.tried.front().verdict.misses.empty())
-      return fail(kExitEngine, "ARVEN's own design cannot be judged: " + found.tried.front().verdict.misses.front());
+      return fail(kExitEngine, "ARVEN's own design cannot be judged: " +
+                                   found.tried.front().verdict.misses.front());
   }
   const std::vector<const Tried*> order = ranked(found.tried);
   if (found.stop == SearchOutcome::Stop::Interrupted) {
@@ -223,14 +228,16 @@ int optimizeCommand(int argc, char** argv) {
     if (decks.size() > 1) {
       const Evaluation& e = b.evaluations.back();
       const Verdict v = judge(p, toVerify[i]->design, e);
-      if (better(v, e, resultVerdict, resultFine)) result = toVerify[i], resultFine = e, resultVerdict = v;
+      if (better(v, e, resultVerdict, resultFine))
+        result = toVerify[i], resultFine = e, resultVerdict = v;
       decks.pop_back();
       if (resultVerdict.feasible) break;
     }
     if (i == toVerify.size()) break;
   }
   progress.clear();
-  if (!startFine.solved) return fail(kExitEngine, "ARVEN's own design cannot be verified: " + startFine.failure);
+  if (!startFine.solved)
+    return fail(kExitEngine, "ARVEN's own design cannot be verified: " + startFine.failure);
 
   // Every output whole, or none.
   std::vector<FileText> files = designFiles(names, *result, settings);
@@ -245,8 +252,8 @@ int optimizeCommand(int argc, char** argv) {
 
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   std::cout << "arven-optimize " << p.f1 << "-" << p.fh << " MHz, SWR against " << p.z0
-            << " ohms: " << found.tried.size() << " designs judged on " << searchSweep(p.f1, p.fh).count
-            << " frequencies in " << clockText(seconds)
+            << " ohms: " << found.tried.size() << " designs judged on "
+            << searchSweep(p.f1, p.fh).count << " frequencies in " << clockText(seconds)
             << (timedOut ? " (the time limit ended the search)" : "") << "\n\n";
   std::cout << comparisonTable(p, {"ARVEN's own design", &start.design, &startFine, &startVerdict},
                                {"Result", &result->design, &resultFine, &resultVerdict})

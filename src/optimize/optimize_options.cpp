@@ -30,7 +30,8 @@ ErrorOr<Problem> checked(Problem p, double f1, double fh, double diameter,
     if (!(diameter >= 0.01)) return bad("--diameter must be at least 0.01 inch");
     p.rearDiameter = static_cast<float>(diameter);
   }
-  if (p.rearDiameter > 8.0f) return bad("--diameter: element diameters are too large (above 8 inches)");
+  if (p.rearDiameter > 8.0f)
+    return bad("--diameter: element diameters are too large (above 8 inches)");
   if (boom) {
     if (!(*boom > 0) || !std::isfinite(*boom)) return bad("--max-boom must be greater than zero");
     p.maxBoom = static_cast<float>(p.metric ? inchesFromMetres(static_cast<float>(*boom)) : *boom);
@@ -90,7 +91,8 @@ ErrorOr<Parsed> parseOptions(int argc, char** argv) {
   o.problem.maxElements = maxElements;
   o.problem = TRY(checked(o.problem, f1, fh, diameter, boom));
   if (timeLimit) {
-    if (!(*timeLimit > 0) || !std::isfinite(*timeLimit)) return bad("--time-limit must be greater than zero");
+    if (!(*timeLimit > 0) || !std::isfinite(*timeLimit))
+      return bad("--time-limit must be greater than zero");
     o.timeLimit = std::min(*timeLimit, 1e7);
   }
   if (o.evaluations < 1) return bad("--evaluations must be at least 1");

@@ -95,7 +95,8 @@ bool drawComparisonPage(const ComparisonPage& page, analyze::PlotFormat format,
   plgDevs(&menuList, &nameList, &count);
   if (!std::any_of(names.begin(), names.begin() + count,
                    [&](const char* n) { return std::string(n) == device; })) {
-    why = std::string("PLplot has no ") + device + " device here (Debian package plplot-driver-cairo)";
+    why = std::string("PLplot has no ") + device +
+          " device here (Debian package plplot-driver-cairo)";
     return false;
   }
   plsexit(onFatal);
@@ -107,17 +108,21 @@ bool drawComparisonPage(const ComparisonPage& page, analyze::PlotFormat format,
           : std::string("1200x900");
   plsetopt("geometry", geometry.c_str());
   plscmap0n(ColourCount);
-  for (PLINT i = 0; i < ColourCount; ++i) plscol0(i, kColours[i][0], kColours[i][1], kColours[i][2]);
+  for (PLINT i = 0; i < ColourCount; ++i)
+    plscol0(i, kColours[i][0], kColours[i][1], kColours[i][2]);
   plinit();
   pladv(0);
   plschr(0, kText);
 
-  panel(page, 0.88, 0.64, [](const analyze::BeamFigures& r) { return r.frontGain; },
-        "Gain toward the front (dBi)", 0, false);
-  panel(page, 0.60, 0.36, [](const analyze::BeamFigures& r) { return r.swr; },
-        ("SWR against " + text("%g", page.z0) + " ohms").c_str(), page.maxSwr, true);
-  panel(page, 0.32, 0.08, [](const analyze::BeamFigures& r) { return r.frontToBack; },
-        "Front-to-back ratio (dB)", page.minFrontToBack, false);
+  panel(
+      page, 0.88, 0.64, [](const analyze::BeamFigures& r) { return r.frontGain; },
+      "Gain toward the front (dBi)", 0, false);
+  panel(
+      page, 0.60, 0.36, [](const analyze::BeamFigures& r) { return r.swr; },
+      ("SWR against " + text("%g", page.z0) + " ohms").c_str(), page.maxSwr, true);
+  panel(
+      page, 0.32, 0.08, [](const analyze::BeamFigures& r) { return r.frontToBack; },
+      "Front-to-back ratio (dB)", page.minFrontToBack, false);
   plmtex("b", 3.0, 0.5, 0.5, "Frequency (MHz)");
 
   plvpor(0.0, 1.0, 0.0, 1.0);

@@ -48,7 +48,9 @@ std::string terminationText(const Problem& p, const Candidate& c) {
 std::string comparisonTable(const Problem& p, const Column& s, const Column& r) {
   const Design& a = s.design->design;
   const Design& b = r.design->design;
-  auto both = [&](auto f) { return std::make_pair(f(*s.design, *s.evaluation), f(*r.design, *r.evaluation)); };
+  auto both = [&](auto f) {
+    return std::make_pair(f(*s.design, *s.evaluation), f(*r.design, *r.evaluation));
+  };
   std::string out = row("", s.title, r.title);
   auto put = [&](const std::string& label, const std::pair<std::string, std::string>& v) {
     out += row(label, v.first, v.second);
@@ -58,8 +60,10 @@ std::string comparisonTable(const Problem& p, const Column& s, const Column& r) 
   put("TAU", {format("%.4f", double(a.TAU)), format("%.4f", double(b.TAU))});
   put("SIGMA", {format("%.4f", double(a.SIGMA)), format("%.4f", double(b.SIGMA))});
   put("ZCHAR (ohms)", {format("%.0f", double(a.ZCHAR)), format("%.0f", double(b.ZCHAR))});
-  put("Termination", {terminationText(p, s.design->candidate), terminationText(p, r.design->candidate)});
-  put(format("Worst SWR (%g ohms)", p.z0), both([](const CandidateDesign&, const Evaluation& e) { return swrText(e); }));
+  put("Termination",
+      {terminationText(p, s.design->candidate), terminationText(p, r.design->candidate)});
+  put(format("Worst SWR (%g ohms)", p.z0),
+      both([](const CandidateDesign&, const Evaluation& e) { return swrText(e); }));
   auto summaryField = [](double analyze::BandSummary::*field, const char* fmt) {
     return [field, fmt](const CandidateDesign&, const Evaluation& e) {
       return e.solved ? format(fmt, e.summary.*field) : std::string("-");

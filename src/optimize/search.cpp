@@ -105,8 +105,8 @@ bool runStage(nlopt::opt& stage, Context& c, std::vector<double>& x) {
 }  // namespace
 
 std::string candidateDeck(const CandidateDesign& d, const SearchSettings& s) {
-  return necDeck(d.design, exportAnswers(d.candidate, d.design.F1, s.stepMHz, s.count,
-                                         s.deckDescription));
+  return necDeck(d.design,
+                 exportAnswers(d.candidate, d.design.F1, s.stepMHz, s.count, s.deckDescription));
 }
 
 SearchOutcome search(const Problem& p, const SearchSpace& space, const CandidateDesign& start,

@@ -37,7 +37,8 @@ std::optional<SearchSpace> SearchSpace::of(const Problem& p) {
   const float fa = sizingFrequency(p.fh);
   const int most = std::min(kMostElements, p.maxElements.value_or(kMostElements));
   auto count = [&](float tau) { return elementsFromTau(p.f1, fa, tau); };
-  const auto lo = tauEnd(kLowestTau, kHighestTau, [&](float t) { return count(t) >= float(kFewestElements); });
+  const auto lo =
+      tauEnd(kLowestTau, kHighestTau, [&](float t) { return count(t) >= float(kFewestElements); });
   const auto hi = tauEnd(kHighestTau, kLowestTau, [&](float t) { return count(t) <= float(most); });
   if (!lo || !hi || *lo > *hi) return std::nullopt;
   s.tauLo_ = *lo, s.tauHi_ = *hi;
@@ -59,7 +60,8 @@ Candidate SearchSpace::candidate(const Point& x) const {
   Candidate c;
   c.tau = static_cast<float>(tauLo_ + std::clamp(x[0], 0.0, 1.0) * (double(tauHi_) - tauLo_));
   const double sigmaHi = std::max<double>(highestSigma(c.tau), kLowestSigma);
-  c.sigma = static_cast<float>(kLowestSigma + std::clamp(x[1], 0.0, 1.0) * (sigmaHi - kLowestSigma));
+  c.sigma =
+      static_cast<float>(kLowestSigma + std::clamp(x[1], 0.0, 1.0) * (sigmaHi - kLowestSigma));
   c.zchar = static_cast<float>(
       std::round(kLowestFeeder + std::clamp(x[2], 0.0, 1.0) * (kHighestFeeder - kLowestFeeder)));
   const double longest = double(rear_) / 4;  // the export's limit: an eighth wave at F1
@@ -83,9 +85,10 @@ Point SearchSpace::point(const Candidate& c) const {
   x[2] = std::clamp((double(c.zchar) - kLowestFeeder) / (kHighestFeeder - kLowestFeeder), 0.0, 1.0);
   const double longest = double(rear_) / 4;
   if (c.shortDistance && longest > kShortestShort)
-    x[3] = kNoTermination + (1 - kNoTermination) * std::clamp((double(*c.shortDistance) - kShortestShort) /
-                                                                 (longest - kShortestShort),
-                                                             0.0, 1.0);
+    x[3] = kNoTermination +
+           (1 - kNoTermination) *
+               std::clamp((double(*c.shortDistance) - kShortestShort) / (longest - kShortestShort),
+                          0.0, 1.0);
   return x;
 }
 

@@ -6,7 +6,8 @@ namespace arven::optimize {
 
 analyze::Sweep searchSweep(double f1, double fh) {
   analyze::Sweep s;
-  const int steps = std::max(1, static_cast<int>(std::ceil(std::log(fh / f1) / std::log(kSearchRatio) - 1e-9)));
+  const int steps =
+      std::max(1, static_cast<int>(std::ceil(std::log(fh / f1) / std::log(kSearchRatio) - 1e-9)));
   s.count = steps + 1;
   s.multiply = true;
   s.start = f1;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kUnsolved = -1000;  // the score of a design the engine or ARVEN refuses
 constexpr double kWorstSwr = 100;
-constexpr double kBoomRounding = 1e-5;    // an SWR counted as at most this (a total reflection)
+constexpr double kBoomRounding = 1e-5;  // an SWR counted as at most this (a total reflection)
 
 std::string format(const char* fmt, double a, double b, double c, double d = 0) {
   char buf[256];
@@ -51,20 +51,23 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
   double boomOver = 0;
   // The element table adds the spacings up in single precision: a boom typed as the limit may
   // come out a few millionths over it.
-  if (p.maxBoom && double(d.design.BL) > *p.maxBoom * (1 + kBoomRounding)) boomOver = (double(d.design.BL) - *p.maxBoom) / *p.maxBoom;
+  if (p.maxBoom && double(d.design.BL) > *p.maxBoom * (1 + kBoomRounding))
+    boomOver = (double(d.design.BL) - *p.maxBoom) / *p.maxBoom;
   double countOver = 0;
-  if (p.maxElements && d.design.N > float(*p.maxElements)) countOver = double(d.design.N) - *p.maxElements;
+  if (p.maxElements && d.design.N > float(*p.maxElements))
+    countOver = double(d.design.N) - *p.maxElements;
 
   if (swrAt)
-    v.misses.push_back(format("SWR reaches %.2f at %.3f MHz: %.2f above --max-swr %g",
-                              swrAt->swr, swrAt->mhz, swrWorst, p.maxSwr));
+    v.misses.push_back(format("SWR reaches %.2f at %.3f MHz: %.2f above --max-swr %g", swrAt->swr,
+                              swrAt->mhz, swrWorst, p.maxSwr));
   if (fbAt)
     v.misses.push_back(format("F/B falls to %.1f dB at %.3f MHz: %.1f dB below --min-fb %g",
                               fbAt->frontToBack, fbAt->mhz, fbWorst, *p.minFrontToBack));
   if (boomOver > 0) {
     if (p.metric)
-      v.misses.push_back(format("the boom is %.3f m: %.3f m over --max-boom %g", metres(d.design.BL),
-                                metres(d.design.BL) - metres(*p.maxBoom), metres(*p.maxBoom)));
+      v.misses.push_back(format("the boom is %.3f m: %.3f m over --max-boom %g",
+                                metres(d.design.BL), metres(d.design.BL) - metres(*p.maxBoom),
+                                metres(*p.maxBoom)));
     else
       v.misses.push_back(format("the boom is %.1f in: %.1f in over --max-boom %g", d.design.BL,
                                 double(d.design.BL) - *p.maxBoom, *p.maxBoom));
@@ -73,7 +76,8 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
     v.misses.push_back(format("it has %.0f elements: %.0f over --max-elements %.0f", d.design.N,
                               countOver, *p.maxElements));
 
-  v.violation = (swrWorst + swrSum / n) / p.maxSwr + (fbWorst + fbSum / n) / 10 + boomOver + countOver;
+  v.violation =
+      (swrWorst + swrSum / n) / p.maxSwr + (fbWorst + fbSum / n) / 10 + boomOver + countOver;
   v.feasible = v.violation == 0;
   v.score = e.summary.minGain - 10 * v.violation;
   return v;
