@@ -119,7 +119,7 @@ SearchOutcome search(const Problem& p, const SearchSpace& space, const Candidate
 
   // Global: DIRECT-L divides the box systematically and needs no population to begin with; its
   // tie-breaks draw on NLopt's generator, seeded here, so a run repeats exactly.
-  const int global = std::max(0, (settings.evaluations - 1) / 2);
+  const int global = std::max(0, (settings.evaluations - 1) * 2 / 5);
   std::vector<double> x(4, 0.5);
   if (global > 0) {
     nlopt::srand(settings.seed);
@@ -128,15 +128,18 @@ SearchOutcome search(const Problem& p, const SearchSpace& space, const Candidate
     if (!runStage(stage, c, x)) return outcome;
   }
 
-  // Local: BOBYQA from the best point so far (ARVEN's own design when nothing beat it), with a
-  // quadratic model of the score built from few candidates.
-  const int left = settings.evaluations - c.calls;
-  if (left > 0) {
-    const Point from = space.point(outcome.tried[c.best].design.candidate);
-    x.assign(from.begin(), from.end());
-    nlopt::srand(settings.seed);
+  // Local: BOBYQA, a quadratic model of the score built from few candidates, from the best
+  // design so far and from ARVEN's own design (the textbook design often has the gain and misses
+  // a limit narrowly), the evaluations left shared between them.
+  std::vector<Point> starts = {space.point(outcome.tried[c.best].design.candidate)};
+  if (c.best != 0) starts.push_back(space.point(start.candidate));
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const int left = settings.evaluations - c.calls;
+    const int share = left / static_cast<int>(starts.size() - i);
+    if (share <= 0) break;
+    x.assign(starts[i].begin(), starts[i].end());
     nlopt::opt stage(nlopt::LN_BOBYQA, 4);
-    stage.set_maxeval(left);
+    stage.set_maxeval(share);
     stage.set_initial_step(0.08);
     stage.set_xtol_abs(1e-3);
     if (!runStage(stage, c, x)) return outcome;

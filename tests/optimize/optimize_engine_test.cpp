@@ -92,10 +92,11 @@ TEST(OptimizeEngine, CheapProblemImprovesOnItsStartAndMeetsEveryLimitByAPlainRun
   // ARVEN's own design for the same inputs, typed into the program (5 elements on 150 inches,
   // fed for 50 ohms), exported over the same sweep and solved the same way.
   ProgramRun textbook;
-  textbook.run("key n\nkey n\nkey d\nline 14\nline 18\nline 1\nline n\nline n\nline 5\nline 150\n"
-               "enter\nkey c\nenter\nenter\nline 50\nkey n\nenter\n"
-               "key s\nkey n\nline START\nline start\nline me\nkey n\nkey n\nkey n\n" +
-               sweepKeys(deck) + "enter\n");
+  textbook.run(
+      "key n\nkey n\nkey d\nline 14\nline 18\nline 1\nline n\nline n\nline 5\nline 150\n"
+      "enter\nkey c\nenter\nenter\nline 50\nkey n\nenter\n"
+      "key s\nkey n\nline START\nline start\nline me\nkey n\nkey n\nkey n\n" +
+      sweepKeys(deck) + "enter\n");
   ASSERT_FALSE(readFile("START.NEC").empty()) << textbook.screen();
   const std::vector<PlainFigures> start = plainRun("START.NEC", 50);
   ASSERT_EQ(start.size(), result.size());
@@ -129,12 +130,12 @@ TEST(OptimizeEngine, LimitsNoDesignMeetsEndWithStatusOneAndTheTrueShortfall) {
   // The best design found is written, and the message names its worst SWR as nec2c finds it.
   const std::vector<PlainFigures> rows = plainRun("BEAM.NEC", 50);
   ASSERT_FALSE(rows.empty());
-  const auto worst = *std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-    return a.swr < b.swr;
-  });
+  const auto worst = *std::max_element(rows.begin(), rows.end(),
+                                       [](const auto& a, const auto& b) { return a.swr < b.swr; });
   char expected[128];
-  std::snprintf(expected, sizeof expected, "SWR reaches %.2f at %.3f MHz: %.2f above --max-swr 1.05",
-                worst.swr, worst.mhz, worst.swr - 1.05);
+  std::snprintf(expected, sizeof expected,
+                "SWR reaches %.2f at %.3f MHz: %.2f above --max-swr 1.05", worst.swr, worst.mhz,
+                worst.swr - 1.05);
   EXPECT_NE(run.err.find(expected), std::string::npos) << run.err << "\nexpected: " << expected;
   EXPECT_NE(run.err.find("no design found meets the limits"), std::string::npos) << run.err;
 }
@@ -153,8 +154,8 @@ TEST(OptimizeEngine, TimeLimitEndsTheSearchWithTheBestSoFarWritten) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
   InTempDir dir("optimize-time-limit");
   const auto started = std::chrono::steady_clock::now();
-  const OptimizeRun run =
-      runOptimize(dir.path(), cheapProblem("BEAM", {"--evaluations", "100000", "--time-limit", "2"}));
+  const OptimizeRun run = runOptimize(
+      dir.path(), cheapProblem("BEAM", {"--evaluations", "100000", "--time-limit", "2"}));
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_TRUE(run.status == 0 || run.status == 1) << run.err;

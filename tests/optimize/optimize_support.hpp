@@ -21,7 +21,8 @@ OptimizeRun runOptimize(const std::string& dir, const std::vector<std::string>& 
 
 // The cheap problem of the engine tests: 14-18 MHz, 1 inch rear element, at most 5 elements on
 // a 150 inch boom, a few evaluations, a fixed seed; more: option-value pairs added or replacing.
-std::vector<std::string> cheapProblem(const std::string& out, const std::vector<std::string>& more = {});
+std::vector<std::string> cheapProblem(const std::string& out,
+                                      const std::vector<std::string>& more = {});
 
 // The figures of a deck by a plain nec2c run: its first sweep, SWR against z0, gain toward the
 // front (phi 0) and front-to-back ratio.

@@ -70,7 +70,8 @@ TEST(SearchSpace, TheJudgedDesignIsWhatItsDesignFileRecalls) {
 }
 
 TEST(Sweeps, SearchStepsAreAtMostTwoPerCentAndVerificationStepsAtMostHalfAPerCent) {
-  for (const auto& [f1, fh] : {std::pair{14.0f, 30.0f}, {10.0f, 30.0f}, {144.0f, 440.0f}, {2.0f, 30.0f}}) {
+  for (const auto& [f1, fh] :
+       {std::pair{14.0f, 30.0f}, {10.0f, 30.0f}, {144.0f, 440.0f}, {2.0f, 30.0f}}) {
     const auto s = searchSweep(f1, fh);
     const auto f = s.frequencies();
     EXPECT_NEAR(f.front(), f1, 1e-9);
