@@ -69,6 +69,25 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "MAIN MENU" FILES ENVIRONMENT "
 done
 grep -q "arven $version" "$work/man.txt" || fail "man page does not name version $version"
 
+# arven-optimize, installed beside arven-analyze: its version, help, a refusal, its man page.
+optimize="$prefix/bin/arven-optimize"
+status=0
+out=$("$optimize" --version 2>"$work/err") || status=$?
+[ "$status" -eq 0 ] && [ "$out" = "arven-optimize $version" ] && [ ! -s "$work/err" ] ||
+  fail "arven-optimize --version: status $status, stdout '$out'"
+status=0
+"$optimize" --help >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 0 ] && grep -qF -- "--max-swr" "$work/out" || fail "arven-optimize --help: status $status"
+status=0
+(cd "$work" && "$optimize" 30 14 --diameter 1 --out NONE >/dev/null 2>"$work/err") || status=$?
+[ "$status" -eq 2 ] && grep -q "FH must be above F1" "$work/err" && [ ! -e "$work/NONE.LPD" ] ||
+  fail "arven-optimize 30 14: status $status, $(cat "$work/err")"
+man_err=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/arven-optimize.1.gz" 2>&1 >"$work/man.txt")
+[ -z "$man_err" ] || fail "man --warnings arven-optimize: $man_err"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS" "SEE ALSO"; do
+  grep -q "^$section" "$work/man.txt" || fail "arven-optimize man page lacks $section"
+done
+
 # DIRECTORY is where the files go: the headless driver shares the program's start-up code for
 # it. The whole first design of the user guide, from another working directory.
 mkdir "$work/designs" "$work/elsewhere"

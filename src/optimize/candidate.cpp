@@ -1,0 +1,93 @@
+#include "optimize/candidate.hpp"
+
+#include <algorithm>
+
+#include "calc/calculated_values.hpp"
+#include "calc/element_table.hpp"
+#include "calc/feeder.hpp"
+#include "design/entry_math.hpp"
+#include "design/gain_estimate.hpp"
+#include "files/design_file.hpp"
+
+namespace arven::optimize {
+
+namespace {
+
+Design parameters(const Problem& p) {
+  Design d;
+  d.F1 = p.f1, d.FH = p.fh;
+  d.DIAR = d.DIA = p.rearDiameter;
+  d.FA = sizingFrequency(p.fh);
+  d.L[1] = longestElement(p.f1, p.rearDiameter);
+  return d;
+}
+
+// Saved in the long form and read back, then calculated: the numbers as the file keeps them.
+CandidateDesign recalled(const Design& entered, const Candidate& c) {
+  CandidateDesign out;
+  std::string why;
+  const auto values = parseDesignFile(designFileText(entered, true), true, why);
+  Design& d = out.design;
+  if (values) applyDesignFile(d, *values);
+  d.TITLE = entered.TITLE;
+  d.HAVE_PARAMS = d.HAVE_DESIGN = true;
+  out.calculable = values && recomputeCalculatedValues(d);
+  estimateGain(d);
+  out.candidate = c;
+  out.candidate.tau = d.TAU, out.candidate.sigma = d.SIGMA, out.candidate.zchar = d.ZCHAR;
+  return out;
+}
+
+}  // namespace
+
+float rearLength(const Problem& p) { return longestElement(p.f1, p.rearDiameter); }
+
+CandidateDesign designOf(const Problem& p, const Candidate& c) {
+  Design d = parameters(p);
+  d.TAU = c.tau, d.SIGMA = c.sigma;
+  d.N = elementsFromTau(d.F1, d.FA, d.TAU);
+  d.D[1] = static_cast<float>(double(d.L[1]) * double(d.SIGMA) * 2);
+  d.DIAF = frontDiameter(d.TAU, d.N, d.DIAR);
+  d.ZCHAR = c.zchar;
+  computeElementTable(d);
+  return recalled(d, c);
+}
+
+CandidateDesign textbookDesign(const Problem& p) {
+  Design d = parameters(p);
+  const float n =
+      p.maxElements ? static_cast<float>(*p.maxElements) : elementsFromTau(d.F1, d.FA, 0.90f);
+  d.N = n;
+  d.TAU = tauFromCount(d.F1, d.FA, n);
+  if (p.maxBoom) {
+    d.BL = *p.maxBoom;
+    d.D[1] = initialSpacing(d.BL, d.TAU, d.N);
+    d.SIGMA = relativeSpacing(d.D[1], d.L[1]);
+  } else {
+    const double optimum = double(0.243f) * d.TAU - double(0.051f);
+    d.SIGMA = std::clamp(static_cast<float>(optimum), kLowestSigma, kHighestSigma);
+    d.D[1] = static_cast<float>(double(d.L[1]) * double(d.SIGMA) * 2);
+  }
+  d.DIAF = frontDiameter(d.TAU, d.N, d.DIAR);
+  computeElementTable(d);
+  d.LD_REAR = rearLengthToDiameter(d);
+  d.LD_FRONT = frontLengthToDiameter(d);
+  computeDipoleImpedances(d);
+  feederSearch(d, static_cast<float>(p.z0));
+  d.ZCHAR = std::min(d.ZCHAR, kHighestFeeder);
+  Candidate c;
+  c.tau = d.TAU, c.sigma = d.SIGMA, c.zchar = d.ZCHAR;
+  return recalled(d, c);
+}
+
+NecAnswers exportAnswers(const Candidate& c, float startMHz, float stepMHz, float count,
+                         const std::string& description) {
+  NecAnswers a;
+  a.description = description;
+  a.nameDate = "arven-optimize";
+  a.shortDistance = c.shortDistance;
+  a.startMHz = startMHz, a.stepMHz = stepMHz, a.count = count;
+  return a;
+}
+
+}  // namespace arven::optimize

@@ -1,0 +1,104 @@
+#include "optimize/optimize_options.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+
+#include "arven_version.hpp"
+#include "design/entry_math.hpp"
+#include "design/units.hpp"
+
+namespace arven::optimize {
+
+namespace {
+
+Error bad(const std::string& why) { return Error{why}; }
+
+// The checks of ARVEN's parameter dialogue on the numbers given.
+ErrorOr<Problem> checked(Problem p, double f1, double fh, double diameter,
+                         const std::optional<double>& boom) {
+  if (!(f1 >= 2)) return bad("F1 must be at least 2 MHz");
+  if (!(fh > f1)) return bad("FH must be above F1");
+  if (fh / f1 > 15) return bad("FH / F1 exceeds 15:1");
+  if (fh > 10000) return bad("FH must be below 10,000 MHz");
+  p.f1 = static_cast<float>(f1), p.fh = static_cast<float>(fh);
+  if (!isFinite(sizingFrequency(p.fh))) return bad("FH is too large");
+  if (p.metric) {
+    if (!(diameter >= 0.25)) return bad("--diameter must be at least 0.25 mm");
+    p.rearDiameter = static_cast<float>(diameter / 1000.0 * kInchesPerMetre);
+  } else {
+    if (!(diameter >= 0.01)) return bad("--diameter must be at least 0.01 inch");
+    p.rearDiameter = static_cast<float>(diameter);
+  }
+  if (p.rearDiameter > 8.0f)
+    return bad("--diameter: element diameters are too large (above 8 inches)");
+  if (boom) {
+    if (!(*boom > 0) || !std::isfinite(*boom)) return bad("--max-boom must be greater than zero");
+    p.maxBoom = static_cast<float>(p.metric ? inchesFromMetres(static_cast<float>(*boom)) : *boom);
+  }
+  if (p.maxElements && (*p.maxElements < kFewestElements || *p.maxElements > kMostElements))
+    return bad("--max-elements must be from 4 to 60");
+  if (!(p.z0 > 0) || !std::isfinite(p.z0)) return bad("--z0 must be greater than zero");
+  if (!(p.maxSwr > 1) || !std::isfinite(p.maxSwr)) return bad("--max-swr must be greater than 1");
+  if (p.minFrontToBack && !(*p.minFrontToBack >= 0 && std::isfinite(*p.minFrontToBack)))
+    return bad("--min-fb must be zero or more dB");
+  return p;
+}
+
+}  // namespace
+
+ErrorOr<Parsed> parseOptions(int argc, char** argv) {
+  CLI::App app{
+      "Finds the LPDA with the highest band-minimum forward gain that meets the SWR (and F/B) "
+      "limit over the whole band F1..FH, through the NEC-2 engine nec2c, starting from ARVEN's "
+      "own design.",
+      "arven-optimize"};
+  double f1 = 0, fh = 0, diameter = 0, z0 = 50, maxSwr = 2;
+  std::optional<double> boom, minFb, timeLimit;
+  std::optional<int> maxElements;
+  Options o;
+  bool metric = false;
+  app.add_option("F1", f1, "lowest frequency, MHz")->required();
+  app.add_option("FH", fh, "highest frequency, MHz")->required();
+  app.add_option("--diameter", diameter, "rear element's diameter, inches (mm with --metric)")
+      ->required();
+  app.add_flag("--metric", metric, "--diameter in mm and --max-boom in metres");
+  app.add_option("--z0", z0, "impedance the SWR is judged against, ohms (default 50)");
+  app.add_option("--max-boom", boom, "longest boom, inches (metres with --metric)");
+  app.add_option("--max-elements", maxElements, "most elements (4 to 60)");
+  app.add_option("--max-swr", maxSwr, "highest SWR anywhere in the band (default 2.0)");
+  app.add_option("--min-fb", minFb, "smallest front-to-back ratio anywhere in the band, dB");
+  app.add_option("--time-limit", timeLimit, "end the search after this many seconds");
+  app.add_option("--seed", o.seed, "seed of the search's random choices (default 1)");
+  app.add_option("--evaluations", o.evaluations, "candidates judged at most (default 100)");
+  app.add_option("--parts", o.parts, "nec2c processes side by side (default: one per core)");
+  app.add_option("--plot", o.plot, "plot file: .svg, .png or .pdf");
+  app.add_option("--out", o.out, "name of the outputs NAME.LPD, NAME.NEC, NAME.csv")->required();
+  app.set_version_flag("--version", std::string("arven-optimize ") + kVersion);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return Parsed{std::nullopt, app.help()};
+  } catch (const CLI::CallForVersion&) {
+    return Parsed{std::nullopt, std::string("arven-optimize ") + kVersion + "\n"};
+  } catch (const CLI::ParseError& e) {
+    return bad(std::string(e.what()) + "\nRun with --help for the options.");
+  }
+  o.problem.metric = metric;
+  o.problem.z0 = z0;
+  o.problem.maxSwr = maxSwr;
+  o.problem.minFrontToBack = minFb;
+  o.problem.maxElements = maxElements;
+  o.problem = TRY(checked(o.problem, f1, fh, diameter, boom));
+  if (timeLimit) {
+    if (!(*timeLimit > 0) || !std::isfinite(*timeLimit))
+      return bad("--time-limit must be greater than zero");
+    o.timeLimit = std::min(*timeLimit, 1e7);
+  }
+  if (o.evaluations < 1) return bad("--evaluations must be at least 1");
+  if (o.parts < 0 || o.parts > 256) return bad("--parts must be from 1 to 256");
+  if (o.out.empty()) return bad("--out needs a name");
+  return Parsed{o, {}};
+}
+
+}  // namespace arven::optimize

@@ -1,0 +1,27 @@
+#pragma once
+// What the user asks of the search: the band, the rear element, the reference impedance and the
+// limits. Lengths in inches, as the design record holds them.
+#include <optional>
+
+namespace arven::optimize {
+
+// ARVEN's own limits for a design entered by TAU and SIGMA.
+inline constexpr int kMostElements = 60;
+inline constexpr int kFewestElements = 4;
+inline constexpr float kLowestTau = 0.76f, kHighestTau = 0.98f;
+inline constexpr float kLowestSigma = 0.01f, kHighestSigma = 0.20f;
+inline constexpr float kLowestFeeder = 75, kHighestFeeder = 600;
+inline constexpr float kShortestShort = 0.5f;  // inches, as the NEC export asks
+
+struct Problem {
+  float f1 = 0, fh = 0;  // MHz
+  float rearDiameter = 0;
+  double z0 = 50;
+  std::optional<float> maxBoom;
+  std::optional<int> maxElements;
+  double maxSwr = 2.0;
+  std::optional<double> minFrontToBack;
+  bool metric = false;  // lengths shown in metres and millimetres
+};
+
+}  // namespace arven::optimize

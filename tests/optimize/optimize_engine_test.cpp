@@ -1,0 +1,198 @@
+// arven-optimize run as a user runs it, on a problem small enough for nec2c to answer in a few
+// seconds. What it writes is checked by the tests' own readers and a plain nec2c run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "export/export_fixtures.hpp"
+#include "export/nec_engine.hpp"
+#include "files/design_file.hpp"
+#include "optimize/optimize_support.hpp"
+#include "support/harness.hpp"
+
+namespace arven::test {
+namespace {
+
+double bandMinimumGain(const std::vector<PlainFigures>& rows) {
+  double g = 1e9;
+  for (const PlainFigures& r : rows) g = std::min(g, r.gain);
+  return g;
+}
+
+// The deck's elements (GW cards of the array, the short's wire left out) and its boom: the
+// x of the front element.
+struct DeckShape {
+  int elements = 0;
+  double boomInches = 0;
+  std::string shortDistance;  // as the deck writes it, empty without a termination
+};
+DeckShape shapeOf(const std::string& deck) {
+  DeckShape s;
+  for (const std::string& line : crlfLines(deck)) {
+    const auto f = fields(line);
+    if (f.empty() || f[0] != "GW") continue;
+    if (f[1] == "100") {
+      s.shortDistance = f[3].substr(1);  // "-12.5": the short's x
+      continue;
+    }
+    ++s.elements;
+    s.boomInches = std::max(s.boomInches, std::stod(f[3]));
+  }
+  return s;
+}
+
+// Keys of ARVEN: recall NAME.LPD, calculate it (the recalled feeder kept), export the NEC deck
+// the way arven-optimize writes it: its description, termination and sweep.
+std::string recallAndExport(const std::string& name, const std::string& shortDistance,
+                            const std::string& sweep) {
+  std::string keys = "key n\nkey n\nkey r\nkey d\nline " + name +
+                     "\nenter\nkey n\n"
+                     "key c\nenter\nenter\nkey y\nkey n\nenter\n"
+                     "key s\nkey n\nline ARVEN\nline Optimized by arven-optimize\n"
+                     "line arven-optimize\n";
+  keys += shortDistance.empty() ? "key n\n" : "key y\nline " + shortDistance + "\n";
+  return keys + "key n\nkey n\n" + sweep + "enter\n";
+}
+
+// The FR card's start, step and count, typed as the export asks them.
+std::string sweepKeys(const std::string& deck) {
+  for (const std::string& line : crlfLines(deck)) {
+    const auto f = fields(line);
+    if (!f.empty() && f[0] == "FR")
+      return "line " + f[5] + "\nline " + f[6] + "\nline " + f[2] + "\n";
+  }
+  return "";
+}
+
+TEST(OptimizeEngine, CheapProblemImprovesOnItsStartAndMeetsEveryLimitByAPlainRun) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  InTempDir dir("optimize-cheap");
+  const OptimizeRun run = runOptimize(dir.path(), cheapProblem("BEAM", {"--parts", "2"}));
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("Meets the limits"), std::string::npos) << run.out;
+
+  // The written deck through nec2c, read by the tests' own parser.
+  const std::string deck = readFile("BEAM.NEC");
+  const std::vector<PlainFigures> result = plainRun("BEAM.NEC", 50);
+  ASSERT_GE(result.size(), 2u);
+  EXPECT_NEAR(result.front().mhz, 14, 1e-6);
+  EXPECT_GE(result.back().mhz, 18 - 1e-3);
+  for (std::size_t i = 1; i < result.size(); ++i)  // no step over 0.5 % of the frequency
+    EXPECT_LE(result[i].mhz - result[i - 1].mhz, 0.005 * result[i - 1].mhz + 1e-9);
+  for (const PlainFigures& r : result) EXPECT_LE(r.swr, 2.0) << r.mhz << " MHz";
+  const DeckShape shape = shapeOf(deck);
+  EXPECT_LE(shape.elements, 5);
+  EXPECT_LE(shape.boomInches, 150.001);
+
+  // ARVEN's own design for the same inputs, typed into the program (5 elements on 150 inches,
+  // fed for 50 ohms), exported over the same sweep and solved the same way.
+  ProgramRun textbook;
+  textbook.run(
+      "key n\nkey n\nkey d\nline 14\nline 18\nline 1\nline n\nline n\nline 5\nline 150\n"
+      "enter\nkey c\nenter\nenter\nline 50\nkey n\nenter\n"
+      "key s\nkey n\nline START\nline start\nline me\nkey n\nkey n\nkey n\n" +
+      sweepKeys(deck) + "enter\n");
+  ASSERT_FALSE(readFile("START.NEC").empty()) << textbook.screen();
+  const std::vector<PlainFigures> start = plainRun("START.NEC", 50);
+  ASSERT_EQ(start.size(), result.size());
+  EXPECT_GT(bandMinimumGain(result), bandMinimumGain(start) + 0.05);
+
+  // The same inputs on one engine process: the same files, byte for byte.
+  TempDir again("optimize-cheap-one-part");
+  ASSERT_EQ(runOptimize(again.path(), cheapProblem("BEAM", {"--parts", "1"})).status, 0);
+  for (const char* name : {"BEAM.LPD", "BEAM.NEC", "BEAM.csv"})
+    EXPECT_EQ(readFile(again / name), readFile(name)) << name;
+}
+
+TEST(OptimizeEngine, ResultRecallsInArvenAndItsExportIsTheWrittenDeck) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  InTempDir dir("optimize-recall");
+  // The termination allowed from the outset: the written deck may hold the short.
+  const OptimizeRun run = runOptimize(dir.path(), cheapProblem("BEAM"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string deck = readFile("BEAM.NEC");
+  ProgramRun arven;
+  arven.run(recallAndExport("BEAM", shapeOf(deck).shortDistance, sweepKeys(deck)));
+  EXPECT_EQ(arven.session.design.N, float(shapeOf(deck).elements));
+  EXPECT_EQ(readFile("ARVEN.NEC"), deck) << arven.screen();
+}
+
+TEST(OptimizeEngine, LimitsNoDesignMeetsEndWithStatusOneAndTheTrueShortfall) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  InTempDir dir("optimize-infeasible");
+  const OptimizeRun run = runOptimize(dir.path(), cheapProblem("BEAM", {"--max-swr", "1.05"}));
+  ASSERT_EQ(run.status, 1) << run.err;
+  // The best design found is written, and the message names its worst SWR as nec2c finds it.
+  const std::vector<PlainFigures> rows = plainRun("BEAM.NEC", 50);
+  ASSERT_FALSE(rows.empty());
+  const auto worst = *std::max_element(rows.begin(), rows.end(),
+                                       [](const auto& a, const auto& b) { return a.swr < b.swr; });
+  char expected[128];
+  std::snprintf(expected, sizeof expected,
+                "SWR reaches %.2f at %.3f MHz: %.2f above --max-swr 1.05", worst.swr, worst.mhz,
+                worst.swr - 1.05);
+  EXPECT_NE(run.err.find(expected), std::string::npos) << run.err << "\nexpected: " << expected;
+  EXPECT_NE(run.err.find("no design found meets the limits"), std::string::npos) << run.err;
+}
+
+// A written design file and deck are whole: the file reads back in the long form, the deck ends
+// with its EN card and nec2c solves it.
+void expectWholeDesign(const std::string& name) {
+  std::string why;
+  EXPECT_TRUE(parseDesignFile(readFile(name + ".LPD"), true, why)) << why;
+  const std::string deck = readFile(name + ".NEC");
+  EXPECT_TRUE(deck.size() > 4 && deck.substr(deck.size() - 4) == "EN\r\n") << deck;
+  EXPECT_FALSE(plainRun(name + ".NEC", 50).empty());
+}
+
+TEST(OptimizeEngine, TimeLimitEndsTheSearchWithTheBestSoFarWritten) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  InTempDir dir("optimize-time-limit");
+  const auto started = std::chrono::steady_clock::now();
+  const OptimizeRun run = runOptimize(
+      dir.path(), cheapProblem("BEAM", {"--evaluations", "100000", "--time-limit", "2"}));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_TRUE(run.status == 0 || run.status == 1) << run.err;
+  EXPECT_NE(run.out.find("the time limit ended the search"), std::string::npos) << run.out;
+  EXPECT_LT(seconds, 100);  // two seconds of search and two verification sweeps, not 100000
+  expectWholeDesign("BEAM");
+}
+
+TEST(OptimizeEngine, InterruptWritesTheBestSoFarWholeAndEndsByTheSignal) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  InTempDir dir("optimize-interrupt");
+  const std::vector<std::string> args = cheapProblem("BEAM", {"--evaluations", "100000"});
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<char*> argv;
+    std::string program = optimizeProgram();
+    argv.push_back(program.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  // Time for ARVEN's own design and some candidates to be judged.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  // The two design files, nothing half-written beside them.
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"BEAM.LPD", "BEAM.NEC"}));
+  expectWholeDesign("BEAM");
+}
+
+}  // namespace
+}  // namespace arven::test

@@ -1,0 +1,71 @@
+// What arven-optimize refuses before any work: each refusal says why, ends with its status and
+// leaves the directory as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "optimize/optimize_support.hpp"
+#include "support/harness.hpp"
+
+namespace arven::test {
+namespace {
+
+TEST(OptimizeInput, BadInputIsRefusedWithItsStatusAndNothingWritten) {
+  TempDir empty("optimize-no-path");  // a PATH without nec2c
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string said;
+    std::string path = "";
+  };
+  const std::vector<std::string> ok = {"--diameter", "1", "--out", "BEAM"};
+  auto with = [&](std::vector<std::string> a) {
+    a.insert(a.end(), ok.begin(), ok.end());
+    return a;
+  };
+  const std::vector<Case> cases = {
+      {with({"18", "14"}), 2, "FH must be above F1"},
+      {with({"14", "14"}), 2, "FH must be above F1"},
+      {with({"1.5", "14"}), 2, "F1 must be at least 2 MHz"},
+      {with({"2", "31"}), 2, "FH / F1 exceeds 15:1"},
+      {with({"14", "30", "--max-boom", "-5"}), 2, "--max-boom must be greater than zero"},
+      {with({"14", "30", "--max-swr", "-2"}), 2, "--max-swr must be greater than 1"},
+      {with({"14", "30", "--min-fb", "-3"}), 2, "--min-fb must be zero or more dB"},
+      {with({"14", "30", "--z0", "0"}), 2, "--z0 must be greater than zero"},
+      {with({"14", "30", "--max-elements", "3"}), 2, "--max-elements must be from 4 to 60"},
+      {with({"14", "30", "--time-limit", "-1"}), 2, "--time-limit must be greater than zero"},
+      {with({"14", "30", "--frobnicate"}), 2, "--frobnicate"},
+      {{"14", "30", "--out", "BEAM"}, 2, "--diameter is required"},
+      {with({"14", "30", "--diameter", "9"}), 2, "--diameter"},
+      {with({"14", "30", "--plot", "BEAM.gif"}), 2, "--plot writes .svg, .png or .pdf files"},
+      {{"14", "30", "--diameter", "1", "--out", "no/such/dir/BEAM"}, 2, "no/such/dir/BEAM"},
+      {with({"14", "30"}), 3, "nec2c, the NEC-2 engine, is not installed", empty.path()},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    TempDir dir("optimize-input");
+    const OptimizeRun run = runOptimize(dir.path(), c.args, c.path);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("arven-optimize: ", 0), 0u) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_TRUE(filesIn(dir.path()).empty());
+  }
+}
+
+TEST(OptimizeInput, HelpAndVersionGoToStandardOutput) {
+  TempDir dir("optimize-help");
+  const OptimizeRun help = runOptimize(dir.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--diameter", "--z0", "--max-boom", "--max-elements", "--max-swr",
+                             "--min-fb", "--time-limit", "--seed", "--parts", "--plot", "--out"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  const OptimizeRun version = runOptimize(dir.path(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("arven-optimize ", 0), 0u) << version.out;
+}
+
+}  // namespace
+}  // namespace arven::test
