@@ -17,4 +17,12 @@ float feedSpacing(float z, float d) {
   return static_cast<float>(double(d) / 2.0 * both);
 }
 
+float effectiveTubeDiameter(float od, bool square) {
+  return square ? static_cast<float>(double(kSquareTubeFactor) * double(od)) : od;
+}
+
+float tubingSpacing(float z, float od, bool square) {
+  return feedSpacing(z, effectiveTubeDiameter(od, square));
+}
+
 }  // namespace arven

@@ -11,8 +11,6 @@ namespace arven {
 
 namespace {
 
-constexpr float kSquareFactor = 1.18f;  // effective diameter of a square tube per side length
-
 // The two tubes seen end-on, an element half on each, running away from the viewer.
 void drawCrossSection(Console& con) {
   con.line(190, 50, 310, 50);
@@ -46,16 +44,18 @@ void feedlineUtility(Console& con, Design& design) {
   const bool metric = design.metric();
   if (metric) {
     const float mm = con.inputNumber(" Enter the feedline tubing O.D. or side length in mm: ");
-    design.FEED_OD = static_cast<float>(double(kInchesPerMetre) * double(mm) / 1000.0);
+    design.FEED_OD = static_cast<float>(inchesFromMillimetres(mm));
   } else {
     design.FEED_OD =
         con.inputNumber(" Enter the feedline tubing O.D. or side length in inches: ", true);
   }
 
-  // A square tube is worked as a round one of 1.18 times its side, then the side is put back.
-  if (square) design.FEED_OD = static_cast<float>(double(kSquareFactor) * double(design.FEED_OD));
-  design.FEED_SPACING = feedSpacing(design.ZCHAR, design.FEED_OD);
-  if (square) design.FEED_OD = static_cast<float>(double(design.FEED_OD) / double(kSquareFactor));
+  // A square tube is worked as a round one of 1.18 times its side; the side is put back from
+  // that (to float rounding), as the report shows it.
+  design.FEED_SPACING = tubingSpacing(design.ZCHAR, design.FEED_OD, square);
+  if (square)
+    design.FEED_OD = static_cast<float>(double(effectiveTubeDiameter(design.FEED_OD, true)) /
+                                        double(kSquareTubeFactor));
 
   con.printLine(" ");
   if (metric) {

@@ -1,0 +1,85 @@
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "sheet/page_files.hpp"
+
+namespace arven::sheet {
+
+namespace {
+
+struct SurfaceFree {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextFree {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct FontFree {
+  void operator()(PangoFontDescription* f) const { pango_font_description_free(f); }
+};
+struct ObjectFree {
+  void operator()(void* o) const { g_object_unref(o); }
+};
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void paintText(cairo_t* cr, const PageText& t) {
+  std::unique_ptr<PangoLayout, ObjectFree> layout(pango_cairo_create_layout(cr));
+  std::unique_ptr<PangoFontDescription, FontFree> font(pango_font_description_new());
+  pango_font_description_set_family(font.get(), kSheetFont);
+  pango_font_description_set_weight(font.get(), t.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(font.get(), t.size * PANGO_SCALE);
+  pango_layout_set_font_description(layout.get(), font.get());
+  pango_layout_set_text(layout.get(), t.text.c_str(), static_cast<int>(t.text.size()));
+  PangoRectangle logical{};
+  pango_layout_get_extents(layout.get(), nullptr, &logical);
+  const double width = double(logical.width) / PANGO_SCALE;
+  const double baseline = double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE;
+  const double shift = t.anchor == Anchor::Start ? 0 : t.anchor == Anchor::Middle ? width / 2 : width;
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, t.colour.r, t.colour.g, t.colour.b);
+  cairo_translate(cr, t.x, t.y);
+  cairo_rotate(cr, t.rotation * std::numbers::pi / 180);
+  cairo_move_to(cr, -shift, -baseline);
+  pango_cairo_show_layout(cr, layout.get());
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+ErrorOr<std::string> pagePdf(const Page& page, const std::string& title) {
+  std::string bytes;
+  {
+    std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
+        cairo_pdf_surface_create_for_stream(appendBytes, &bytes, page.width, page.height));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "arven-sheet");
+    std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
+    cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_BUTT);
+    for (const PageLine& l : page.lines) {
+      cairo_set_source_rgb(cr.get(), l.colour.r, l.colour.g, l.colour.b);
+      cairo_set_line_width(cr.get(), l.width);
+      cairo_move_to(cr.get(), l.x1, l.y1);
+      cairo_line_to(cr.get(), l.x2, l.y2);
+      cairo_stroke(cr.get());
+    }
+    for (const PageText& t : page.texts) paintText(cr.get(), t);
+    cairo_show_page(cr.get());
+    const cairo_status_t drawn = cairo_status(cr.get());
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    const cairo_status_t finished = cairo_surface_status(surface.get());
+    if (drawn != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS)
+      return Error{std::string("cannot draw the PDF page: ") +
+                   cairo_status_to_string(drawn != CAIRO_STATUS_SUCCESS ? drawn : finished)};
+  }
+  return bytes;
+}
+
+}  // namespace arven::sheet
