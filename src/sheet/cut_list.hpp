@@ -32,10 +32,10 @@ struct Termination {
 
 struct FeederFacts {
   float zchar = 0, rin = 0;
-  std::string balun;                // the advice line, trimmed; empty when none is advised
-  std::optional<double> boomOd;     // outside diameter or side of the boom tubes
+  std::string balun;             // the advice line, trimmed; empty when none is advised
+  std::optional<double> boomOd;  // outside diameter or side of the boom tubes
   bool square = false;
-  std::optional<double> spacing;    // boom to boom, centre to centre
+  std::optional<double> spacing;  // boom to boom, centre to centre
   bool terminationRecommended = false;
   std::optional<Termination> termination;
 };

@@ -41,7 +41,9 @@ void paintText(cairo_t* cr, const PageText& t) {
   pango_layout_get_extents(layout.get(), nullptr, &logical);
   const double width = double(logical.width) / PANGO_SCALE;
   const double baseline = double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE;
-  const double shift = t.anchor == Anchor::Start ? 0 : t.anchor == Anchor::Middle ? width / 2 : width;
+  const double shift = t.anchor == Anchor::Start    ? 0
+                       : t.anchor == Anchor::Middle ? width / 2
+                                                    : width;
   cairo_save(cr);
   cairo_set_source_rgb(cr, t.colour.r, t.colour.g, t.colour.b);
   cairo_translate(cr, t.x, t.y);

@@ -43,19 +43,19 @@ struct ValueOption {
   const char* name;
   const char* value;
 };
-constexpr ValueOption kValueOptions[] = {{"--boom-od", "D"},  {"--short", "DISTANCE"},
-                                         {"--pdf", "FILE"},    {"--svg", "FILE"},
-                                         {"--csv", "FILE"},    {"--paper", "a4|letter"}};
+constexpr ValueOption kValueOptions[] = {{"--boom-od", "D"}, {"--short", "DISTANCE"},
+                                         {"--pdf", "FILE"},  {"--svg", "FILE"},
+                                         {"--csv", "FILE"},  {"--paper", "a4|letter"}};
 
 std::optional<std::string> missingValue(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--") break;
     for (const ValueOption& o : kValueOptions) {
       if (args[i] != o.name) continue;
-      const bool none = i + 1 >= args.size() ||
-                        (args[i + 1].size() > 1 && args[i + 1][0] == '-' &&
-                         !(args[i + 1][1] >= '0' && args[i + 1][1] <= '9'));
-      if (none) return std::string("option ") + o.name + " needs a value: " + o.name + " " + o.value;
+      const bool none = i + 1 >= args.size() || (args[i + 1].size() > 1 && args[i + 1][0] == '-' &&
+                                                 !(args[i + 1][1] >= '0' && args[i + 1][1] <= '9'));
+      if (none)
+        return std::string("option ") + o.name + " needs a value: " + o.name + " " + o.value;
     }
   }
   return std::nullopt;
@@ -65,8 +65,7 @@ void declare(CLI::App& app, Options& o) {
   app.description(
       "The numbers a builder cuts and drills for an ARVEN design: the cut list on standard\n"
       "output, and as CSV, and a printable sheet (PDF or SVG) with a dimensioned top view.");
-  app.add_option("DESIGN", o.design, "long-form design file (.LPD) saved by arven")
-      ->required();
+  app.add_option("DESIGN", o.design, "long-form design file (.LPD) saved by arven")->required();
   auto* metric = app.add_flag("--metric", o.metric, "lengths in millimetres");
   auto* inch = app.add_flag("--inch", o.inch, "lengths in inches (the default)");
   metric->excludes(inch);
@@ -156,9 +155,10 @@ int sheetCommand(const std::vector<std::string>& args) {
     const double sd = inches(*o.shortDistance, o.metric);
     const double longest = longestShortDistance(design.L[1]);
     if (sd > longest)
-      return fail(kExitInput, "--short: the short must lie within one eighth wavelength at F1 "
-                              "behind the rear element, at most " +
-                                  lengthWithUnit(longest, o.metric));
+      return fail(kExitInput,
+                  "--short: the short must lie within one eighth wavelength at F1 "
+                  "behind the rear element, at most " +
+                      lengthWithUnit(longest, o.metric));
     cut.shortDistance = sd;
   }
   sheet.cuts = cutList(design, cut);

@@ -65,7 +65,8 @@ void drawTopView(Writer& w, const SheetData& s, double left, double top, double 
   const double padLeft = 30, padRight = 62, padTop = 26, padBottom = 34;
   const double along = std::max(c.boomLength + stub, 1e-9);
   const double across = rear + spacing;
-  const double k = std::min((width - padLeft - padRight) / along, (height - padTop - padBottom) / across);
+  const double k =
+      std::min((width - padLeft - padRight) / along, (height - padTop - padBottom) / across);
   const double x0 = left + padLeft + stub * k;  // element 1
   const double yMid = top + padTop + (height - padTop - padBottom) / 2;
   auto xAt = [&](double position) { return x0 + position * k; };
@@ -122,7 +123,8 @@ void drawTopView(Writer& w, const SheetData& s, double left, double top, double 
 
   // Legend and scale: 1 pt on paper is 1/72 inch.
   const double scale = 72.0 / k;
-  std::string legend = "top view, scale 1:" + std::to_string(static_cast<long long>(std::lround(scale)));
+  std::string legend =
+      "top view, scale 1:" + std::to_string(static_cast<long long>(std::lround(scale)));
   w.text(left + width, top + 8, legend, 6.5, Anchor::End);
   w.text(left + width, top + 16, "boom B", 6.5, Anchor::End, true, kBoomB);
   w.text(left + width - textWidth("boom B  ", 6.5), top + 16, "boom A", 6.5, Anchor::End, true,
@@ -143,8 +145,9 @@ double drawTable(Writer& w, const CutTable& t, double left, double top, double w
   std::size_t total = 0;
   for (std::size_t n : chars) total += n;
   const double gapChars = 3;
-  const double size = std::min(
-      {rowHeight * 0.85, 8.5, width / ((double(total) + gapChars * double(columns - 1)) * kAdvance)});
+  const double size =
+      std::min({rowHeight * 0.85, 8.5,
+                width / ((double(total) + gapChars * double(columns - 1)) * kAdvance)});
   const double adv = kAdvance * size;
   std::vector<double> right(columns);
   double x = left;
@@ -156,7 +159,8 @@ double drawTable(Writer& w, const CutTable& t, double left, double top, double w
   auto row = [&](const std::vector<std::string>& cells, double baseline, bool bold) {
     for (std::size_t col = 0; col < columns; ++col) {
       if (col + 1 == columns)
-        w.text(right[col] - double(chars[col]) * adv, baseline, cells[col], size, Anchor::Start, bold);
+        w.text(right[col] - double(chars[col]) * adv, baseline, cells[col], size, Anchor::Start,
+               bold);
       else
         w.text(right[col], baseline, cells[col], size, Anchor::End, bold);
     }

@@ -81,7 +81,8 @@ std::vector<std::string> feederLines(const SheetData& s) {
   lines.push_back("Balun: " + (f.balun.empty() ? std::string("none advised") : f.balun));
   if (f.spacing) {
     lines.push_back("Boom to boom: " + lengthWithUnit(*f.spacing, metric) +
-                    " centre to centre, for " + (f.square ? "square tubes of side " : "round tubes of ") +
+                    " centre to centre, for " +
+                    (f.square ? "square tubes of side " : "round tubes of ") +
                     lengthWithUnit(*f.boomOd, metric));
   } else if (!(f.zchar > 0)) {
     lines.push_back("Boom to boom: the design holds no feeder impedance (ZCHAR 0)");
@@ -92,15 +93,17 @@ std::vector<std::string> feederLines(const SheetData& s) {
   lines.push_back("Feed point: the front ends of the booms, at element " + std::to_string(last));
   if (f.termination) {
     const double sd = f.termination->shortDistance;
-    std::string t = std::string("Termination") +
-                    (f.terminationRecommended ? " (recommended)" : " (not needed by ARVEN's rule)") +
-                    ": booms run on " + lengthWithUnit(sd, metric) +
-                    " behind element 1 as a stub, shorted there (position " +
-                    plainLength(-sd, metric) + " " + unitName(metric) + ")";
+    std::string t =
+        std::string("Termination") +
+        (f.terminationRecommended ? " (recommended)" : " (not needed by ARVEN's rule)") +
+        ": booms run on " + lengthWithUnit(sd, metric) +
+        " behind element 1 as a stub, shorted there (position " + plainLength(-sd, metric) + " " +
+        unitName(metric) + ")";
     lines.push_back(t);
     if (f.termination->defaulted)
-      lines.push_back("  the longest short distance the NEC export takes (1/8 wave at F1); "
-                      "set another with --short");
+      lines.push_back(
+          "  the longest short distance the NEC export takes (1/8 wave at F1); "
+          "set another with --short");
   } else {
     lines.push_back("Termination: none recommended for this design");
   }
@@ -111,25 +114,25 @@ CutTable cutTable(const SheetData& s) {
   const bool metric = s.metric;
   const std::string u = std::string(" ") + unitName(metric);
   CutTable t;
-  t.header = {"El",     "Length" + u, "Half" + u,     "Outside boom" + u,
+  t.header = {"El",           "Length" + u,  "Half" + u,     "Outside boom" + u,
               "Position" + u, "To next" + u, "Diameter" + u, "Halves L/R"};
   auto cell = [metric](double inches) {
     return metric ? plainLength(inches, true)
                   : plainLength(inches, false) + " (" + sixteenths(inches) + ")";
   };
   for (const CutRow& r : s.cuts.rows) {
-    t.rows.push_back({std::to_string(r.element), cell(r.length), cell(r.half),
-                      r.outside ? cell(*r.outside) : "-", cell(r.position),
-                      r.spacingNext ? cell(*r.spacingNext) : "-", cell(r.diameter),
-                      std::string(1, boomName(r.leftHalfOn)) + "/" +
-                          boomName(other(r.leftHalfOn))});
+    t.rows.push_back(
+        {std::to_string(r.element), cell(r.length), cell(r.half),
+         r.outside ? cell(*r.outside) : "-", cell(r.position),
+         r.spacingNext ? cell(*r.spacingNext) : "-", cell(r.diameter),
+         std::string(1, boomName(r.leftHalfOn)) + "/" + boomName(other(r.leftHalfOn))});
   }
   return t;
 }
 
 std::string sheetText(const SheetData& s) {
-  std::string out = "Builder's sheet: " + s.name + " (" + (s.metric ? "millimetres" : "inches") +
-                    ")\n";
+  std::string out =
+      "Builder's sheet: " + s.name + " (" + (s.metric ? "millimetres" : "inches") + ")\n";
   for (const std::string& l : parameterLines(s)) out += l + "\n";
   out += "\n";
   const CutTable t = cutTable(s);
@@ -157,9 +160,8 @@ std::string sheetText(const SheetData& s) {
 std::string cutListCsv(const SheetData& s) {
   const bool metric = s.metric;
   const std::string u = std::string("_") + unitName(metric);
-  std::string out = "element,length" + u + ",half_length" + u + ",outside_boom" + u +
-                    ",position" + u + ",spacing_next" + u + ",diameter" + u +
-                    ",left_half_boom,right_half_boom\n";
+  std::string out = "element,length" + u + ",half_length" + u + ",outside_boom" + u + ",position" +
+                    u + ",spacing_next" + u + ",diameter" + u + ",left_half_boom,right_half_boom\n";
   for (const CutRow& r : s.cuts.rows) {
     out += std::to_string(r.element) + "," + plainLength(r.length, metric) + "," +
            plainLength(r.half, metric) + "," + (r.outside ? plainLength(*r.outside, metric) : "") +

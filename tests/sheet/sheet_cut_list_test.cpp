@@ -17,27 +17,6 @@
 namespace arven::test {
 namespace {
 
-struct Saved {
-  EnteredDesign entered;
-  std::string path;
-  Design design;  // as recall and calculation leave it, in the units of its entry
-};
-
-const std::vector<Saved>& savedDesigns() {
-  static TempDir dir("sheet-designs");
-  static const std::vector<Saved> saved = [] {
-    std::vector<Saved> v;
-    for (const EnteredDesign& e : enteredDesigns()) {
-      const std::string path = saveDesign(dir.path(), e);
-      Design d = recalledFromFile(path);
-      d.METRIC = e.metric;
-      v.push_back({e, path, d});
-    }
-    return v;
-  }();
-  return saved;
-}
-
 // The number a line of the calculation screen shows, in inches or millimetres.
 double shown(const std::string& text, bool metric) {
   const double x = std::strtod(text.c_str(), nullptr);
@@ -49,21 +28,21 @@ double field(const std::vector<std::string>& row, std::size_t i) {
 }
 
 TEST(SheetCutList, EqualsTheRecalledElementTableToThePrintedPrecision) {
-  for (const Saved& s : savedDesigns()) {
+  for (const SavedDesign& s : savedDesigns()) {
     SCOPED_TRACE(s.entered.name);
     const Design& d = s.design;
     const bool metric = d.metric();
     const std::string od = metric ? "25" : "1";
     TempDir out("sheet-cut");
-    const SheetRun run = runSheet(out.path(), {s.path, "--csv", "cut.csv", "--boom-od", od,
-                                               metric ? "--metric" : "--inch"});
+    const SheetRun run = runSheet(
+        out.path(), {s.path, "--csv", "cut.csv", "--boom-od", od, metric ? "--metric" : "--inch"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = csvRows(readFile(out / "cut.csv"));
     const std::string u = metric ? "_mm" : "_in";
-    ASSERT_EQ(rows.at(0), (std::vector<std::string>{
-                              "element", "length" + u, "half_length" + u, "outside_boom" + u,
-                              "position" + u, "spacing_next" + u, "diameter" + u,
-                              "left_half_boom", "right_half_boom"}));
+    ASSERT_EQ(rows.at(0),
+              (std::vector<std::string>{"element", "length" + u, "half_length" + u,
+                                        "outside_boom" + u, "position" + u, "spacing_next" + u,
+                                        "diameter" + u, "left_half_boom", "right_half_boom"}));
     const int last = lastElement(d.N);
     ASSERT_EQ(rows.size(), std::size_t(last) + 1);
     // The screen's table: 0.001 in, or 1 mm (metres to 3 places), diameters 0.1 mm; the CSV
@@ -88,7 +67,8 @@ TEST(SheetCutList, EqualsTheRecalledElementTableToThePrintedPrecision) {
         EXPECT_EQ(r[4], metric ? "0.0" : "0.000");
       } else {
         // DCUM(i-1), the cumulative spacing the screen shows beside D(i-1).
-        const std::string cumulative = spacings.substr(spacings.find(metric ? " m " : "inches") + 6);
+        const std::string cumulative =
+            spacings.substr(spacings.find(metric ? " m " : "inches") + 6);
         EXPECT_NEAR(position, shown(cumulative, metric), (screenUnit + unit) / 2);
         const auto& before = rows.at(std::size_t(i - 1));
         EXPECT_NEAR(field(before, 4) + field(before, 5), position, 2.5 * unit);
@@ -104,7 +84,7 @@ TEST(SheetCutList, EqualsTheRecalledElementTableToThePrintedPrecision) {
 
 TEST(SheetCutList, FeederSpacingIsTheGeometryUtilitysAtAnySize) {
   const auto kUtility = [](Console& con, Design& d) { feedlineUtility(con, d); };
-  for (const Saved& s : savedDesigns()) {
+  for (const SavedDesign& s : savedDesigns()) {
     for (const bool square : {false, true}) {
       SCOPED_TRACE(std::string(s.entered.name) + (square ? " square" : " round"));
       const bool metric = s.design.metric();
@@ -140,8 +120,8 @@ TEST(SheetCutList, FeederSpacingIsTheGeometryUtilitysAtAnySize) {
 }
 
 TEST(SheetCutList, BalunAndTerminationAsTheProgramAdvises) {
-  const Saved& beam = savedDesigns().at(0);  // TAU 0.9: a termination is recommended
-  const Saved& twom = savedDesigns().at(1);  // TAU 0.95: none
+  const SavedDesign& beam = savedDesigns().at(0);  // TAU 0.9: a termination is recommended
+  const SavedDesign& twom = savedDesigns().at(1);  // TAU 0.95: none
   ASSERT_TRUE(needsTermination(beam.design));
   ASSERT_FALSE(needsTermination(twom.design));
   TempDir dir("sheet-termination");
@@ -167,7 +147,7 @@ TEST(SheetCutList, BalunAndTerminationAsTheProgramAdvises) {
 }
 
 TEST(SheetCutList, TheTableOnStandardOutputHoldsEveryElement) {
-  const Saved& big = savedDesigns().at(2);
+  const SavedDesign& big = savedDesigns().at(2);
   TempDir dir("sheet-stdout");
   const SheetRun run = runSheet(dir.path(), {big.path, "--csv", "cut.csv"});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -78,6 +78,21 @@ Design recalledFromFile(const std::string& path) {
   return d;
 }
 
+const std::vector<SavedDesign>& savedDesigns() {
+  static TempDir dir("sheet-designs");
+  static const std::vector<SavedDesign> saved = [] {
+    std::vector<SavedDesign> v;
+    for (const EnteredDesign& e : enteredDesigns()) {
+      const std::string path = saveDesign(dir.path(), e);
+      Design d = recalledFromFile(path);
+      d.METRIC = e.metric;
+      v.push_back({e, path, d});
+    }
+    return v;
+  }();
+  return saved;
+}
+
 std::vector<std::vector<std::string>> csvRows(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
   std::istringstream in(text);

@@ -19,10 +19,10 @@ SheetRun runSheet(const std::string& dir, const std::vector<std::string>& args);
 
 // A design as a user enters it: the answers to the entry and the desired input impedance.
 struct EnteredDesign {
-  const char* name;    // saved as NAME.LPD
-  bool metric;         // the units question
-  const char* entry;   // the lines of key D after the units, as typed
-  const char* zin;     // desired input impedance at the feeder question
+  const char* name;   // saved as NAME.LPD
+  bool metric;        // the units question
+  const char* entry;  // the lines of key D after the units, as typed
+  const char* zin;    // desired input impedance at the feeder question
 };
 
 // Designs the entry accepts: both units, TAU and SIGMA or a count, 4 to 65 elements.
@@ -33,6 +33,14 @@ std::string saveDesign(const std::string& dir, const EnteredDesign& design);
 
 // The design as recall and calculation leave it, worked from the file by the model.
 Design recalledFromFile(const std::string& path);
+
+struct SavedDesign {
+  EnteredDesign entered;
+  std::string path;
+  Design design;  // as recall and calculation leave it, in the units of its entry
+};
+// Every entered design, saved once for the whole test program.
+const std::vector<SavedDesign>& savedDesigns();
 
 // The comma-separated fields of each line, header first.
 std::vector<std::vector<std::string>> csvRows(const std::string& text);

@@ -1,0 +1,106 @@
+// What a user gets wrong: a clear message, exit status 2, and nothing written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "arven_version.hpp"
+#include "files/design_file.hpp"
+#include "sheet/sheet_support.hpp"
+#include "support/harness.hpp"
+#include "support/temp_dir.hpp"
+
+namespace arven::test {
+namespace {
+
+// Names and bytes of the files in dir.
+std::vector<std::pair<std::string, std::string>> contents(const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    files.emplace_back(e.path().filename().string(),
+                       e.is_regular_file() ? readFile(e.path().string()) : "(directory)");
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(SheetErrors, ClearMessageExitTwoNothingWritten) {
+  TempDir dir("sheet-errors");
+  const std::string beam = readFile(savedDesigns().at(0).path);
+  writeFile(dir / "BEAM.LPD", beam);
+  writeFile(dir / "DAMAGED.LPD", " 14 30 0.9 abc\r\n");
+  writeFile(dir / "EMPTY.LPD", "");
+  // A short-form file alone, and one with its long form beside it.
+  Design d = savedDesigns().at(0).design;
+  writeFile(dir / "SOLO.LPA", designFileText(d, false));
+  writeFile(dir / "PAIR.LPA", designFileText(d, false));
+  writeFile(dir / "pair.lpd", beam);
+  std::filesystem::create_directory(dir / "FOLDER.LPD");
+  const auto before = contents(dir.path());
+
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"NONE.LPD"}, "cannot read NONE.LPD: No such file or directory"},
+      {{"FOLDER.LPD"}, "cannot read FOLDER.LPD: it is a directory"},
+      {{"DAMAGED.LPD"}, "DAMAGED.LPD is not a long-form design file: "},
+      {{"EMPTY.LPD"}, "EMPTY.LPD is not a long-form design file: "},
+      {{"SOLO.LPA"}, "save it as a long-form file (.LPD)"},
+      {{"PAIR.LPA"}, "Give the long-form file beside it: pair.lpd"},
+      {{"BEAM.LPD", "--pdf"}, "option --pdf needs a value: --pdf FILE"},
+      {{"BEAM.LPD", "--svg", "--csv", "cut.csv"}, "option --svg needs a value: --svg FILE"},
+      {{"BEAM.LPD", "--boom-od"}, "option --boom-od needs a value"},
+      {{"BEAM.LPD", "--boom-od", "-1"}, "--boom-od"},
+      {{"BEAM.LPD", "--paper", "a5"}, "--paper"},
+      {{"BEAM.LPD", "--metric", "--inch"}, "--metric excludes --inch"},
+      {{"BEAM.LPD", "--square"}, "--square requires --boom-od"},
+      {{"BEAM.LPD", "--short", "500"}, "--short: the short must lie within one eighth wavelength"},
+      {{"BEAM.LPD", "--bogus"}, "--bogus"},
+      {{}, "DESIGN is required"},
+      {{"BEAM.LPD", "--csv", "BEAM.LPD"}, "--csv: "},
+      {{"BEAM.LPD", "--pdf", "no/such/dir/sheet.pdf"}, "--pdf: "},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    // Every case asks for all three files too: none may appear.
+    std::vector<std::string> args = {"--svg", "sheet.svg", "--csv", "cut.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.args.size() > 2 && c.args[1] == "--csv") args.erase(args.begin() + 2, args.begin() + 4);
+    const SheetRun run = runSheet(dir.path(), args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("arven-sheet: ", 0), 0u) << run.err;
+    EXPECT_EQ(contents(dir.path()), before);
+  }
+}
+
+TEST(SheetErrors, UnreadableFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir("sheet-unreadable");
+  writeFile(dir / "LOCKED.LPD", readFile(savedDesigns().at(0).path));
+  std::filesystem::permissions(dir / "LOCKED.LPD", std::filesystem::perms::none);
+  const SheetRun run = runSheet(dir.path(), {"LOCKED.LPD", "--csv", "cut.csv"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot read LOCKED.LPD: Permission denied"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "cut.csv"));
+}
+
+TEST(SheetErrors, VersionAndHelp) {
+  TempDir dir("sheet-help");
+  const SheetRun version = runSheet(dir.path(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("arven-sheet ") + kVersion + "\n");
+  const SheetRun help = runSheet(dir.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* want : {"DESIGN", "--metric", "--inch", "--boom-od", "--square", "--short",
+                           "--pdf", "--svg", "--csv", "--paper", "Exit status"})
+    EXPECT_NE(help.out.find(want), std::string::npos) << want;
+  EXPECT_EQ(help.err, "");
+}
+
+}  // namespace
+}  // namespace arven::test
