@@ -29,8 +29,21 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
+struct OptionsFree {
+  void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
+};
+
 void paintText(cairo_t* cr, const PageText& t) {
   std::unique_ptr<PangoLayout, ObjectFree> layout(pango_cairo_create_layout(cr));
+  // Unhinted metrics and unrounded positions: each character advances by the face's own width,
+  // as the layout reckons, not by a width rounded to whole points.
+  std::unique_ptr<cairo_font_options_t, OptionsFree> options(cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  PangoContext* context = pango_layout_get_context(layout.get());
+  pango_cairo_context_set_font_options(context, options.get());
+  pango_context_set_round_glyph_positions(context, FALSE);
+  pango_layout_context_changed(layout.get());
   std::unique_ptr<PangoFontDescription, FontFree> font(pango_font_description_new());
   pango_font_description_set_family(font.get(), kSheetFont);
   pango_font_description_set_weight(font.get(), t.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);

@@ -38,7 +38,7 @@ struct Writer {
     if (w + 4 <= x2 - x1)
       text(mid, y - 2, label, size, Anchor::Middle);
     else
-      text(x1, y + size + 2, label, size, Anchor::Start);
+      text(x1, y + size + 5, label, size, Anchor::Start);
   }
   // A dimension along y at x, its text reading upward to the left of it.
   void dimensionY(double x, double y1, double y2, const std::string& label, double size) {

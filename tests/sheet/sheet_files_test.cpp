@@ -53,16 +53,16 @@ TEST(SheetFiles, SvgRendersToAPictureThatIsNotBlank) {
   for (const SavedDesign& s : savedDesigns()) {
     SCOPED_TRACE(s.entered.name);
     TempDir dir("sheet-svg");
-    const SheetRun run = runSheet(dir.path(), {s.path, "--svg", "sheet.svg", "--csv", "cut.csv",
-                                               "--paper", "a4"});
+    const SheetRun run =
+        runSheet(dir.path(), {s.path, "--svg", "sheet.svg", "--csv", "cut.csv", "--paper", "a4"});
     ASSERT_EQ(run.status, 0) << run.err;
     int status = -1;
     commandOutput("rsvg-convert -o " + quoted(dir / "sheet.png") + " " + quoted(dir / "sheet.svg"),
                   &status);
     ASSERT_EQ(status, 0);
     // The share of ink: a white page is 1; the sheet is mostly paper with lines and text on it.
-    const std::string mean = commandOutput(
-        "identify -format '%[fx:mean]' " + quoted(dir / "sheet.png"), &status);
+    const std::string mean =
+        commandOutput("identify -format '%[fx:mean]' " + quoted(dir / "sheet.png"), &status);
     ASSERT_EQ(status, 0) << mean;
     const double m = std::strtod(mean.c_str(), nullptr);
     EXPECT_LT(m, 0.995) << "blank";
