@@ -78,11 +78,17 @@ TEST(SheetErrors, ClearMessageExitTwoNothingWritten) {
 }
 
 TEST(SheetErrors, UnreadableFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir("sheet-unreadable");
   writeFile(dir / "LOCKED.LPD", readFile(savedDesigns().at(0).path));
   std::filesystem::permissions(dir / "LOCKED.LPD", std::filesystem::perms::none);
-  const SheetRun run = runSheet(dir.path(), {"LOCKED.LPD", "--csv", "cut.csv"});
+  // Root reads every file: the run is then an ordinary user's (nobody), in a directory it may
+  // enter and write.
+  std::string asUser;
+  if (::geteuid() == 0) {
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
+  const SheetRun run = runSheet(dir.path(), {"LOCKED.LPD", "--csv", "cut.csv"}, asUser);
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("cannot read LOCKED.LPD: Permission denied"), std::string::npos)
       << run.err;

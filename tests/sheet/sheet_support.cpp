@@ -24,8 +24,9 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-SheetRun runSheet(const std::string& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd " + quoted(dir) + " && " + quoted(ARVEN_SHEET_PROGRAM);
+SheetRun runSheet(const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& prefix) {
+  std::string cmd = "cd " + quoted(dir) + " && " + prefix + " " + quoted(ARVEN_SHEET_PROGRAM);
   for (const std::string& a : args) cmd += " " + quoted(a);
   // The run's own streams live outside dir, so dir holds only what the program wrote.
   const std::string out = dir + ".out", err = dir + ".err";

@@ -14,8 +14,10 @@ struct SheetRun {
   std::string out, err;
 };
 
-// Runs arven-sheet with the arguments in dir (the current directory of the run).
-SheetRun runSheet(const std::string& dir, const std::vector<std::string>& args);
+// Runs arven-sheet with the arguments in dir (the current directory of the run), after the
+// words of prefix when given (a command that runs it, such as setpriv).
+SheetRun runSheet(const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& prefix = "");
 
 // A design as a user enters it: the answers to the entry and the desired input impedance.
 struct EnteredDesign {
