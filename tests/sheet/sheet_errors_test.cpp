@@ -1,6 +1,12 @@
 // What a user gets wrong: a clear message, exit status 2, and nothing written.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 
@@ -93,6 +99,30 @@ TEST(SheetErrors, UnreadableFile) {
   EXPECT_NE(run.err.find("cannot read LOCKED.LPD: Permission denied"), std::string::npos)
       << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "cut.csv"));
+}
+
+TEST(SheetErrors, AnInterruptEndsTheRunByItsSignalWithNothingWritten) {
+  // A design "file" that is a FIFO nobody writes: the run waits in its read until the signal.
+  TempDir dir("sheet-signal");
+  ASSERT_EQ(::mkfifo((dir / "WAIT.LPD").c_str(), 0600), 0);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(99);
+      ::execl(sheetProgram().c_str(), "arven-sheet", "WAIT.LPD", "--pdf", "sheet.pdf", "--csv",
+              "cut.csv", static_cast<char*>(nullptr));
+      ::_exit(98);
+    }
+    // Whenever it arrives (before or during the wait), the signal ends the run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(child, sig);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    EXPECT_EQ(contents(dir.path()).size(), 1u) << "only the FIFO";
+  }
 }
 
 TEST(SheetErrors, VersionAndHelp) {

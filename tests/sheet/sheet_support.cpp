@@ -24,6 +24,8 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
+std::string sheetProgram() { return ARVEN_SHEET_PROGRAM; }
+
 SheetRun runSheet(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& prefix) {
   std::string cmd = "cd " + quoted(dir) + " && " + prefix + " " + quoted(ARVEN_SHEET_PROGRAM);

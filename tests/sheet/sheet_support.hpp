@@ -9,6 +9,9 @@
 
 namespace arven::test {
 
+// Where the built arven-sheet is.
+std::string sheetProgram();
+
 struct SheetRun {
   int status = -1;
   std::string out, err;
