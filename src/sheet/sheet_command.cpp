@@ -1,5 +1,6 @@
 #include "sheet/sheet_command.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -133,10 +134,17 @@ int sheetCommand(const std::vector<std::string>& args) {
   // Every output checked before any work: a directory that takes it, and not the design itself.
   std::vector<std::pair<const std::string*, const char*>> outputs = {
       {&o.pdf, "--pdf"}, {&o.svg, "--svg"}, {&o.csv, "--csv"}};
+  std::vector<std::filesystem::path> taken;
   for (const auto& [path, option] : outputs) {
-    if (!path->empty())
-      if (auto ok = checkOutputPath(*path, {o.design}); !ok)
-        return fail(kExitInput, std::string(option) + ": " + ok.error().message);
+    if (path->empty()) continue;
+    if (auto ok = checkOutputPath(*path, {o.design}); !ok)
+      return fail(kExitInput, std::string(option) + ": " + ok.error().message);
+    // One file for two outputs would keep only one of them.
+    std::error_code ec;
+    const auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(*path), ec);
+    if (std::find(taken.begin(), taken.end(), resolved) != taken.end())
+      return fail(kExitInput, std::string(option) + ": " + *path + " is named for another output");
+    taken.push_back(resolved);
   }
 
   auto recalled = recallDesign(o.design);

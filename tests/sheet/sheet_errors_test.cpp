@@ -65,6 +65,7 @@ TEST(SheetErrors, ClearMessageExitTwoNothingWritten) {
       {{}, "DESIGN is required"},
       {{"BEAM.LPD", "--csv", "BEAM.LPD"}, "--csv: "},
       {{"BEAM.LPD", "--pdf", "no/such/dir/sheet.pdf"}, "--pdf: "},
+      {{"BEAM.LPD", "--pdf", "./sheet.svg"}, "sheet.svg is named for another output"},
   };
   for (const auto& c : cases) {
     std::string line;
