@@ -1,4 +1,5 @@
 #include <cairo-pdf.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
@@ -70,6 +71,7 @@ void paintText(cairo_t* cr, const PageText& t) {
 
 ErrorOr<std::string> pagePdf(const Page& page, const std::string& title) {
   std::string bytes;
+  cairo_status_t failure = CAIRO_STATUS_SUCCESS;
   {
     std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
         cairo_pdf_surface_create_for_stream(appendBytes, &bytes, page.width, page.height));
@@ -91,9 +93,15 @@ ErrorOr<std::string> pagePdf(const Page& page, const std::string& title) {
     cairo_surface_finish(surface.get());
     const cairo_status_t finished = cairo_surface_status(surface.get());
     if (drawn != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS)
-      return Error{std::string("cannot draw the PDF page: ") +
-                   cairo_status_to_string(drawn != CAIRO_STATUS_SUCCESS ? drawn : finished)};
+      failure = drawn != CAIRO_STATUS_SUCCESS ? drawn : finished;
   }
+  // The font map and fontconfig's caches would outlive the page, and a program that draws one
+  // page has no later use for them; they are made again if another page is drawn.
+  pango_cairo_font_map_set_default(nullptr);
+  cairo_debug_reset_static_data();
+  FcFini();
+  if (failure != CAIRO_STATUS_SUCCESS)
+    return Error{std::string("cannot draw the PDF page: ") + cairo_status_to_string(failure)};
   return bytes;
 }
 
