@@ -102,7 +102,8 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # arven-analyze draws its PNG and PDF pages through PLplot's cairo driver, a module PLplot loads
 # at run time; it runs the engine nec2c as a program.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data, plplot-driver-cairo")
+# arven-sheet lays its pages out for the DejaVu Sans Mono face, which pango finds at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data, plplot-driver-cairo, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2, nec2c")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xnec2c")
 include(CPack)

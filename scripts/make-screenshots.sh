@@ -3,7 +3,8 @@
 # docs/screenshots/*.keys up to each "# screenshot: NAME" line and writes docs/images/NAME.png
 # (PPM to PNG by ImageMagick, without time stamps, so an unchanged screen gives the same file).
 # Then the analysis plot of the guide: the first design's file through arven-analyze (nec2c),
-# written as docs/images/arven-analyze-beam.png. The images are made only by this script.
+# written as docs/images/arven-analyze-beam.png, and its builder's sheet from arven-sheet as
+# docs/images/arven-sheet-beam.png. The images are made only by this script.
 #   scripts/make-screenshots.sh [BUILD_DIR] [OUT_DIR]   (defaults: build, docs/images)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,3 +40,11 @@ status=0
 (cd "$work/dir" && "$analyze" BEAM.LPD --plot plot.png >/dev/null)
 convert "$work/dir/plot.png" -strip -define png:exclude-chunks=date,time "$out/arven-analyze-beam.png"
 echo "$out/arven-analyze-beam.png"
+
+# The builder's sheet of the guide: the same BEAM.LPD through arven-sheet, its PDF page as PNG.
+sheet=$(find "$build" -name arven-sheet -type f -perm -u+x | head -n 1)
+[ -n "$sheet" ] || { echo "make-screenshots: arven-sheet is not built" >&2; exit 1; }
+(cd "$work/dir" && "$sheet" BEAM.LPD --boom-od 1 --paper a4 --pdf sheet.pdf >/dev/null)
+pdftoppm -r 100 -png -singlefile "$work/dir/sheet.pdf" "$work/dir/sheet"
+convert "$work/dir/sheet.png" -strip -define png:exclude-chunks=date,time "$out/arven-sheet-beam.png"
+echo "$out/arven-sheet-beam.png"

@@ -103,4 +103,14 @@ status=0
   2>"$work/err" || status=$?
 [ "$status" -eq 2 ] && grep -q 'cannot work in /no/such/dir' "$work/err" ||
   fail "arven-script --directory /no/such/dir: status $status, $(cat "$work/err")"
+# arven-sheet as installed: its version, its manual page, and a sheet of the design just saved.
+sheet="$prefix/bin/arven-sheet"
+[ "$("$sheet" --version)" = "arven-sheet $version" ] || fail "arven-sheet --version"
+man_err=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/arven-sheet.1.gz" 2>&1 >"$work/sheet-man.txt")
+[ -z "$man_err" ] || fail "man --warnings arven-sheet: $man_err"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" "SEE ALSO"; do
+  grep -q "^$section" "$work/sheet-man.txt" || fail "arven-sheet man page lacks $section"
+done
+(cd "$work/designs" && "$sheet" BEAM.LPD --boom-od 1 --pdf sheet.pdf >/dev/null) || fail "installed arven-sheet"
+pdfinfo "$work/designs/sheet.pdf" | grep -q '^Pages: *1$' || fail "installed arven-sheet: the PDF is not one page"
 echo "installed tree: $(wc -l <"$work/got") files as listed; command line, desktop entry, metainfo, man page and DIRECTORY checked"

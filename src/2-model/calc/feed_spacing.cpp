@@ -6,7 +6,6 @@ namespace arven {
 
 namespace {
 constexpr float kE = 2.7182818284f;     // held in single precision, as the spacing tables were made
-constexpr float kSquareFactor = 1.18f;  // effective diameter of a square tube per side length
 }  // namespace
 
 float feedSpacing(float z, float d) {
@@ -20,8 +19,8 @@ float feedSpacing(float z, float d) {
 
 FeedlineGeometry feedlineGeometry(float zchar, float side, bool square) {
   if (!square) return {side, feedSpacing(zchar, side)};
-  const float round = static_cast<float>(double(kSquareFactor) * double(side));
-  return {static_cast<float>(double(round) / double(kSquareFactor)), feedSpacing(zchar, round)};
+  const float round = static_cast<float>(double(kSquareTubeFactor) * double(side));
+  return {static_cast<float>(double(round) / double(kSquareTubeFactor)), feedSpacing(zchar, round)};
 }
 
 float currentFeedSpacing(const Design& d) {

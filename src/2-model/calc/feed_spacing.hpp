@@ -3,6 +3,9 @@
 
 namespace arven {
 
+// A square tube carries a line like a round tube 1.18 times as wide as its side.
+inline constexpr float kSquareTubeFactor = 1.18f;
+
 // Spacing of two round tubes of diameter d that gives a line of impedance z: the wide-spacing
 // approximation from 300 ohms up, the arccosh relation below.
 float feedSpacing(float z, float d);

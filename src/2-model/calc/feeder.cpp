@@ -38,6 +38,8 @@ bool needsTermination(const Design& design) {
   return double(design.BL) > double(design.L[elementIndex(design.N)]) / 2.0 && design.TAU < 0.93f;
 }
 
+double longestShortDistance(float rearLength) { return double(rearLength) / 4; }
+
 std::string_view balunAdvice(float rin) {
   if (rin > 30 && rin < 76) return " A 50 ohm 1:1 balun should be used.";
   if (rin >= 76 && rin < 125) return " A 2:1 balun should be used.";

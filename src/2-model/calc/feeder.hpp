@@ -17,6 +17,9 @@ float inputResistance(const Design& design, float z);
 void feederSearch(Design& design, float zin);
 // BL greater than half the front element and TAU below 0.93.
 bool needsTermination(const Design& design);
+// The farthest the short of a rear termination may lie behind the rear element: a quarter of the
+// rear element's length, about one eighth of a wavelength at F1.
+double longestShortDistance(float rearLength);
 
 // The balun line for an input resistance, or empty when none is advised.
 std::string_view balunAdvice(float rin);

@@ -15,9 +15,15 @@ inline double metres(float inches) { return double(inches) / double(kInchesPerMe
 inline double millimetres(float inches) {
   return 1000.0 * double(inches) / double(kInchesPerMetre);
 }
+// The same for a length worked out in double (a half element, a length outside a tube).
+inline double millimetres(double inches) { return 1000.0 * inches / double(kInchesPerMetre); }
 inline double feet(float inches) { return double(inches) / kInchesPerFoot; }
 // A length typed in metres, as inches.
 inline double inchesFromMetres(float m) { return double(kInchesPerMetre) * double(m); }
+// A length typed in millimetres, as inches.
+inline double inchesFromMillimetres(float mm) {
+  return double(kInchesPerMetre) * double(mm) / 1000.0;
+}
 // Gain over a dipole, worked in single precision.
 inline float dBd(float dBi) { return dBi - kDipoleGainDbi; }
 

@@ -45,7 +45,7 @@ void feedlineUtility(Console& con, Design& design) {
   float side = 0;
   if (metric) {
     const float mm = con.inputNumber(" Enter the feedline tubing O.D. or side length in mm: ");
-    side = static_cast<float>(double(kInchesPerMetre) * double(mm) / 1000.0);
+    side = static_cast<float>(inchesFromMillimetres(mm));
   } else {
     side = con.inputNumber(" Enter the feedline tubing O.D. or side length in inches: ", true);
   }

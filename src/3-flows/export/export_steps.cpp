@@ -38,7 +38,7 @@ void finishModelFile(Console& con, Channels& channels, const std::string& fileNa
 
 std::optional<float> askShortDistance(Console& con, float rearLength, float minimum,
                                       std::string_view tooShort) {
-  const double quarter = double(rearLength) / 4;  // about 1/8 wavelength at F1
+  const double quarter = longestShortDistance(rearLength);
   if (!(quarter >= double(minimum))) {
     con.printLine("The rear element is too short for a rear termination; none is added.");
     return std::nullopt;

@@ -1,0 +1,176 @@
+#include "sheet/sheet_text.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "design/units.hpp"
+
+namespace arven::sheet {
+
+namespace {
+
+std::string fixed(double x, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
+  std::string s = buf;
+  if (s.find_first_not_of("-0.") == std::string::npos) s.erase(0, s[0] == '-' ? 1 : 0);  // no -0
+  return s;
+}
+
+// A parameter as typed: up to 6 significant digits, no trailing zeros.
+std::string plain(double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6g", x);
+  return buf;
+}
+
+std::string ohms(float z) { return fixed(z, 0) + " ohms"; }
+
+char boomName(Boom b) { return b == Boom::A ? 'A' : 'B'; }
+Boom other(Boom b) { return b == Boom::A ? Boom::B : Boom::A; }
+
+std::string trimmedLine(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s + "\n";
+}
+
+}  // namespace
+
+const char* unitName(bool metric) { return metric ? "mm" : "in"; }
+
+std::string plainLength(double inches, bool metric) {
+  return metric ? fixed(millimetres(inches), 1) : fixed(inches, 3);
+}
+
+std::string sixteenths(double inches) {
+  const double n = std::nearbyint(std::fabs(inches) * 16);
+  const std::string sign = inches < 0 && n > 0 ? "-" : "";
+  const double whole = std::floor(n / 16);
+  int part = static_cast<int>(n - whole * 16), den = 16;
+  while (part != 0 && part % 2 == 0) part /= 2, den /= 2;
+  if (part == 0) return sign + fixed(whole, 0);
+  const std::string fraction = std::to_string(part) + "/" + std::to_string(den);
+  return whole == 0 ? sign + fraction : sign + fixed(whole, 0) + " " + fraction;
+}
+
+std::string lengthWithUnit(double inches, bool metric) {
+  if (metric) return plainLength(inches, true) + " mm";
+  return plainLength(inches, false) + " in (" + sixteenths(inches) + ")";
+}
+
+std::vector<std::string> parameterLines(const SheetData& s) {
+  const Design& d = s.design;
+  std::vector<std::string> lines;
+  lines.push_back("Band " + plain(d.F1) + " to " + plain(d.FH) + " MHz   TAU " + plain(d.TAU) +
+                  "   SIGMA " + plain(d.SIGMA) + "   N " + plain(d.N) + " elements");
+  lines.push_back("Boom " + lengthWithUnit(s.cuts.boomLength, s.metric) +
+                  " rear to front element   ZCHAR " + ohms(d.ZCHAR));
+  std::string estimate = "Estimate: gain " + fixed(d.GAIN, 1) + " dBi (" + fixed(dBd(d.GAIN), 1) +
+                         " dBd), front-to-back " + fixed(d.FB, 1) + " dB";
+  if (!s.estimateRemark.empty()) estimate += " (" + s.estimateRemark + ")";
+  lines.push_back(estimate);
+  return lines;
+}
+
+std::vector<std::string> feederLines(const SheetData& s) {
+  const FeederFacts& f = s.cuts.feeder;
+  const bool metric = s.metric;
+  std::vector<std::string> lines;
+  lines.push_back("Feeder " + ohms(f.zchar) + " (ZCHAR), input impedance " + ohms(f.rin));
+  lines.push_back("Balun: " + (f.balun.empty() ? std::string("none advised") : f.balun));
+  if (f.spacing) {
+    lines.push_back("Boom to boom: " + lengthWithUnit(*f.spacing, metric) +
+                    " centre to centre, for " +
+                    (f.square ? "square tubes of side " : "round tubes of ") +
+                    lengthWithUnit(*f.boomOd, metric));
+  } else if (!(f.zchar > 0)) {
+    lines.push_back("Boom to boom: the design holds no feeder impedance (ZCHAR 0)");
+  } else {
+    lines.push_back("Boom to boom: give --boom-od (the boom tubes' outside size) for the spacing");
+  }
+  const int last = s.cuts.rows.empty() ? 0 : s.cuts.rows.back().element;
+  lines.push_back("Feed point: the front ends of the booms, at element " + std::to_string(last));
+  if (f.termination) {
+    const double sd = f.termination->shortDistance;
+    std::string t =
+        std::string("Termination") +
+        (f.terminationRecommended ? " (recommended)" : " (not needed by ARVEN's rule)") +
+        ": booms run on " + lengthWithUnit(sd, metric) +
+        " behind element 1 as a stub, shorted there (position " + plainLength(-sd, metric) + " " +
+        unitName(metric) + ")";
+    lines.push_back(t);
+    if (f.termination->defaulted)
+      lines.push_back(
+          "  the longest short distance the NEC export takes (1/8 wave at F1); "
+          "set another with --short");
+  } else {
+    lines.push_back("Termination: none recommended for this design");
+  }
+  return lines;
+}
+
+CutTable cutTable(const SheetData& s) {
+  const bool metric = s.metric;
+  const std::string u = std::string(" ") + unitName(metric);
+  CutTable t;
+  t.header = {"El",           "Length" + u,  "Half" + u,     "Outside boom" + u,
+              "Position" + u, "To next" + u, "Diameter" + u, "Halves L/R"};
+  auto cell = [metric](double inches) {
+    return metric ? plainLength(inches, true)
+                  : plainLength(inches, false) + " (" + sixteenths(inches) + ")";
+  };
+  for (const CutRow& r : s.cuts.rows) {
+    t.rows.push_back(
+        {std::to_string(r.element), cell(r.length), cell(r.half),
+         r.outside ? cell(*r.outside) : "-", cell(r.position),
+         r.spacingNext ? cell(*r.spacingNext) : "-", cell(r.diameter),
+         std::string(1, boomName(r.leftHalfOn)) + "/" + boomName(other(r.leftHalfOn))});
+  }
+  return t;
+}
+
+std::string sheetText(const SheetData& s) {
+  std::string out =
+      "Builder's sheet: " + s.name + " (" + (s.metric ? "millimetres" : "inches") + ")\n";
+  for (const std::string& l : parameterLines(s)) out += l + "\n";
+  out += "\n";
+  const CutTable t = cutTable(s);
+  std::vector<std::size_t> width(t.header.size());
+  for (std::size_t c = 0; c < t.header.size(); ++c) {
+    width[c] = t.header[c].size();
+    for (const auto& row : t.rows) width[c] = std::max(width[c], row[c].size());
+  }
+  auto line = [&width](const std::vector<std::string>& cells) {
+    std::string text;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const std::string pad(width[c] - cells[c].size(), ' ');
+      // Numbers line up on the right; the last column is words.
+      text += c + 1 < cells.size() ? pad + cells[c] + "  " : cells[c];
+    }
+    return trimmedLine(text);
+  };
+  out += line(t.header);
+  for (const auto& row : t.rows) out += line(row);
+  out += "\n";
+  for (const std::string& l : feederLines(s)) out += l + "\n";
+  return out;
+}
+
+std::string cutListCsv(const SheetData& s) {
+  const bool metric = s.metric;
+  const std::string u = std::string("_") + unitName(metric);
+  std::string out = "element,length" + u + ",half_length" + u + ",outside_boom" + u + ",position" +
+                    u + ",spacing_next" + u + ",diameter" + u + ",left_half_boom,right_half_boom\n";
+  for (const CutRow& r : s.cuts.rows) {
+    out += std::to_string(r.element) + "," + plainLength(r.length, metric) + "," +
+           plainLength(r.half, metric) + "," + (r.outside ? plainLength(*r.outside, metric) : "") +
+           "," + plainLength(r.position, metric) + "," +
+           (r.spacingNext ? plainLength(*r.spacingNext, metric) : "") + "," +
+           plainLength(r.diameter, metric) + "," + boomName(r.leftHalfOn) + "," +
+           boomName(other(r.leftHalfOn)) + "\n";
+  }
+  return out;
+}
+
+}  // namespace arven::sheet

@@ -1,0 +1,48 @@
+#pragma once
+// The sheet's words and numbers, shared by the table on standard output, the CSV file and the
+// drawn page: millimetres, or inches with the nearest sixteenth beside the decimal. Numbers are
+// written plainly at any size (no field to overflow).
+#include <string>
+#include <vector>
+
+#include "design/design.hpp"
+#include "sheet/cut_list.hpp"
+
+namespace arven::sheet {
+
+// What a sheet is made of: the recalled design, its cut list, and how to show lengths.
+struct SheetData {
+  std::string name;  // the design file's name, as given
+  Design design;
+  CutList cuts;
+  bool metric = false;
+  std::string estimateRemark;  // the gain estimate's remark, when it made one
+};
+
+// "in" or "mm".
+const char* unitName(bool metric);
+// The length as a plain decimal in the sheet's unit: inches to 0.001, millimetres to 0.1.
+std::string plainLength(double inches, bool metric);
+// The nearest sixteenth of an inch: "107 1/8", "3/4", "12".
+std::string sixteenths(double inches);
+// plainLength with the unit, and in inches the sixteenth beside it: "107.123 in (107 1/8)".
+std::string lengthWithUnit(double inches, bool metric);
+
+// The design's parameters, a few lines.
+std::vector<std::string> parameterLines(const SheetData& sheet);
+// The feeder: impedances, balun, boom spacing, termination, feed point.
+std::vector<std::string> feederLines(const SheetData& sheet);
+
+// The cut list as cells: a header row, then one row per element.
+struct CutTable {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+CutTable cutTable(const SheetData& sheet);
+
+// The whole text for standard output: parameters, the table in aligned columns, the feeder.
+std::string sheetText(const SheetData& sheet);
+// The cut list as CSV, columns named with their unit; LF line ends.
+std::string cutListCsv(const SheetData& sheet);
+
+}  // namespace arven::sheet
