@@ -105,9 +105,8 @@ struct CupsPrinter::Service {
   int destCount = 0;
   cups_dest_t* dest = nullptr;
   cups_dinfo_t* info = nullptr;
-  int jobId = 0;
+  int jobId = 0;  // the job of the print under way (0 before its job is made)
   bool documentOpen = false;
-  bool jobQueued = false;  // the last job was finished and taken by the scheduler
   bool abandoned = false;  // the caller stopped waiting: the thread cleans up after itself
   bool ok = false;         // the last task's outcome, with error and geometry
   std::string error;
@@ -150,8 +149,9 @@ void serve(std::shared_ptr<Service> s) {
     if (s->stop) break;
   }
   // Left by a caller that stopped waiting, this thread alone knows whether its late answer made
-  // a job on the server: one that was never finished is cancelled rather than left queued.
-  const bool cleanUp = s->abandoned && s->jobId > 0 && !s->jobQueued;
+  // a job on the server. The user was told "Not printed", so the job is cancelled, even one
+  // whose last step went through late, rather than printed unasked or left queued half sent.
+  const bool cleanUp = s->abandoned && s->jobId > 0;
   lock.unlock();
   if (cleanUp) cancelJobOn(*s);
   s->release();
@@ -159,6 +159,7 @@ void serve(std::shared_ptr<Service> s) {
 
 bool findDefaultOn(Service& s) {
   s.release();
+  s.jobId = 0;  // a new print: the job of the last one is no longer ours to cancel
   const CupsLoad& library = cupsLibrary();
   if (!library.api) return s.fail(library.error);
   const CupsApi& api = *library.api;
@@ -207,7 +208,6 @@ bool openJobOn(Service& s, const std::string& name) {
   const CupsApi& api = cups();
   const std::string printer = s.dest->name ? s.dest->name : "";
   s.jobId = 0;
-  s.jobQueued = false;
   if (!statusOk(api.cupsCreateDestJob(CUPS_HTTP_DEFAULT, s.dest, s.info, &s.jobId, name.c_str(), 0,
                                       nullptr)) ||
       s.jobId <= 0)
@@ -235,7 +235,6 @@ bool finishJobOn(Service& s) {
   s.documentOpen = false;
   if (!statusOk(cups().cupsFinishDestDocument(CUPS_HTTP_DEFAULT, s.dest, s.info)))
     return s.fail("the printer did not take the report (" + lastError() + ")");
-  s.jobQueued = true;
   return true;
 }
 

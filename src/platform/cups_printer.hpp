@@ -26,8 +26,8 @@ struct ServiceWait {
 // own): a scheduler that accepts the connection and never answers would otherwise hold libcups
 // for minutes, and the window must stay painted meanwhile, which libcups' own timeouts do not
 // give. A call that has not returned in time is left to finish on its thread, the job fails
-// with "the print service did not answer", and the thread cancels a job its late answer made
-// before it ends.
+// with "the print service did not answer", and the thread cancels the job of that print, if
+// its late answer made one, before it ends.
 class CupsPrinter final : public PrintBackend {
  public:
   CupsPrinter() = default;
@@ -45,7 +45,7 @@ class CupsPrinter final : public PrintBackend {
   void cancelJob() override;
   std::string error() const override { return error_; }
 
-  // The CUPS job number of the last job opened (0 when none).
+  // The CUPS job number of the print under way or last made (0 when none).
   int jobId() const;
 
   struct Service;  // the thread the calls run on, and what they share
