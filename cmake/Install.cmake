@@ -3,12 +3,17 @@
 include(GNUInstallDirs)
 
 set(ARVEN_APP_ID org.arven.Arven)
-set(ARVEN_MAINTAINER "The ARVEN developers <arven@example.org>" CACHE STRING
-  "Maintainer of the Debian package (name and address)")
-set(ARVEN_HOMEPAGE "https://arven.example.org/" CACHE STRING "The project's home page")
-set(ARVEN_BUGTRACKER "https://arven.example.org/issues" CACHE STRING "Where problems are reported")
-set(ARVEN_SCREENSHOT_BASE "https://arven.example.org/docs/images" CACHE STRING
-  "Published copy of docs/images, for the AppStream screenshots")
+# Addresses go only where a real one is configured; none is by default. Without them the
+# metainfo and the package leave the fields out, and the README and `man arven` tell how to
+# report a problem. The Debian package's maintainer (its control file and changelog) is the one
+# who makes it: ARVEN_PACKAGE_MAINTAINER, else DEBFULLNAME and DEBEMAIL when cpack runs, as
+# Debian's own tools take them (cmake/CPackProject.cmake).
+set(ARVEN_PACKAGE_MAINTAINER "" CACHE STRING
+  "Who answers for the Debian package, \"Name <address>\" (empty: DEBFULLNAME and DEBEMAIL at cpack time)")
+set(ARVEN_HOMEPAGE_URL "" CACHE STRING "The project's home page (empty: none is named)")
+set(ARVEN_BUGTRACKER_URL "" CACHE STRING "Where problems are reported (empty: none is named)")
+set(ARVEN_SCREENSHOT_URL "" CACHE STRING
+  "Published copy of docs/images, for the AppStream screenshots (empty: none are listed)")
 set(ARVEN_RELEASE_DATE 2026-12-17)
 set(ARVEN_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(ARVEN_DATA_DIR ${PROJECT_BINARY_DIR}/data)
@@ -16,8 +21,6 @@ set(ARVEN_DATA_DIR ${PROJECT_BINARY_DIR}/data)
 # ---- programs: the test tools (arven-script, arven-format, arven-storm) are not installed
 if(TARGET arven)
   install(TARGETS arven RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # Full RELRO, as Debian builds its programs (lintian notes a binary without it).
-  target_link_options(arven PRIVATE LINKER:-z,relro LINKER:-z,now)
 endif()
 
 # ---- data made at build time: icon sizes, compressed man pages and changelog
@@ -36,8 +39,20 @@ foreach(size 48 128 256)
 endforeach()
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# Every page under docs/man, by its section suffix, with @PROJECT_VERSION@ filled in; Debian
-# wants them compressed (gzip -9n: no name or time stamp inside, the same on every build).
+# Every page under docs/man, by its section suffix, with @PROJECT_VERSION@ (the footer of each
+# page) and @ARVEN_MAN_BUGS@ filled in; Debian wants them compressed (gzip -9n: no name or time
+# stamp inside, the same on every build).
+if(ARVEN_BUGTRACKER_URL)
+  set(ARVEN_MAN_BUGS "Report problems at\n.UR ${ARVEN_BUGTRACKER_URL}\n.UE .")
+else()
+  set(ARVEN_MAN_BUGS [=[This build names no address for reports of problems.
+Tell whoever gave you ARVEN (the source or the package) what you did and what
+you saw: the version
+.RB ( "arven \-\-version" ),
+the keys you pressed from the start or the design file, and the screen you got.
+.I README.md
+beside the user guide says more.]=])
+endif()
 file(GLOB man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.[1-8])
 foreach(page ${man_pages})
   get_filename_component(name ${page} NAME)
@@ -51,22 +66,37 @@ foreach(page ${man_pages})
   install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 
-configure_file(${ARVEN_PACKAGING_DIR}/changelog.Debian.in ${ARVEN_DATA_DIR}/changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${ARVEN_DATA_DIR}/changelog.Debian.gz
-  COMMAND ${ARVEN_GZIP} -9n -c ${ARVEN_DATA_DIR}/changelog.Debian > ${ARVEN_DATA_DIR}/changelog.Debian.gz
-  DEPENDS ${ARVEN_DATA_DIR}/changelog.Debian VERBATIM)
-list(APPEND generated_data ${ARVEN_DATA_DIR}/changelog.Debian.gz)
 add_custom_target(arven_data ALL DEPENDS ${generated_data})
 
 # ---- desktop entry, AppStream metainfo, copyright
 install(FILES ${ARVEN_PACKAGING_DIR}/${ARVEN_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The metainfo's home page, bug tracker and screenshots, each only when configured.
+set(ARVEN_METAINFO_LINKS "")
+if(ARVEN_HOMEPAGE_URL)
+  string(APPEND ARVEN_METAINFO_LINKS "\n  <url type=\"homepage\">${ARVEN_HOMEPAGE_URL}</url>")
+endif()
+if(ARVEN_BUGTRACKER_URL)
+  string(APPEND ARVEN_METAINFO_LINKS "\n  <url type=\"bugtracker\">${ARVEN_BUGTRACKER_URL}</url>")
+endif()
+if(ARVEN_SCREENSHOT_URL)
+  string(APPEND ARVEN_METAINFO_LINKS "
+  <screenshots>
+    <screenshot type=\"default\">
+      <caption>The main menu</caption>
+      <image>${ARVEN_SCREENSHOT_URL}/main-menu.png</image>
+    </screenshot>
+    <screenshot>
+      <caption>The element table of a calculated design</caption>
+      <image>${ARVEN_SCREENSHOT_URL}/element-table.png</image>
+    </screenshot>
+  </screenshots>")
+endif()
 configure_file(${ARVEN_PACKAGING_DIR}/${ARVEN_APP_ID}.metainfo.xml.in
   ${ARVEN_DATA_DIR}/${ARVEN_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${ARVEN_DATA_DIR}/${ARVEN_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${ARVEN_PACKAGING_DIR}/copyright ${ARVEN_DATA_DIR}/changelog.Debian.gz
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${ARVEN_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The exit screen sends the user to the README; the guide keeps its pictures beside it.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/user-guide.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -77,7 +107,13 @@ install(FILES ${guide_images} DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME arven)
 set(CPACK_PACKAGE_VENDOR "The ARVEN developers")
-set(CPACK_PACKAGE_CONTACT "${ARVEN_MAINTAINER}")
+# The maintainer and the Debian changelog are settled when cpack runs (CPackProject.cmake); the
+# changelog, which names the maintainer, goes into the package only: a plain install has none.
+set(CPACK_ARVEN_MAINTAINER "${ARVEN_PACKAGE_MAINTAINER}")
+set(CPACK_ARVEN_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
+set(CPACK_ARVEN_CHANGELOG_IN "${ARVEN_PACKAGING_DIR}/changelog.Debian.in")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "designer for log-periodic dipole array antennas")
 set(CPACK_PACKAGE_DESCRIPTION
 "ARVEN designs log-periodic dipole arrays (LPDA), the broadband beam antennas
@@ -95,7 +131,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ARVEN_HOMEPAGE}")
+if(ARVEN_HOMEPAGE_URL)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ARVEN_HOMEPAGE_URL}")
+endif()
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # dpkg-shlibdeps adds the libraries the programs link (SDL2, zlib, C++ runtime); the font is a
 # data package read at run time, and libcups is opened at the first print only.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Prints which source folder includes which (each #include resolved the way the build resolves
-it) and fails when two folders include each other, directly or round a longer loop."""
+"""Prints which source folder includes which (each #include, quoted or in angle brackets, resolved
+the way the build resolves it) and fails when two folders include each other, directly or round a
+longer loop. The floors' rules themselves are checked at every build (src/floor_check.cmake)."""
 import pathlib, re, sys
 
 src = pathlib.Path(__file__).resolve().parent.parent / "src"
@@ -8,9 +9,10 @@ roots = [src / r for r in ("1-console", "2-model", "3-flows")] + [src]
 edges = {}
 for f in sorted(src.rglob("*.[ch]pp")):
     here = f.parent.relative_to(src)
-    for name in re.findall(r'^#include "([^"]+)"', f.read_text(), re.M):
-        target = next((r / name for r in roots if (r / name).is_file()), None)
-        if target and target.parent != f.parent:
+    for name in re.findall(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', f.read_text(), re.M):
+        target = next((p.resolve() for p in [f.parent / name] + [r / name for r in roots]
+                       if p.is_file()), None)
+        if target and target.parent != f.parent and target.is_relative_to(src):
             edges.setdefault(str(here), set()).add(str(target.parent.relative_to(src)))
 
 for folder in sorted(edges):

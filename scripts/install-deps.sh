@@ -6,6 +6,7 @@ packages=(
   libsdl2-dev console-data zlib1g-dev libcups2-dev
   cups-daemon cups-client cups-filters ghostscript poppler-utils
   xvfb xauth xdotool imagemagick nec2c
+  x11-utils
   libplplot-dev plplot-driver-cairo
   clang libclang-rt-14-dev ccache lld
   librsvg2-bin gzip desktop-file-utils appstream lintian dpkg-dev man-db file

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace arven {
@@ -16,7 +17,7 @@ namespace {
 // libcups brings some twenty libraries (GnuTLS, Kerberos, Avahi ...) whose start-up costs every
 // run of the program, printing or not; so it is loaded on the first print, not linked. The
 // headers still give the types and constants.
-constexpr const char* kCupsLibrary = "libcups.so.2";
+#define ARVEN_CUPS_LIBRARY "libcups.so.2"
 
 // One entry point after another, as the list reads best.
 // clang-format off
@@ -36,23 +37,27 @@ struct CupsApi {
 
 struct CupsLoad {
   std::optional<CupsApi> api;
-  std::string error;  // why api is empty
+  const char* error = nullptr;  // why api is empty
 };
+// A service thread left waiting on a silent scheduler may still be inside libcups while main
+// returns: the loaded entry points must outlive the static destructors, so they have none.
+static_assert(std::is_trivially_destructible_v<CupsLoad>);
 
 CupsLoad loadCups() {
   // Never closed: the library keeps state for the rest of the run.
-  void* handle = dlopen(kCupsLibrary, RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(ARVEN_CUPS_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   if (!handle)
-    return {std::nullopt,
-            std::string("the printing library ") + kCupsLibrary + " is not installed"};
+    return {std::nullopt, "the printing library " ARVEN_CUPS_LIBRARY " is not installed"};
   CupsApi api;
 #define ARVEN_CUPS_BIND(name)                                            \
   api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name)); \
   if (!api.name)                                                         \
-    return {std::nullopt, std::string("the printing library ") + kCupsLibrary + " has no " #name};
+    return {std::nullopt, "the printing library " ARVEN_CUPS_LIBRARY     \
+                          " has "                                        \
+                          "no " #name};
   ARVEN_CUPS_FUNCTIONS(ARVEN_CUPS_BIND)
 #undef ARVEN_CUPS_BIND
-  return {api, {}};
+  return {api, nullptr};
 }
 
 // Loaded once, on first use.
@@ -65,6 +70,7 @@ const CupsLoad& cupsLibrary() {
 const CupsApi& cups() { return *cupsLibrary().api; }
 
 #undef ARVEN_CUPS_FUNCTIONS
+#undef ARVEN_CUPS_LIBRARY
 
 // CUPS gives paper sizes and margins in hundredths of millimetres.
 double pointsFrom(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
@@ -78,7 +84,8 @@ std::string lastError() {
 
 bool statusOk(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
-// The whole wait for one step of the print service (finding the printer, or queueing the job).
+// The wait for each step of the print service: finding the printer, opening the job, sending the
+// document, finishing it, cancelling it. Each step has the whole wait of its own.
 constexpr std::chrono::seconds kServiceWait{15};
 constexpr const char* kNoAnswer = "the print service did not answer";
 
@@ -98,9 +105,10 @@ struct CupsPrinter::Service {
   int destCount = 0;
   cups_dest_t* dest = nullptr;
   cups_dinfo_t* info = nullptr;
-  int jobId = 0;
+  int jobId = 0;  // the job of the print under way (0 before its job is made)
   bool documentOpen = false;
-  bool ok = false;  // the last task's outcome, with error and geometry
+  bool abandoned = false;  // the caller stopped waiting: the thread cleans up after itself
+  bool ok = false;         // the last task's outcome, with error and geometry
   std::string error;
   PageGeometry geometry;
 
@@ -122,6 +130,8 @@ namespace {
 
 using Service = CupsPrinter::Service;
 
+void cancelJobOn(Service& s);
+
 // The service thread: runs the tasks it is given, one at a time, until told to stop.
 void serve(std::shared_ptr<Service> s) {
   std::unique_lock lock(s->mutex);
@@ -138,12 +148,18 @@ void serve(std::shared_ptr<Service> s) {
     if (s->wake) s->wake();
     if (s->stop) break;
   }
+  // Left by a caller that stopped waiting, this thread alone knows whether its late answer made
+  // a job on the server. The user was told "Not printed", so the job is cancelled, even one
+  // whose last step went through late, rather than printed unasked or left queued half sent.
+  const bool cleanUp = s->abandoned && s->jobId > 0;
   lock.unlock();
+  if (cleanUp) cancelJobOn(*s);
   s->release();
 }
 
 bool findDefaultOn(Service& s) {
   s.release();
+  s.jobId = 0;  // a new print: the job of the last one is no longer ours to cancel
   const CupsLoad& library = cupsLibrary();
   if (!library.api) return s.fail(library.error);
   const CupsApi& api = *library.api;
@@ -228,6 +244,7 @@ void cancelJobOn(Service& s) {
     cups().cupsFinishDestDocument(CUPS_HTTP_DEFAULT, s.dest, s.info);
   }
   if (s.dest && s.jobId > 0) cups().cupsCancelDestJob(CUPS_HTTP_DEFAULT, s.dest, s.jobId);
+  s.jobId = 0;
 }
 
 }  // namespace
@@ -250,6 +267,7 @@ bool CupsPrinter::fail(std::string reason) {
 }
 
 bool CupsPrinter::call(std::function<void(Service&)> task) {
+  const auto deadline = std::chrono::steady_clock::now() + kServiceWait;
   if (!service_) {
     service_ = std::make_shared<Service>();
     service_->wake = wait_.wake;
@@ -269,16 +287,18 @@ bool CupsPrinter::call(std::function<void(Service&)> task) {
           std::lock_guard lock(s->mutex);
           return !s->busy;
         },
-        deadline_);
+        deadline);
   } else {
     std::unique_lock lock(s->mutex);
-    finished = s->changed.wait_until(lock, deadline_, [&] { return !s->busy; });
+    finished = s->changed.wait_until(lock, deadline, [&] { return !s->busy; });
   }
   if (finished) return true;
-  // Left to finish on its own thread, which then ends; the next job starts a fresh one.
+  // Left to finish on its own thread, which then cancels a job it made and ends; the next job
+  // starts a fresh one.
   {
     std::lock_guard lock(s->mutex);
     s->stop = true;
+    s->abandoned = true;
     s->wake = nullptr;
   }
   s->thread.detach();
@@ -288,7 +308,6 @@ bool CupsPrinter::call(std::function<void(Service&)> task) {
 
 bool CupsPrinter::findDefault(PageGeometry& geometry) {
   error_.clear();
-  deadline_ = std::chrono::steady_clock::now() + kServiceWait;
   if (!call([](Service& s) { s.ok = findDefaultOn(s); })) return false;
   if (!service_->ok) return fail(service_->error);
   geometry = service_->geometry;
@@ -296,7 +315,6 @@ bool CupsPrinter::findDefault(PageGeometry& geometry) {
 }
 
 bool CupsPrinter::openJob(const std::string& name) {
-  deadline_ = std::chrono::steady_clock::now() + kServiceWait;
   if (!call([name](Service& s) { s.ok = openJobOn(s, name); })) return false;
   return service_->ok || fail(service_->error);
 }
@@ -313,7 +331,9 @@ bool CupsPrinter::finishJob() {
 }
 
 void CupsPrinter::cancelJob() {
-  if (!service_) return;  // the service never answered: there is no job of ours to cancel
+  // After a step that was not answered in time its thread cancels the job itself, once the
+  // step returns (serve): nothing is left to do here.
+  if (!service_) return;
   const std::string reason = error_;
   call([](Service& s) { cancelJobOn(s); });
   error_ = reason;  // the reason for cancelling stays the one to tell

@@ -22,10 +22,12 @@ struct ServiceWait {
   std::function<void()> wake;
 };
 
-// Every CUPS call runs on a thread of its own and is waited for with a bound: a scheduler that
-// accepts the connection and never answers would otherwise hold libcups for minutes. A call
-// that has not returned in time is left to finish on its thread, and the job fails with "the
-// print service did not answer".
+// Every CUPS call runs on a thread of its own and is waited for with a bound (each step its
+// own): a scheduler that accepts the connection and never answers would otherwise hold libcups
+// for minutes, and the window must stay painted meanwhile, which libcups' own timeouts do not
+// give. A call that has not returned in time is left to finish on its thread, the job fails
+// with "the print service did not answer", and the thread cancels the job of that print, if
+// its late answer made one, before it ends.
 class CupsPrinter final : public PrintBackend {
  public:
   CupsPrinter() = default;
@@ -43,19 +45,19 @@ class CupsPrinter final : public PrintBackend {
   void cancelJob() override;
   std::string error() const override { return error_; }
 
-  // The CUPS job number of the last job opened (0 when none).
+  // The CUPS job number of the print under way or last made (0 when none).
   int jobId() const;
 
   struct Service;  // the thread the calls run on, and what they share
 
  private:
-  // Runs task on the service thread; false (with error_) when it did not return in time.
+  // Runs task on the service thread; false (with error_) when it did not return within the
+  // wait of one step.
   bool call(std::function<void(Service&)> task);
   bool fail(std::string reason);
 
   std::shared_ptr<Service> service_;
   ServiceWait wait_;
-  std::chrono::steady_clock::time_point deadline_{};
   std::string error_;
 };
 

@@ -9,14 +9,20 @@
 
 namespace arven {
 
+void SdlKeySource::presentIfStale() {
+  // Shown when the window asked for it (exposed, resized), at the first wait, or when the
+  // screen changed since it was last shown.
+  if (queue_.takeRepaint() || !shownOnce_ || surface_.generation() != shownGeneration_) {
+    window_.present(surface_);
+    shownGeneration_ = surface_.generation();
+    shownOnce_ = true;
+  }
+}
+
 std::string SdlKeySource::waitKey() {
   for (;;) {
     if (!queue_.empty()) return queue_.take();
-    if (queue_.takeRepaint() || !shownOnce_ || surface_.generation() != shownGeneration_) {
-      window_.present(surface_);
-      shownGeneration_ = surface_.generation();
-      shownOnce_ = true;
-    }
+    presentIfStale();
     SDL_Event event;
     if (beep_.sounding()) {
       // The only timed wait: while a tone plays, look every 50 ms whether it has ended.
@@ -37,11 +43,7 @@ bool SdlKeySource::waitUntil(const std::function<bool()>& done,
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return done();
-    if (queue_.takeRepaint() || !shownOnce_ || surface_.generation() != shownGeneration_) {
-      window_.present(surface_);
-      shownGeneration_ = surface_.generation();
-      shownOnce_ = true;
-    }
+    presentIfStale();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left.count(), 1000))))
       queue_.handle(event);

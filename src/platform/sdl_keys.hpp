@@ -32,6 +32,9 @@ class SdlKeySource : public KeySource {
   static void wake();
 
  private:
+  // Before every wait: the window shows the surface as it is now.
+  void presentIfStale();
+
   SdlWindow& window_;
   const Surface& surface_;
   KeyEventQueue queue_;

@@ -10,6 +10,7 @@
 
 #include "console/palette.hpp"
 #include "console/surface.hpp"
+#include "platform/window_icon.hpp"
 
 namespace arven {
 
@@ -67,6 +68,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, Surface::kWidth, Surface::kHeight);
+  // ARVEN's own icon in task bars instead of the desktop's generic one. SDL copies the pixels.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint8_t*>(kWindowIconRgba), kWindowIconSize, kWindowIconSize, 32,
+          kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(w->window_, icon);
+    SDL_FreeSurface(icon);
+  }
 
   // Only keys, text and the window's own events wake the program up.
   for (Uint32 type :

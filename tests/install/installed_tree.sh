@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed tree: `cmake --install` into a temporary prefix holds exactly the listed files;
 # the installed arven answers --version, --help, a bad option and a bad directory without a
-# display; the desktop entry, the AppStream metainfo and the man page pass their validators; the
-# headless driver with --directory saves its files into that directory. Nothing is installed
+# display; the desktop entry, the AppStream metainfo and the man pages pass their validators and
+# name no placeholder address, every man page carries the version; the headless driver with --directory saves its files into that directory. Nothing is installed
 # into the system.
 #   bash installed_tree.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
@@ -54,8 +54,12 @@ grep -qx 'Exec=arven' "$desktop" && grep -qx 'Terminal=false' "$desktop" &&
   grep -qx 'Icon=org.arven.Arven' "$desktop" || fail "desktop entry Exec, Terminal or Icon"
 grep -q '^Categories=.*Engineering;' "$desktop" && grep -q '^Categories=.*HamRadio;' "$desktop" ||
   fail "desktop entry categories"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.arven.Arven.metainfo.xml" >"$work/as.log" 2>&1 ||
+# Pedantic: nothing but the note on the capital in the application id, which stays (a software
+# centre knows the program by it, as the desktop entry and icon names do).
+appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/org.arven.Arven.metainfo.xml" >"$work/as.log" 2>&1 ||
   { cat "$work/as.log" >&2; fail "appstreamcli validate"; }
+! grep -E '^[EWIP]:' "$work/as.log" | grep -v '^P: org.arven.Arven:[0-9]*: cid-contains-uppercase-letter' >&2 ||
+  fail "appstreamcli validate --pedantic reports more than the id's capital"
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/org.arven.Arven.metainfo.xml" ||
   fail "metainfo release is not $version"
 for size in 48 128 256; do
@@ -68,6 +72,22 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "MAIN MENU" FILES ENVIRONMENT "
   grep -q "^$section" "$work/man.txt" || fail "man page lacks $section"
 done
 grep -q "arven $version" "$work/man.txt" || fail "man page does not name version $version"
+for program in arven-analyze arven-optimize arven-sheet; do
+  sed -n '/^SEE ALSO/,/^[A-Z]/p' "$work/man.txt" | grep -q "$program(1)" || fail "arven(1) SEE ALSO lacks $program"
+  sed -n '/^EXAMPLES/,/^SEE ALSO/p' "$work/man.txt" | grep -q "$program " || fail "arven(1) EXAMPLES lack $program"
+done
+sed -n '/^BUGS/,$p' "$work/man.txt" | grep -q "names no address" || fail "arven(1) BUGS does not say how to report a problem"
+# Every installed page carries the version in its footer and reads without warnings.
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  page_err=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$work/page.txt")
+  [ -z "$page_err" ] || fail "$(basename "$page"): man --warnings: $page_err"
+  tail -n 1 "$work/page.txt" | grep -q "^arven $version " || fail "$(basename "$page"): footer lacks 'arven $version': $(tail -n 1 "$work/page.txt")"
+done
+
+# No placeholder address anywhere: a field without a configured address is left out.
+! (cd "$prefix" && find . -type f -exec sh -c 'case "$1" in *.gz) zcat "$1" ;; *) cat "$1" ;; esac | grep -q -i "example\.\(org\|com\|net\)" && echo "$1"' _ {} \;) | grep . >&2 ||
+  fail "a placeholder address in the files above"
+! grep -q '<url ' "$prefix/share/metainfo/org.arven.Arven.metainfo.xml" || fail "metainfo names an address though none is configured"
 
 # arven-optimize, installed beside arven-analyze: its version, help, a refusal, its man page.
 optimize="$prefix/bin/arven-optimize"

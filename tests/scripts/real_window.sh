@@ -2,7 +2,8 @@
 # The real program in a real window: runs build/arven under Xvfb, types with xdotool (accented
 # characters and a beep included), compares the window's pixels with the headless driver's images
 # for the same keys, checks the repaint after a resize, the exit status after E, the one-line
-# refusal when there is no display, and that `arven DIRECTORY` works in DIRECTORY.
+# refusal when there is no display, that `arven DIRECTORY` works in DIRECTORY and that the window
+# carries ARVEN's icon.
 #   bash real_window.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
@@ -88,6 +89,17 @@ done
 [ -n "$wid" ] || fail "no window titled ARVEN within 20 s"
 xdotool windowfocus --sync "$wid"
 [ "$(readlink "/proc/$pid/cwd")" = "$work/designs" ] || fail "arven works in $(readlink "/proc/$pid/cwd"), not in its DIRECTORY"
+
+# The window names its icon for task bars: 48 x 48 pixels of the packaged icon, whose corner is
+# transparent and whose middle is not.
+# (As numbers: xprop draws an icon as a picture by default.)
+icon=$(xprop -id "$wid" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON)
+read -r icon_w icon_h <<<"$(sed -n 's/^_NET_WM_ICON=\([0-9]*\), \([0-9]*\),.*/\1 \2/p' <<<"$icon")"
+[ "${icon_w:-}" = 48 ] && [ "${icon_h:-}" = 48 ] || fail "window icon: $(cut -c1-80 <<<"$icon")"
+pixels=$(sed 's/^[^=]*=//; s/, /\n/g' <<<"$icon" | tail -n +3)
+[ "$(wc -l <<<"$pixels")" -eq $((48 * 48)) ] || fail "window icon holds $(wc -l <<<"$pixels") pixels"
+[ "$(sed -n 1p <<<"$pixels")" -lt $((1 << 24)) ] && [ "$(sed -n "$((24 * 48 + 24))p" <<<"$pixels")" -ge $((1 << 24)) ] ||
+  fail "window icon is not the packaged one (corner $(sed -n 1p <<<"$pixels"), middle $(sed -n "$((24 * 48 + 24))p" <<<"$pixels"))"
 
 # Compares a part of the window (W x H at X,Y) with the same part of an expected picture placed
 # at (OX, OY) of the window; retried while the program is still working through the typed keys.

@@ -112,11 +112,12 @@ std::string Console::editLine() {
   const int startCol = col_;
   std::string text;
   std::size_t ins = 0, shown = 0;
+  constexpr auto kCols = static_cast<std::size_t>(Surface::kCols);  // the line wraps at this width
 
   auto rowOf = [&](std::size_t off) {
-    return startRow + static_cast<long>((startCol - 1 + off) / 80);
+    return startRow + static_cast<long>((startCol - 1 + off) / kCols);
   };
-  auto colOf = [&](std::size_t off) { return static_cast<int>((startCol - 1 + off) % 80) + 1; };
+  auto colOf = [&](std::size_t off) { return static_cast<int>((startCol - 1 + off) % kCols) + 1; };
   auto makeVisible = [&](std::size_t off) {
     while (rowOf(off) > Surface::kRows) {
       surface_.scrollUp(bg_);
@@ -126,7 +127,8 @@ std::string Console::editLine() {
   auto redrawFrom = [&](std::size_t from) {
     if (!text.empty()) makeVisible(text.size() - 1);
     if (startRow < 1) {
-      const std::size_t firstVisible = static_cast<std::size_t>(1 - startRow) * 80 - (startCol - 1);
+      const std::size_t firstVisible =
+          static_cast<std::size_t>(1 - startRow) * kCols - (startCol - 1);
       from = std::max(from, firstVisible);
     }
     const std::size_t end = std::max(text.size(), shown);
@@ -186,9 +188,9 @@ std::string Console::editLine() {
     } else if (key == keys::kEnd) {
       ins = text.size();
     } else if (key == keys::kUp) {
-      if (ins >= 80) ins -= 80;
+      if (ins >= kCols) ins -= kCols;
     } else if (key == keys::kDown) {
-      if (ins + 80 <= text.size()) ins += 80;
+      if (ins + kCols <= text.size()) ins += kCols;
     }
   }
 

@@ -36,25 +36,13 @@ void finishAfterBlank(FieldSource& s) {
     takeLineEnd(s);
 }
 
-struct Collected {
-  std::string text;
-  bool decimal = false;  // holds . e E d D
-  bool ampersand = false;
-};
-
-Collected collect(FieldSource& s, bool number) {
-  Collected out;
+// The field's characters up to its end, as many as a field of its kind holds. A number field's
+// d and D exponents and its & prefix are read by numberFieldValue.
+std::string collect(FieldSource& s, bool number) {
+  std::string out;
   const std::size_t limit = number ? kNumberFieldLimit : kTextFieldLimit;
   auto add = [&](int c) {
-    if (number) {
-      if (c == 'd')
-        c = 'e';
-      else if (c == 'D')
-        c = 'E';
-      if (c == '.' || c == 'e' || c == 'E') out.decimal = true;
-      if (c == '&') out.ampersand = true;
-    }
-    if (out.text.size() < limit) out.text += static_cast<char>(c);
+    if (out.size() < limit) out += static_cast<char>(c);
   };
   skipBlanks(s);
   bool quoted = false;
@@ -177,8 +165,8 @@ float numberFieldValue(const std::string& field) {
   return decimalValue(f);
 }
 
-std::string readTextField(FieldSource& source) { return collect(source, false).text; }
+std::string readTextField(FieldSource& source) { return collect(source, false); }
 
-float readNumberField(FieldSource& source) { return numberFieldValue(collect(source, true).text); }
+float readNumberField(FieldSource& source) { return numberFieldValue(collect(source, true)); }
 
 }  // namespace arven

@@ -92,9 +92,9 @@ bool exitScreen(Console& con) {
   con.cls();
   con.printLine(" ");
   con.printLine(" ARVEN is free to use for designing and building antennas; see its README.");
-  con.printLine(" Questions and reports of problems: open an issue with the project,");
-  con.printLine(" as described in the README.md file that comes with the program,");
-  con.printLine(" which also tells how to build, run and test it.");
+  con.printLine(" Questions and reports of problems: the README.md file that comes with the");
+  con.printLine(" program says where to send them and what to tell; it also tells how to");
+  con.printLine(" build, run and test ARVEN.");
   con.printLine(" ");
   con.printLine(" ");
   con.printLine(" PRESS  'E' TO EXIT or 'C' TO CONTINUE FROM MAIN MENU:");

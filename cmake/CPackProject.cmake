@@ -1,0 +1,33 @@
+# Read by cpack before it packs (CPACK_PROJECT_CONFIG_FILE): who answers for the Debian package.
+# A configured ARVEN_PACKAGE_MAINTAINER, else the one running cpack, named the way Debian's own
+# tools (dch) name a packager: DEBFULLNAME (or NAME) and DEBEMAIL (or EMAIL), else the login at
+# this machine. The project names no address of its own.
+set(maintainer "${CPACK_ARVEN_MAINTAINER}")
+if(NOT maintainer)
+  set(login "$ENV{LOGNAME}")
+  if(NOT login)
+    set(login "$ENV{USER}")
+  endif()
+  set(name "$ENV{DEBFULLNAME}")
+  if(NOT name)
+    set(name "$ENV{NAME}")
+  endif()
+  if(NOT name)
+    set(name "${login}")
+  endif()
+  set(address "$ENV{DEBEMAIL}")
+  if(NOT address)
+    set(address "$ENV{EMAIL}")
+  endif()
+  if(address MATCHES "^(.*[^ ]) *<([^>]+)>$")  # DEBEMAIL may carry the name too
+    set(name "${CMAKE_MATCH_1}")
+    set(address "${CMAKE_MATCH_2}")
+  endif()
+  if(NOT address)
+    cmake_host_system_information(RESULT host QUERY FQDN)
+    set(address "${login}@${host}")
+  endif()
+  set(maintainer "${name} <${address}>")
+endif()
+set(CPACK_PACKAGE_CONTACT "${maintainer}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${maintainer}")
