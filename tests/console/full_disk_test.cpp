@@ -49,7 +49,8 @@ void fillLeaving(std::size_t room) {
   off_t size = 0;
   while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
     size += static_cast<off_t>(block.size());
-  ::ftruncate(fd, size > static_cast<off_t>(room) ? size - static_cast<off_t>(room) : 0);
+  if (::ftruncate(fd, size > static_cast<off_t>(room) ? size - static_cast<off_t>(room) : 0) != 0)
+    ADD_FAILURE() << "the filler could not be cut back";
   ::fsync(fd);
   ::close(fd);
 }
