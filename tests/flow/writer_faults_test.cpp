@@ -39,7 +39,8 @@ std::string runSave(const std::string& dir, const std::string& inject) {
   fs::remove(dir + "/screen.txt");
   const std::string cmd = "cd '" + dir + "' && " + tracer + "'" + tool +
                           "' keys.txt --screen screen.txt >/dev/null 2>&1";
-  std::system(cmd.c_str());
+  // A killed run is one of the outcomes under test: its status says nothing more than the screen.
+  [[maybe_unused]] const int status = std::system(cmd.c_str());
   return fs::exists(dir + "/screen.txt") ? readFile(dir + "/screen.txt") : std::string();
 }
 
