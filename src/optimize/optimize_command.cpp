@@ -13,7 +13,7 @@
 
 #include "analyze/engine_runner.hpp"
 #include "analyze/plot.hpp"
-#include "analyze/report_text.hpp"
+#include "analyze/analysis_table.hpp"
 #include "companion/paper_size.hpp"
 #include "console/file_writer.hpp"
 #include "files/design_file.hpp"
@@ -241,7 +241,7 @@ int optimizeCommand(int argc, char** argv) {
 
   // Every output whole, or none.
   std::vector<FileText> files = designFiles(names, *result, settings);
-  files.push_back({names.csv, verificationCsv(resultFine, startFine)});
+  files.push_back({names.csv, verificationCsv(resultFine, startFine, p.z0)});
   if (!o.plot.empty()) {
     auto bytes = plotBytes(o, start, startFine, *result, resultFine);
     if (!bytes) return fail(kExitInput, bytes.error().message);

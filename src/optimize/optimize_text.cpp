@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "analyze/report_text.hpp"
+#include "analyze/analysis_table.hpp"
 #include "design/units.hpp"
 
 namespace arven::optimize {
@@ -76,10 +76,10 @@ std::string comparisonTable(const Problem& p, const Column& s, const Column& r) 
   return out;
 }
 
-std::string verificationCsv(const Evaluation& result, const Evaluation& start) {
+std::string verificationCsv(const Evaluation& result, const Evaluation& start, double z0) {
   std::string out;
   auto add = [&](const char* name, const Evaluation& e, bool header) {
-    std::istringstream lines(analyze::analysisCsv(e.rows));
+    std::istringstream lines(analyze::analysisCsv(e.rows, z0));
     std::string line;
     std::getline(lines, line);
     if (header) out += "design," + line + "\n";

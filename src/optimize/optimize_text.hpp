@@ -22,7 +22,7 @@ struct Column {
 std::string comparisonTable(const Problem& p, const Column& start, const Column& result);
 
 // The analysis CSV of each design with a first column naming it ("result", "start").
-std::string verificationCsv(const Evaluation& result, const Evaluation& start);
+std::string verificationCsv(const Evaluation& result, const Evaluation& start, double z0);
 
 // "short 12.5 in behind the rear element" or "none".
 std::string terminationText(const Problem& p, const Candidate& c);
