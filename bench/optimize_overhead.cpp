@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   s.deckDescription = "Optimized by arven-optimize";
   s.stepMHz = fine.step, s.count = fine.count;
   const auto sweep = searchSweep(p.f1, p.fh);
-  const auto dir = std::filesystem::temp_directory_path() / ("optimize-overhead." + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("optimize-overhead." + std::to_string(getpid()));
   std::filesystem::create_directory(dir);
   std::printf("load average before: ");
   std::fflush(stdout);
@@ -118,8 +119,8 @@ int main(int argc, char** argv) {
         "(%.3f s per evaluation, of which in the engine runner %.2f s), plain nec2c %.2f s (%.3f s "
         "per deck set); ratio %.3f\n",
         round, evaluator.solvedCount(), static_cast<int>(o.tried.size()), sweep.count, parts,
-        optimizer, optimizer / double(evaluator.solvedCount()), evaluator.engineTime().count(), plain,
-        plain / double(decks.size()), optimizer / plain);
+        optimizer, optimizer / double(evaluator.solvedCount()), evaluator.engineTime().count(),
+        plain, plain / double(decks.size()), optimizer / plain);
   }
   std::filesystem::remove_all(dir);
   std::printf("load average after: ");

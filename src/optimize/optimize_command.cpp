@@ -11,9 +11,9 @@
 #include <sstream>
 #include <thread>
 
+#include "analyze/analysis_table.hpp"
 #include "analyze/engine_runner.hpp"
 #include "analyze/plot.hpp"
-#include "analyze/analysis_table.hpp"
 #include "companion/paper_size.hpp"
 #include "console/file_writer.hpp"
 #include "files/design_file.hpp"

@@ -5,7 +5,7 @@
 namespace arven {
 
 namespace {
-constexpr float kE = 2.7182818284f;     // held in single precision, as the spacing tables were made
+constexpr float kE = 2.7182818284f;  // held in single precision, as the spacing tables were made
 }  // namespace
 
 float feedSpacing(float z, float d) {
