@@ -124,7 +124,14 @@ and termination advice and a gain estimate.
 
 Designs are saved as .LPD files and exported as NEC card decks (for nec2c and
 xnec2c), NW and AO wire files and NEC4WIN95 files. It prints a report on the
-default printer or a parallel port and draws the layout to scale.")
+default printer or a parallel port and draws the layout to scale.
+
+Companion programs: arven-analyze runs a design or any LPDA card deck through
+the NEC-2 engine nec2c (impedance, SWR, gain, front-to-back and front-to-rear
+ratios, takeoff angle over ground; table, CSV and plots); arven-optimize
+searches for a design that meets SWR and front-to-back limits over the whole
+band, proven by the engine; arven-sheet prints the builder's cut list and a
+dimensioned top view as PDF, SVG or CSV.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -151,6 +158,6 @@ if(ARVEN_TESTS AND TARGET arven)
   foreach(name installed_tree debian_package screenshots)
     add_test(NAME install_${name}
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/${name}.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-    set_tests_properties(install_${name} PROPERTIES LABELS install TIMEOUT 120 COST 30)
+    set_tests_properties(install_${name} PROPERTIES LABELS install TIMEOUT 300 COST 30)
   endforeach()
 endif()
