@@ -27,6 +27,20 @@ constexpr const char* kSaveKeep =
     "key s\nkey d\nline keep\n";
 constexpr const char* kOld = "the old design, whole\r\n";
 
+// The sanitizers' runtime makes system calls of its own (and stops on their failure), so strace's
+// call counts would not point at the writer's steps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 bool haveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
 // Runs the program in dir, under strace with `inject` when it is not empty. The screen it
@@ -65,6 +79,7 @@ class WriterFaults : public ::testing::TestWithParam<Fixture> {
  protected:
   void SetUp() override {
     if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+    if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
     // The new design as an undisturbed save writes it.
     const arven::test::TempDir clean("faults-clean");
     runSave(clean.path(), "");
