@@ -25,7 +25,10 @@ constexpr const char* kSaveKeep =
     "key n\nkey n\nkey d\nline 14\nline 30\nline 1\nline y\nline 0.9\nline 0.15\nenter\n"
     "key c\nenter\nenter\nline 50\nkey n\nenter\n"
     "key s\nkey d\nline keep\n";
-constexpr const char* kOld = "the old design, whole\r\n";
+// Longer than the new design, so that a file cut while being overwritten would show its tail.
+constexpr const char* kOld =
+    " 7 21 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n"
+    "the old design goes on here, longer than the new one, so that nothing of it may remain\r\n";
 
 // The sanitizers' runtime makes system calls of its own (and stops on their failure), so strace's
 // call counts would not point at the writer's steps.
