@@ -25,7 +25,24 @@ constexpr const char* kSaveKeep =
     "key n\nkey n\nkey d\nline 14\nline 30\nline 1\nline y\nline 0.9\nline 0.15\nenter\n"
     "key c\nenter\nenter\nline 50\nkey n\nenter\n"
     "key s\nkey d\nline keep\n";
-constexpr const char* kOld = "the old design, whole\r\n";
+// Longer than the new design, so that a file cut while being overwritten would show its tail.
+constexpr const char* kOld =
+    " 7 21 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n"
+    "the old design goes on here, longer than the new one, so that nothing of it may remain\r\n";
+
+// The sanitizers' runtime makes system calls of its own (and stops on their failure), so strace's
+// call counts would not point at the writer's steps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 bool haveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
@@ -66,6 +83,7 @@ class WriterFaults : public ::testing::TestWithParam<Fixture> {
  protected:
   void SetUp() override {
     if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+    if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
     // The new design as an undisturbed save writes it.
     const arven::test::TempDir clean("faults-clean");
     runSave(clean.path(), "");

@@ -76,7 +76,10 @@ Temporary::~Temporary() {
 int makeTemporary(const std::string& dir, mode_t mode, Temporary& temp) {
   temp.dir = dir;
   temp.name.clear();
-  const int nameless = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  // A nameless file is given its name through /proc (linkat with AT_EMPTY_PATH needs a
+  // privilege): without /proc it could never be put in place.
+  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+  const int nameless = canName ? ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1;
   if (nameless >= 0) {
     temp.fd.reset(nameless);
     return 0;
