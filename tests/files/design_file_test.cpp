@@ -50,8 +50,7 @@ TEST(ParseDesignFile, ReadsFilesFromOtherSystems) {
       // An editor's UTF-8 byte-order mark: it was read as a first field of 0, and every value
       // after it one field late.
       "\xEF\xBB\xBF 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n",
-      "\xEF\xBB\xBF"
-      "14,30,0.9,0.15,600,12,96,320,1.5,0.5,1.5,100\r\n",
+      "\357\273\27714,30,0.9,0.15,600,12,96,320,1.5,0.5,1.5,100\r\n",  // the mark in octal
   };
   for (const char* text : texts) {
     std::string why;
