@@ -37,7 +37,11 @@ int frequencyDecimals(const std::vector<BeamFigures>& rows) {
 
 std::string cutSentence(const TableHeading& h) {
   if (!h.overGround)
-    return format("Azimuth cut in the horizon plane (free space), front at %g deg", h.frontAzimuth);
+    return h.cutElevation == 0
+               ? format("Azimuth cut in the horizon plane (free space), front at %g deg",
+                        h.frontAzimuth)
+               : format("Azimuth cut %g deg above the horizon plane (free space), front at %g deg",
+                        h.cutElevation, h.frontAzimuth);
   return format(
       "Over ground: azimuth cut %g deg above the horizon, front at %g deg; takeoff (TO) and its "
       "gain in the vertical plane through the front",

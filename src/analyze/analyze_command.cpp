@@ -247,7 +247,7 @@ ErrorOr<void> checkOutputs(const Options& o) {
   return {};
 }
 
-// The figures of every frequency, in sweep order, or why the engine gave none.
+// The engine's answers and the figures of every frequency, in sweep order.
 struct Analysis {
   std::vector<FrequencyResult> results;
   std::vector<BeamFigures> rows;

@@ -1,5 +1,6 @@
 #include "analyze/engine_output.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -72,7 +73,8 @@ std::vector<FrequencyResult> readEngineOutput(const std::string& output) {
       if (isBlank(line))
         state = State::Other;
       else if (leadingNumbers(line, v, 5) == 5)
-        (tables == 1 ? b.pattern : b.elevation).push_back({v[1], v[4], v[0]});
+        // Azimuths from 0 to 360: a cut that starts at the front runs past 360.
+        (tables == 1 ? b.pattern : b.elevation).push_back({std::fmod(v[1], 360.0), v[4], v[0]});
     }
   }
   return blocks;

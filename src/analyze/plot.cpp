@@ -232,8 +232,9 @@ void azimuthPanel(const FrequencyResult& r, const PlotPage& page, double top, PL
   plwidth(1);
   frontArrow(azimuthXY, page.frontAzimuth, 6, 1.12);
   panelTitle(text("%.3f", r.mhz) + " MHz",
-             page.overGround ? "Azimuth, " + text("%g", page.cutElevation) + "° up"
-                             : "Azimuth, horizon plane");
+             page.overGround || page.cutElevation != 0
+                 ? "Azimuth, " + text("%g", page.cutElevation) + "° up"
+                 : "Azimuth, horizon plane");
 }
 
 // Elevation through the front: the front horizon right, the zenith up, the rear horizon left.

@@ -62,6 +62,26 @@ TEST(AnalyzeEngineDecks, NecManualLogPeriodicExampleGivesItsPublishedFigures) {
   EXPECT_LE(std::stod(row[10]), std::stod(row[5]));  // the rear half holds the back
 }
 
+TEST(AnalyzeEngineDecks, FrontChosenBehindTheBeamGivesABackwardLobe) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  const TempDir dir("analyze-backward");
+  writeFile(dir / "LPDA12.NEC", manualExampleDeck());
+  const CommandRun run =
+      runAnalyze(dir.path(), {"--front-azimuth=180", "--csv", "out.csv", "--", "LPDA12.NEC"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("front at 180 deg"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("main lobe backward\n"), std::string::npos) << run.out;
+  const auto csv = csvRows(readFile(dir / "out.csv"));
+  ASSERT_EQ(csv.size(), 2u);
+  EXPECT_EQ(csv[1][11], "backward");
+  EXPECT_EQ(csv[1][8], "");  // no beamwidth for a backward lobe
+  // The lobe at 0 degrees (its flat top may tie at 359), azimuths kept below 360 although the
+  // cut runs from 180 round.
+  const double lobe = std::stod(csv[1][7]);
+  EXPECT_TRUE(lobe <= 1 || (lobe >= 359 && lobe < 360)) << lobe;
+  EXPECT_NEAR(std::stod(csv[1][5]), -28.1, 0.05);  // the same ratio, seen from the other side
+}
+
 TEST(AnalyzeEngineDecks, StepSweepsTheDecksBandAnewWithExactFrequencies) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
   const TempDir dir("analyze-restep");

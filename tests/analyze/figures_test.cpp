@@ -217,6 +217,10 @@ TEST(ReportText, BackwardLobeAndGroundSaidInTheTable) {
       << table;
   EXPECT_NE(table.find("The main lobe points backward at 1 of 3 frequencies"), std::string::npos)
       << table;
+  // In free space a cut chosen above the horizon says so too.
+  EXPECT_NE(analysisTable({"F.NEC", 50, false, 15, 0}, rows, std::nullopt)
+                .find("Azimuth cut 15 deg above the horizon plane (free space)"),
+            std::string::npos);
 }
 
 }  // namespace
