@@ -1,5 +1,4 @@
 #include <cairo-pdf.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
@@ -95,11 +94,6 @@ ErrorOr<std::string> pagePdf(const Page& page, const std::string& title) {
     if (drawn != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS)
       failure = drawn != CAIRO_STATUS_SUCCESS ? drawn : finished;
   }
-  // The font map and fontconfig's caches would outlive the page, and a program that draws one
-  // page has no later use for them; they are made again if another page is drawn.
-  pango_cairo_font_map_set_default(nullptr);
-  cairo_debug_reset_static_data();
-  FcFini();
   if (failure != CAIRO_STATUS_SUCCESS)
     return Error{std::string("cannot draw the PDF page: ") + cairo_status_to_string(failure)};
   return bytes;

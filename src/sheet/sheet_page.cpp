@@ -62,7 +62,7 @@ void drawTopView(Writer& w, const SheetData& s, double left, double top, double 
 
   // Room for the element numbers above, the boom dimension below, L(1) at the left and the
   // feed label at the right.
-  const double padLeft = 30, padRight = 62, padTop = 26, padBottom = 34;
+  const double padLeft = 30, padRight = 62, padTop = 26, padBottom = 46;
   const double along = std::max(c.boomLength + stub, 1e-9);
   const double across = rear + spacing;
   const double k =
@@ -196,7 +196,7 @@ Page sheetPage(const SheetData& s, const companion::PaperSize& paper) {
   }
 
   const std::vector<std::string> feeder = feederLines(s);
-  const double feederHeight = double(feeder.size()) * 10.5 + 8;
+  const double feederHeight = double(feeder.size()) * 10.5 + 20;  // and the legend
   const CutTable table = cutTable(s);
   const double rows = double(table.rows.size() + 1);
   const double available = page.height - kMargin - y - feederHeight - 12;
@@ -210,7 +210,9 @@ Page sheetPage(const SheetData& s, const companion::PaperSize& paper) {
   }
   drawTopView(w, s, left, y, width, drawHeight);
   y += drawHeight + 6;
-  y = drawTable(w, table, left, y, width, rowHeight) + 8;
+  y = drawTable(w, table, left, y, width, rowHeight) + 2;
+  w.text(left, y + 6, cutTableLegend(), 6.5);
+  y += 12;
   std::size_t longest = 0;
   for (const std::string& l : feeder) longest = std::max(longest, l.size());
   const double feederSize = std::min(7.5, width / (double(longest) * kAdvance));

@@ -130,6 +130,11 @@ CutTable cutTable(const SheetData& s) {
   return t;
 }
 
+std::string cutTableLegend() {
+  return "Half: from its boom's centre line.  Halves L/R: the boom of the left and the right "
+         "half, seen from the rear.";
+}
+
 std::string sheetText(const SheetData& s) {
   std::string out =
       "Builder's sheet: " + s.name + " (" + (s.metric ? "millimetres" : "inches") + ")\n";
@@ -152,7 +157,7 @@ std::string sheetText(const SheetData& s) {
   };
   out += line(t.header);
   for (const auto& row : t.rows) out += line(row);
-  out += "\n";
+  out += cutTableLegend() + "\n\n";
   for (const std::string& l : feederLines(s)) out += l + "\n";
   return out;
 }

@@ -39,6 +39,8 @@ struct CutTable {
   std::vector<std::vector<std::string>> rows;
 };
 CutTable cutTable(const SheetData& sheet);
+// What the columns measure, one line under the table.
+std::string cutTableLegend();
 
 // The whole text for standard output: parameters, the table in aligned columns, the feeder.
 std::string sheetText(const SheetData& sheet);
