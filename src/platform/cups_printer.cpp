@@ -1,8 +1,10 @@
 #include "platform/cups_printer.hpp"
 
-#include <cups/cups.h>
+#include "platform/cups_api.hpp"
+
 #include <dlfcn.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -19,22 +21,6 @@ namespace {
 // headers still give the types and constants.
 #define ARVEN_CUPS_LIBRARY "libcups.so.2"
 
-// One entry point after another, as the list reads best.
-// clang-format off
-#define ARVEN_CUPS_FUNCTIONS(X)                                                                  \
-  X(cupsLastError) X(cupsLastErrorString) X(cupsGetDests2) X(cupsGetDest) X(cupsFreeDests)      \
-  X(cupsCopyDestInfo) X(cupsFreeDestInfo) X(cupsFindDestDefault) X(cupsGetDestMediaByName)      \
-  X(cupsGetDestMediaDefault) X(ippGetString) X(cupsCreateDestJob) X(cupsStartDestDocument)      \
-  X(cupsWriteRequestData) X(cupsFinishDestDocument) X(cupsCancelDestJob)
-// clang-format on
-
-// The libcups entry points used here, each with the type its header declares.
-struct CupsApi {
-#define ARVEN_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
-  ARVEN_CUPS_FUNCTIONS(ARVEN_CUPS_MEMBER)
-#undef ARVEN_CUPS_MEMBER
-};
-
 struct CupsLoad {
   std::optional<CupsApi> api;
   const char* error = nullptr;  // why api is empty
@@ -49,12 +35,12 @@ CupsLoad loadCups() {
   if (!handle)
     return {std::nullopt, "the printing library " ARVEN_CUPS_LIBRARY " is not installed"};
   CupsApi api;
-#define ARVEN_CUPS_BIND(name)                                            \
-  api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name)); \
-  if (!api.name)                                                         \
-    return {std::nullopt, "the printing library " ARVEN_CUPS_LIBRARY     \
-                          " has "                                        \
-                          "no " #name};
+// clang-format off
+#define ARVEN_CUPS_BIND(name)                                                  \
+  api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name));       \
+  if (!api.name)                                                               \
+    return {std::nullopt, "the printing library " ARVEN_CUPS_LIBRARY " has no " #name};
+  // clang-format on
   ARVEN_CUPS_FUNCTIONS(ARVEN_CUPS_BIND)
 #undef ARVEN_CUPS_BIND
   return {api, nullptr};
@@ -66,8 +52,23 @@ const CupsLoad& cupsLibrary() {
   return load;
 }
 
-// Only reached once findDefault has loaded the library.
-const CupsApi& cups() { return *cupsLibrary().api; }
+// A test's stand-in for the library, when one is set.
+std::atomic<const CupsApi*> standIn{nullptr};
+
+// The entry points for findDefault: the stand-in, or the library loaded now (nullptr, with the
+// reason in error, when it cannot be).
+const CupsApi* findCups(const char*& error) {
+  if (const CupsApi* api = standIn.load()) return api;
+  const CupsLoad& library = cupsLibrary();
+  error = library.error;
+  return library.api ? &*library.api : nullptr;
+}
+
+// Only reached once findDefault has found the entry points.
+const CupsApi& cups() {
+  if (const CupsApi* api = standIn.load()) return *api;
+  return *cupsLibrary().api;
+}
 
 #undef ARVEN_CUPS_FUNCTIONS
 #undef ARVEN_CUPS_LIBRARY
@@ -160,9 +161,10 @@ void serve(std::shared_ptr<Service> s) {
 bool findDefaultOn(Service& s) {
   s.release();
   s.jobId = 0;  // a new print: the job of the last one is no longer ours to cancel
-  const CupsLoad& library = cupsLibrary();
-  if (!library.api) return s.fail(library.error);
-  const CupsApi& api = *library.api;
+  const char* error = nullptr;
+  const CupsApi* loaded = findCups(error);
+  if (!loaded) return s.fail(error);
+  const CupsApi& api = *loaded;
 
   s.destCount = api.cupsGetDests2(CUPS_HTTP_DEFAULT, &s.dests);
   s.dest = api.cupsGetDest(nullptr, nullptr, s.destCount, s.dests);
@@ -340,5 +342,7 @@ void CupsPrinter::cancelJob() {
 }
 
 int CupsPrinter::jobId() const { return service_ ? service_->jobId : 0; }
+
+void standInForCups(const CupsApi* api) { standIn.store(api); }
 
 }  // namespace arven
