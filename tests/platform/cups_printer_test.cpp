@@ -76,9 +76,8 @@ const CupsApi kStandIn = [] {
     return IPP_STATUS_OK;
   };
   api.cupsStartDestDocument = [](http_t*, cups_dest_t*, cups_dinfo_t*, int, const char*,
-                                 const char*, int, cups_option_t*, int) {
-    return HTTP_STATUS_CONTINUE;
-  };
+                                 const char*, int, cups_option_t*,
+                                 int) { return HTTP_STATUS_CONTINUE; };
   api.cupsWriteRequestData = [](http_t*, const char*, size_t) {
     holdIf(Step::sendDocument);
     return HTTP_STATUS_CONTINUE;
@@ -152,8 +151,9 @@ class StandInScheduler : public testing::Test {
     const int freedBefore = scheduler.freed;
     scheduler.released = true;
     scheduler.changed.notify_all();
-    ASSERT_TRUE(scheduler.changed.wait_for(lock, 10s, [&] { return scheduler.freed > freedBefore; }))
-        << "the left thread did not end after the late answer";
+    ASSERT_TRUE(scheduler.changed.wait_for(lock, 10s, [&] {
+      return scheduler.freed > freedBefore;
+    })) << "the left thread did not end after the late answer";
   }
 };
 
