@@ -1,5 +1,6 @@
 // arven-optimize run as a user runs it, on a problem small enough for nec2c to answer in a few
 // seconds. What it writes is checked by the tests' own readers and a plain nec2c run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -177,8 +178,10 @@ TEST(OptimizeEngine, InterruptWritesTheBestSoFarWholeAndEndsByTheSignal) {
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
+    // The program's own output away, without flushing the test's buffers from the child.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
