@@ -155,7 +155,7 @@ int optimizeCommand(int argc, char** argv) {
   const int parts =
       o.parts > 0 ? o.parts : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   BatchEvaluator evaluator(*engine, parts, p.z0);
-  ProgressLine progress;
+  ProgressLine progress(settings.deadline);
   const CandidateDesign textbook = textbookDesign(p);
   SearchOutcome found =
       search(p, *space, textbook, evaluator, settings, [&](const SearchProgress& s) {

@@ -76,6 +76,7 @@ TEST(OptimizeEngine, CheapProblemImprovesOnItsStartAndMeetsEveryLimitByAPlainRun
   const OptimizeRun run = runOptimize(dir.path(), cheapProblem("BEAM", {"--parts", "2"}));
   ASSERT_EQ(run.status, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("Meets the limits"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");  // standard error is no terminal here: no progress line
 
   // The written deck through nec2c, read by the tests' own parser.
   const std::string deck = readFile("BEAM.NEC");

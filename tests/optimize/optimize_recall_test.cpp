@@ -21,8 +21,9 @@ TEST(OptimizeRecall, TheWrittenDeckIsTheExportOfTheRecalledDesign) {
   s.deckDescription = "Optimized by arven-optimize";
   s.stepMHz = fine.step, s.count = fine.count;
   // No termination; a short near its shortest and near its longest distance.
-  for (const optimize::Point& x : {optimize::Point{0.3, 0.7, 0.4, 0}, optimize::Point{0.8, 0.2, 0.9, 0.26},
-                                   optimize::Point{0.5, 0.5, 0.5, 1}}) {
+  for (const optimize::Point& x :
+       {optimize::Point{0.3, 0.7, 0.4, 0}, optimize::Point{0.8, 0.2, 0.9, 0.26},
+        optimize::Point{0.5, 0.5, 0.5, 1}}) {
     const optimize::CandidateDesign d = optimize::designOf(p, space->candidate(x));
     const std::string deck = optimize::candidateDeck(d, s);
     InTempDir dir("optimize-recall-export");
