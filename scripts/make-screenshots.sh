@@ -3,7 +3,9 @@
 # docs/screenshots/*.keys up to each "# screenshot: NAME" line and writes docs/images/NAME.png
 # (PPM to PNG by ImageMagick, without time stamps, so an unchanged screen gives the same file).
 # Then the analysis plot of the guide: the first design's file through arven-analyze (nec2c),
-# written as docs/images/arven-analyze-beam.png. The images are made only by this script.
+# written as docs/images/arven-analyze-beam.png. And the optimizer's plot of the guide's HF
+# example (docs/images/arven-optimize-hf.png, minutes of nec2c; left out when
+# ARVEN_SCREENSHOTS_QUICK is set). The images are made only by this script.
 #   scripts/make-screenshots.sh [BUILD_DIR] [OUT_DIR]   (defaults: build, docs/images)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,3 +41,14 @@ status=0
 (cd "$work/dir" && "$analyze" BEAM.LPD --plot plot.png >/dev/null)
 convert "$work/dir/plot.png" -strip -define png:exclude-chunks=date,time "$out/arven-analyze-beam.png"
 echo "$out/arven-analyze-beam.png"
+
+# The optimizer's plot: the guide's HF example, a deterministic run (seed 1).
+if [ -z "${ARVEN_SCREENSHOTS_QUICK:-}" ]; then
+  optimize=$(find "$build" -name arven-optimize -type f -perm -u+x | head -n 1)
+  [ -n "$optimize" ] || { echo "make-screenshots: arven-optimize is not built" >&2; exit 1; }
+  rm -rf "$work/dir" && mkdir "$work/dir"
+  (cd "$work/dir" && "$optimize" 14 30 --diameter 1.5 --z0 200 --max-boom 240 --max-elements 14 \
+    --out HF --plot plot.png >/dev/null)
+  convert "$work/dir/plot.png" -strip -define png:exclude-chunks=date,time "$out/arven-optimize-hf.png"
+  echo "$out/arven-optimize-hf.png"
+fi
