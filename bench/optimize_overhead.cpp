@@ -4,6 +4,7 @@
 // through the batch evaluator with PARTS engine processes per sweep, then solves every deck it
 // solved again with plain nec2c processes (PARTS at a time, in the same order, in a scratch
 // directory), and prints both wall times. Twice each, alternating, so a change of load shows.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,7 +65,9 @@ double plainRuns(const std::string& engine, const std::vector<std::vector<std::s
       const std::string name = dir / ("c" + std::to_string(c) + "p" + std::to_string(i));
       const pid_t pid = fork();
       if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
+        // The child's own stdout, not a copy of the parent's unflushed buffer.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
         execl(engine.c_str(), engine.c_str(), "-i", (name + ".nec").c_str(), "-o",
               (name + ".out").c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
         round, evaluator.solvedCount(), static_cast<int>(o.tried.size()), sweep.count, parts,
         optimizer, optimizer / double(evaluator.solvedCount()), evaluator.engineTime().count(),
         plain, plain / double(decks.size()), optimizer / plain);
+    std::fflush(stdout);
   }
   std::filesystem::remove_all(dir);
   std::printf("load average after: ");

@@ -4,7 +4,9 @@
 # (PPM to PNG by ImageMagick, without time stamps, so an unchanged screen gives the same file).
 # Then the analysis plot of the guide: the first design's file through arven-analyze (nec2c),
 # written as docs/images/arven-analyze-beam.png, and its builder's sheet from arven-sheet as
-# docs/images/arven-sheet-beam.png. The images are made only by this script.
+# docs/images/arven-sheet-beam.png. And the optimizer's plot of the guide's HF example
+# (docs/images/arven-optimize-hf.png, minutes of nec2c; left out when ARVEN_SCREENSHOTS_QUICK is
+# set). The images are made only by this script.
 #   scripts/make-screenshots.sh [BUILD_DIR] [OUT_DIR]   (defaults: build, docs/images)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,3 +50,14 @@ sheet=$(find "$build" -name arven-sheet -type f -perm -u+x | head -n 1)
 pdftoppm -r 100 -png -singlefile "$work/dir/sheet.pdf" "$work/dir/sheet"
 convert "$work/dir/sheet.png" -strip -define png:exclude-chunks=date,time "$out/arven-sheet-beam.png"
 echo "$out/arven-sheet-beam.png"
+
+# The optimizer's plot: the guide's HF example, a deterministic run (seed 1).
+if [ -z "${ARVEN_SCREENSHOTS_QUICK:-}" ]; then
+  optimize=$(find "$build" -name arven-optimize -type f -perm -u+x | head -n 1)
+  [ -n "$optimize" ] || { echo "make-screenshots: arven-optimize is not built" >&2; exit 1; }
+  rm -rf "$work/dir" && mkdir "$work/dir"
+  (cd "$work/dir" && "$optimize" 14 30 --diameter 1.5 --z0 200 --max-boom 240 --max-elements 14 \
+    --out HF --plot plot.png >/dev/null)
+  convert "$work/dir/plot.png" -strip -define png:exclude-chunks=date,time "$out/arven-optimize-hf.png"
+  echo "$out/arven-optimize-hf.png"
+fi

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,9 +34,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Designs the search found meeting the limits on its sweep that are verified on the fine one, best
-// first, until one holds there too.
+// Designs the search found meeting the limits on its sweep are verified on the fine one, best
+// first, until one holds there too and keeps its band-minimum gain within kMissedDip dB: a larger
+// drop is a narrow resonance that fell between two search frequencies (a gain dip can be far
+// narrower than the SWR spike beside it), and the next designs get their turn. Each design
+// verified is unlike those before it (kUnlike apart in the box), so one resonance shared by a
+// cluster of neighbours does not use up every turn.
 constexpr int kMostVerified = 4;
+constexpr double kMissedDip = 0.5;
+constexpr double kUnlike = 0.05;
+
+bool unlike(const SearchSpace& space, const Tried& a, const Tried& b) {
+  const Point x = space.point(a.design.candidate), y = space.point(b.design.candidate);
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (std::abs(x[i] - y[i]) > kUnlike) return true;
+  return false;
+}
 
 int fail(int status, const std::string& message) {
   std::cerr << "arven-optimize: " << message
@@ -155,7 +170,7 @@ int optimizeCommand(int argc, char** argv) {
   const int parts =
       o.parts > 0 ? o.parts : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   BatchEvaluator evaluator(*engine, parts, p.z0);
-  ProgressLine progress;
+  ProgressLine progress(settings.deadline);
   const CandidateDesign textbook = textbookDesign(p);
   SearchOutcome found =
       search(p, *space, textbook, evaluator, settings, [&](const SearchProgress& s) {
@@ -198,10 +213,13 @@ int optimizeCommand(int argc, char** argv) {
   progress.say("verifying on " + std::to_string(static_cast<int>(fine.count)) + " frequencies");
   const Tried& start = found.tried.front();
   std::vector<const Tried*> toVerify;
-  for (const Tried* t : order)
-    if (t != &start && static_cast<int>(toVerify.size()) < kMostVerified &&
-        (t->verdict.feasible || toVerify.empty()))
+  for (const Tried* t : order) {
+    if (t == &start || static_cast<int>(toVerify.size()) >= kMostVerified) continue;
+    if (!toVerify.empty() && !t->verdict.feasible) continue;
+    if (std::all_of(toVerify.begin(), toVerify.end(),
+                    [&](const Tried* u) { return unlike(*space, *t, *u); }))
       toVerify.push_back(t);
+  }
   std::vector<std::string> decks = {candidateDeck(start.design, settings)};
   const Tried* result = &start;
   Evaluation startFine, resultFine;
@@ -231,7 +249,9 @@ int optimizeCommand(int argc, char** argv) {
       if (better(v, e, resultVerdict, resultFine))
         result = toVerify[i], resultFine = e, resultVerdict = v;
       decks.pop_back();
-      if (resultVerdict.feasible) break;
+      if (resultVerdict.feasible &&
+          resultFine.summary.minGain >= result->evaluation.summary.minGain - kMissedDip)
+        break;
     }
     if (i == toVerify.size()) break;
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,8 +15,10 @@ std::string clockText(double seconds) {
   return buf;
 }
 
-ProgressLine::ProgressLine()
-    : terminal_(isatty(STDERR_FILENO) == 1), started_(std::chrono::steady_clock::now()) {}
+ProgressLine::ProgressLine(std::optional<std::chrono::steady_clock::time_point> deadline)
+    : terminal_(isatty(STDERR_FILENO) == 1),
+      started_(std::chrono::steady_clock::now()),
+      deadline_(deadline) {}
 
 void ProgressLine::update(int done, int budget, const std::string& best) {
   if (!terminal_) return;
@@ -23,8 +26,14 @@ void ProgressLine::update(int done, int budget, const std::string& best) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   std::string line = std::to_string(done) + "/" + std::to_string(budget) + " evaluations, best " +
                      best + ", " + clockText(elapsed);
-  if (done > 0 && budget > done)
-    line += ", about " + clockText(elapsed / done * (budget - done)) + " left";
+  if (done > 0 && budget > done) {
+    double left = elapsed / done * (budget - done);
+    if (deadline_)
+      left = std::min(
+          left,
+          std::chrono::duration<double>(*deadline_ - std::chrono::steady_clock::now()).count());
+    line += ", about " + clockText(left) + " left";
+  }
   say(line);
 }
 

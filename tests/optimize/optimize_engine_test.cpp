@@ -76,6 +76,7 @@ TEST(OptimizeEngine, CheapProblemImprovesOnItsStartAndMeetsEveryLimitByAPlainRun
   const OptimizeRun run = runOptimize(dir.path(), cheapProblem("BEAM", {"--parts", "2"}));
   ASSERT_EQ(run.status, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("Meets the limits"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");  // standard error is no terminal here: no progress line
 
   // The written deck through nec2c, read by the tests' own parser.
   const std::string deck = readFile("BEAM.NEC");
@@ -178,9 +179,10 @@ TEST(OptimizeEngine, InterruptWritesTheBestSoFarWholeAndEndsByTheSignal) {
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);
+    // The program's own output away, without flushing the test's buffers from the child.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
