@@ -13,31 +13,12 @@
 
 namespace arven::test {
 
-namespace {
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-}  // namespace
-
 std::string analyzeProgram() { return ARVEN_ANALYZE_PROGRAM; }
 
 CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args,
                       const std::string& pathDir) {
-  std::string cmd = "cd " + quoted(dir) + " && ";
-  if (!pathDir.empty()) cmd += "PATH=" + quoted(pathDir) + " ";
-  cmd += quoted(ARVEN_ANALYZE_PROGRAM);
-  for (const std::string& a : args) cmd += " " + quoted(a);
-  cmd += " >" + quoted(dir + "/run.out") + " 2>" + quoted(dir + "/run.err");
-  const int raw = std::system(cmd.c_str());
-  CommandRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readFile(dir + "/run.out");
-  r.err = readFile(dir + "/run.err");
-  return r;
+  return runProgram(ARVEN_ANALYZE_PROGRAM, dir, args,
+                    pathDir.empty() ? "" : "PATH=" + shellQuoted(pathDir));
 }
 
 Design recalledDesign(const Design& saved) {
@@ -61,23 +42,6 @@ NecAnswers plainAnswers(const Design& d, float count) {
   a.stepMHz = static_cast<float>((double(d.FH) - double(d.F1)) / (double(count) - 1));
   a.count = count;
   return a;
-}
-
-std::vector<std::vector<std::string>> csvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t comma = line.find(',', start);
-      fields.push_back(line.substr(start, comma - start));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-    rows.push_back(fields);
-  }
-  return rows;
 }
 
 std::vector<std::string> svgTexts(const std::string& svg) {

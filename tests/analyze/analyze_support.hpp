@@ -5,20 +5,15 @@
 
 #include "design/design.hpp"
 #include "export/nec_deck.hpp"
+#include "support/command_run.hpp"
 
 namespace arven::test {
-
-struct CommandRun {
-  int status = -1;
-  std::string out, err;
-};
 
 // Where the built arven-analyze is.
 std::string analyzeProgram();
 
-// Runs arven-analyze with the arguments in dir (the current directory of the run); its standard
-// output and error are kept in dir as run.out and run.err. With pathDir set, PATH is that
-// directory alone (to hide nec2c).
+// Runs arven-analyze with the arguments in dir (the current directory of the run). With pathDir
+// set, PATH is that directory alone (to hide nec2c).
 CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args,
                       const std::string& pathDir = "");
 
@@ -29,9 +24,6 @@ Design recalledDesign(const Design& saved);
 // The answers the analysis gives a design file: free space, horizontal, no termination, F1
 // to FH in count steps.
 NecAnswers plainAnswers(const Design& d, float count);
-
-// The comma-separated fields of each line of a CSV text, header first.
-std::vector<std::vector<std::string>> csvRows(const std::string& text);
 
 // The texts of an SVG file: each <text> element's characters, entities decoded.
 std::vector<std::string> svgTexts(const std::string& svg);

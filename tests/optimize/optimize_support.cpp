@@ -12,34 +12,12 @@
 
 namespace arven::test {
 
-namespace {
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-}  // namespace
-
 std::string optimizeProgram() { return ARVEN_OPTIMIZE_PROGRAM; }
 
 OptimizeRun runOptimize(const std::string& dir, const std::vector<std::string>& args,
                         const std::string& pathDir) {
-  std::string cmd = "cd " + quoted(dir) + " && ";
-  if (!pathDir.empty()) cmd += "PATH=" + quoted(pathDir) + " ";
-  cmd += quoted(ARVEN_OPTIMIZE_PROGRAM);
-  for (const std::string& a : args) cmd += " " + quoted(a);
-  // The run's own outputs go beside the directory, so a test sees exactly what the program wrote.
-  cmd += " >" + quoted(dir + ".out") + " 2>" + quoted(dir + ".err");
-  const int raw = std::system(cmd.c_str());
-  OptimizeRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readFile(dir + ".out");
-  r.err = readFile(dir + ".err");
-  std::filesystem::remove(dir + ".out");
-  std::filesystem::remove(dir + ".err");
-  return r;
+  return runProgram(ARVEN_OPTIMIZE_PROGRAM, dir, args,
+                    pathDir.empty() ? "" : "PATH=" + shellQuoted(pathDir));
 }
 
 std::vector<std::string> cheapProblem(const std::string& out,

@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "support/command_run.hpp"
+
 namespace arven::test {
 
 // Where the built arven-optimize is.
 std::string optimizeProgram();
 
-struct OptimizeRun {
-  int status = -1;  // exit status, or 128 + the signal that ended it
-  std::string out, err;
-};
+using OptimizeRun = CommandRun;
 
 // Runs arven-optimize with the arguments in dir (the current directory of the run). With
 // pathDir set, PATH is that directory alone (to hide nec2c).

@@ -14,33 +14,11 @@
 
 namespace arven::test {
 
-namespace {
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-}  // namespace
-
 std::string sheetProgram() { return ARVEN_SHEET_PROGRAM; }
 
 SheetRun runSheet(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& prefix) {
-  std::string cmd = "cd " + quoted(dir) + " && " + prefix + " " + quoted(ARVEN_SHEET_PROGRAM);
-  for (const std::string& a : args) cmd += " " + quoted(a);
-  // The run's own streams live outside dir, so dir holds only what the program wrote.
-  const std::string out = dir + ".out", err = dir + ".err";
-  cmd += " >" + quoted(out) + " 2>" + quoted(err);
-  const int raw = std::system(cmd.c_str());
-  SheetRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readFile(out);
-  r.err = readFile(err);
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return r;
+  return runProgram(ARVEN_SHEET_PROGRAM, dir, args, prefix);
 }
 
 const std::vector<EnteredDesign>& enteredDesigns() {
@@ -94,23 +72,6 @@ const std::vector<SavedDesign>& savedDesigns() {
     return v;
   }();
   return saved;
-}
-
-std::vector<std::vector<std::string>> csvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t comma = line.find(',', start);
-      fields.push_back(line.substr(start, comma - start));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-    rows.push_back(fields);
-  }
-  return rows;
 }
 
 double numberAfter(const std::string& text, const std::string& marker) {

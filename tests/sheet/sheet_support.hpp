@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "design/design.hpp"
+#include "support/command_run.hpp"
 
 namespace arven::test {
 
 // Where the built arven-sheet is.
 std::string sheetProgram();
 
-struct SheetRun {
-  int status = -1;
-  std::string out, err;
-};
+using SheetRun = CommandRun;
 
 // Runs arven-sheet with the arguments in dir (the current directory of the run), after the
 // words of prefix when given (a command that runs it, such as setpriv).
@@ -46,9 +44,6 @@ struct SavedDesign {
 };
 // Every entered design, saved once for the whole test program.
 const std::vector<SavedDesign>& savedDesigns();
-
-// The comma-separated fields of each line, header first.
-std::vector<std::vector<std::string>> csvRows(const std::string& text);
 
 // The first number in text after marker (the marker included in the search), or NaN.
 double numberAfter(const std::string& text, const std::string& marker);
