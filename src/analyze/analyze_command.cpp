@@ -23,6 +23,7 @@
 #include "analyze/figures.hpp"
 #include "analyze/held_signals.hpp"
 #include "analyze/plot.hpp"
+#include "analyze/sweep_parts.hpp"
 #include "arven_version.hpp"
 #include "companion/paper_size.hpp"
 #include "console/file_writer.hpp"
@@ -147,29 +148,6 @@ ErrorOr<void> writeStandardOutput(const std::string& text) {
   return {};
 }
 
-// Contiguous parts of the sweep, as even as can be: (first, count) each.
-std::vector<std::pair<int, int>> splitSweep(int frequencies, int parts) {
-  std::vector<std::pair<int, int>> out;
-  int first = 0;
-  for (int i = 0; i < parts; ++i) {
-    const int count = frequencies / parts + (i < frequencies % parts ? 1 : 0);
-    if (count > 0) out.emplace_back(first, count);
-    first += count;
-  }
-  return out;
-}
-
-// A guard against a hung engine, not a measure of it: a minute, plus ten times a rough cost of
-// the largest part (matrix fill grows with the square of the segments, its solution with the cube).
-std::chrono::milliseconds defaultLimit(const std::vector<DeckCard>& cards, int frequenciesPerPart) {
-  double segments = 0;
-  for (const DeckCard& c : cards)
-    if (c.name == "GW") segments += std::clamp(c.number(1), 0.0, 1e5);
-  const double perFrequency = segments * segments * 1e-6 + segments * segments * segments * 1e-9;
-  return std::chrono::milliseconds(
-      static_cast<long long>(std::min((60 + 10 * frequenciesPerPart * perFrequency) * 1000, 1e10)));
-}
-
 // What the run needs before the engine starts, every refusal told.
 struct Plan {
   std::string deck;
@@ -285,7 +263,7 @@ int analyzeCommand(const std::vector<std::string>& args) {
   constexpr double kLongestLimit = 1e7;
   const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(
                                      std::min(*o.timeout, kLongestLimit) * 1000))
-                               : defaultLimit(p.cards, parts.front().second);
+                               : engineGuardLimit(p.cards, parts.front().second);
   const EngineRun run = runEngine(*engine, decks, limit);
   if (run.status == EngineRun::Status::Interrupted) {
     holdAgain(run.signal);

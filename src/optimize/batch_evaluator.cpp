@@ -5,35 +5,13 @@
 
 #include "analyze/engine_output.hpp"
 #include "analyze/engine_runner.hpp"
+#include "analyze/sweep_parts.hpp"
 
 namespace arven::optimize {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Contiguous parts of the sweep, as even as can be: (first, count) each.
-std::vector<std::pair<int, int>> splitSweep(int frequencies, int parts) {
-  std::vector<std::pair<int, int>> out;
-  int first = 0;
-  for (int i = 0; i < parts; ++i) {
-    const int count = frequencies / parts + (i < frequencies % parts ? 1 : 0);
-    if (count > 0) out.emplace_back(first, count);
-    first += count;
-  }
-  return out;
-}
-
-// A guard against a hung engine, not a measure of it: a minute, plus ten times a rough cost of
-// a part (matrix fill grows with the square of the segments, its solution with the cube).
-std::chrono::milliseconds guard(const std::vector<analyze::DeckCard>& cards, int perPart) {
-  double segments = 0;
-  for (const analyze::DeckCard& c : cards)
-    if (c.name == "GW") segments += c.number(1);
-  const double perFrequency = segments * segments * 1e-6 + segments * segments * segments * 1e-9;
-  return std::chrono::milliseconds(
-      static_cast<long long>((60 + 10 * perPart * perFrequency) * 1000));
-}
 
 std::string sweepKey(const analyze::Sweep& s) {
   std::ostringstream k;
@@ -66,10 +44,10 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
       continue;
     }
     std::vector<std::string> partDecks;
-    const auto parts = splitSweep(s.count, parts_);
+    const auto parts = analyze::splitSweep(s.count, parts_);
     for (const auto& [first, count] : parts)
       partDecks.push_back(analyze::partDeck(cards, s, first, count));
-    auto limit = guard(cards, parts.front().second);
+    auto limit = analyze::engineGuardLimit(cards, parts.front().second);
     if (deadline) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
