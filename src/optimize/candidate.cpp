@@ -54,11 +54,15 @@ CandidateDesign designOf(const Problem& p, const Candidate& c) {
 }
 
 CandidateDesign textbookDesign(const Problem& p) {
+  const Design d = parameters(p);
+  return designByCount(
+      p, p.maxElements ? *p.maxElements : static_cast<int>(elementsFromTau(d.F1, d.FA, 0.90f)));
+}
+
+CandidateDesign designByCount(const Problem& p, int elements) {
   Design d = parameters(p);
-  const float n =
-      p.maxElements ? static_cast<float>(*p.maxElements) : elementsFromTau(d.F1, d.FA, 0.90f);
-  d.N = n;
-  d.TAU = tauFromCount(d.F1, d.FA, n);
+  d.N = static_cast<float>(elements);
+  d.TAU = tauFromCount(d.F1, d.FA, d.N);
   if (p.maxBoom) {
     d.BL = *p.maxBoom;
     d.D[1] = initialSpacing(d.BL, d.TAU, d.N);

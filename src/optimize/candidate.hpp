@@ -33,6 +33,10 @@ CandidateDesign designOf(const Problem& p, const Candidate& c);
 // for an input impedance of z0 (at most 600 ohms), no termination.
 CandidateDesign textbookDesign(const Problem& p);
 
+// ARVEN's own design for the problem with the element count given instead of the limit's (or
+// TAU 0.90's): the same dialogues, the same feeder search.
+CandidateDesign designByCount(const Problem& p, int elements);
+
 // The answers of the NEC export for a design: free space, horizontal, the termination of the
 // candidate, the sweep given.
 NecAnswers exportAnswers(const Candidate& c, float startMHz, float stepMHz, float count,

@@ -3,6 +3,7 @@
 #include <nlopt.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "export/nec_deck.hpp"
 #include "optimize/stop_signals.hpp"
@@ -11,6 +12,9 @@
 namespace arven::optimize {
 
 namespace {
+
+// ARVEN's designs for other element counts judged besides its own, at most.
+constexpr int kOtherCounts = 10;
 
 // What the objective needs, and what it leaves behind when it stops the search.
 struct Context {
@@ -33,19 +37,23 @@ void report(Context& c) {
   if (c.progress) c.progress(p);
 }
 
-// Judges one candidate; false when the search must stop (time, signal, engine failure).
-bool judgeOne(Context& c, const CandidateDesign& d, Tried*& out) {
+// Judges a batch of candidates in one call of the evaluator; `out` receives each one's index in
+// outcome.tried. False when the search must stop (time, signal, engine failure).
+bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
+                std::vector<std::size_t>& out) {
   if (const int s = stopSignal()) {
     c.outcome.stop = SearchOutcome::Stop::Interrupted, c.outcome.signal = s;
     return false;
   }
-  Evaluation e;
-  if (d.calculable) {
-    const BatchOutcome b =
-        c.evaluator.evaluate({candidateDeck(d, c.settings)}, c.sweep, c.settings.deadline);
+  std::vector<std::string> decks;
+  for (const CandidateDesign& d : designs)
+    if (d.calculable) decks.push_back(candidateDeck(d, c.settings));
+  std::vector<Evaluation> evaluations;
+  if (!decks.empty()) {
+    BatchOutcome b = c.evaluator.evaluate(decks, c.sweep, c.settings.deadline);
     switch (b.status) {
       case BatchOutcome::Status::Done:
-        e = b.evaluations.front();
+        evaluations = std::move(b.evaluations);
         break;
       case BatchOutcome::Status::TimedOut:
         c.outcome.stop = SearchOutcome::Stop::TimedOut;
@@ -59,22 +67,59 @@ bool judgeOne(Context& c, const CandidateDesign& d, Tried*& out) {
         return false;
     }
   }
-  ++c.calls;
-  const Verdict v = judge(c.problem, d, e);
-  // Each design once in the list (the cache answers a repeat without the engine).
-  for (Tried& t : c.outcome.tried)
-    if (t.design.design == d.design && t.design.candidate == d.candidate) {
-      out = &t;
+  out.clear();
+  std::size_t next = 0;
+  for (const CandidateDesign& d : designs) {
+    const Evaluation e = d.calculable ? evaluations[next++] : Evaluation{};
+    ++c.calls;
+    // Each design once in the list (the cache answers a repeat without the engine).
+    const auto same =
+        std::find_if(c.outcome.tried.begin(), c.outcome.tried.end(), [&](const Tried& t) {
+          return t.design.design == d.design && t.design.candidate == d.candidate;
+        });
+    if (same != c.outcome.tried.end()) {
+      out.push_back(static_cast<std::size_t>(same - c.outcome.tried.begin()));
       report(c);
-      return true;
+      continue;
     }
-  c.outcome.tried.push_back({d, e, v});
-  const std::size_t i = c.outcome.tried.size() - 1;
-  const Tried& best = c.outcome.tried[c.best];
-  if (i == 0 || better(v, e, best.verdict, best.evaluation)) c.best = i;
-  out = &c.outcome.tried[i];
-  report(c);
+    const Verdict v = judge(c.problem, d, e);
+    c.outcome.tried.push_back({d, e, v});
+    const std::size_t i = c.outcome.tried.size() - 1;
+    const Tried& best = c.outcome.tried[c.best];
+    if (i == 0 || better(v, e, best.verdict, best.evaluation)) c.best = i;
+    out.push_back(i);
+    report(c);
+  }
   return true;
+}
+
+// Judges one candidate; false when the search must stop.
+bool judgeOne(Context& c, const CandidateDesign& d, Tried*& out) {
+  std::vector<std::size_t> i;
+  if (!judgeBatch(c, {d}, i)) return false;
+  out = &c.outcome.tried[i.front()];
+  return true;
+}
+
+// The element counts from the fewest ARVEN allows up to the limit (or the start's count), at
+// most `most` of them, spread evenly, the start's own count left out (it is judged already).
+std::vector<int> otherCounts(const Problem& p, const CandidateDesign& start, int most) {
+  const int startCount = static_cast<int>(start.design.N);
+  const int top = std::min(kMostElements, p.maxElements.value_or(startCount));
+  std::vector<int> all;
+  for (int n = kFewestElements; n <= top; ++n)
+    if (n != startCount) all.push_back(n);
+  if (most <= 0) return {};
+  if (static_cast<int>(all.size()) <= most) return all;
+  std::vector<int> out;
+  for (int k = 0; k < most; ++k) {
+    const auto at = most == 1 ? all.size() - 1
+                              : static_cast<std::size_t>(std::lround(
+                                    double(k) * double(all.size() - 1) / double(most - 1)));
+    out.push_back(all[at]);
+  }
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 double objective(const std::vector<double>& x, std::vector<double>& /*gradient*/, void* data) {
@@ -117,9 +162,26 @@ SearchOutcome search(const Problem& p, const SearchSpace& space, const Candidate
   Tried* first = nullptr;
   if (!judgeOne(c, start, first)) return outcome;
 
+  // ARVEN's own design for every other element count (by count and boom, the feeder found for
+  // z0), judged in one batch: the textbook design for the largest count often misses a limit
+  // that a smaller count on the same boom holds, and the global stage alone may not reach it.
+  const int extras = std::min(kOtherCounts, (settings.evaluations - 1) / 4);
+  std::vector<CandidateDesign> others;
+  for (const int n : otherCounts(p, start, extras)) others.push_back(designByCount(p, n));
+  std::optional<std::size_t> bestOther;
+  if (!others.empty()) {
+    std::vector<std::size_t> judged;
+    if (!judgeBatch(c, others, judged)) return outcome;
+    for (const std::size_t i : judged)
+      if (i != 0 && (!bestOther || better(outcome.tried[i].verdict, outcome.tried[i].evaluation,
+                                          outcome.tried[*bestOther].verdict,
+                                          outcome.tried[*bestOther].evaluation)))
+        bestOther = i;
+  }
+
   // Global: DIRECT-L divides the box systematically and needs no population to begin with; its
   // tie-breaks draw on NLopt's generator, seeded here, so a run repeats exactly.
-  const int global = std::max(0, (settings.evaluations - 1) * 2 / 5);
+  const int global = std::max(0, (settings.evaluations - c.calls) * 2 / 5);
   std::vector<double> x(4, 0.5);
   if (global > 0) {
     nlopt::srand(settings.seed);
@@ -129,10 +191,16 @@ SearchOutcome search(const Problem& p, const SearchSpace& space, const Candidate
   }
 
   // Local: BOBYQA, a quadratic model of the score built from few candidates, from the best
-  // design so far and from ARVEN's own design (the textbook design often has the gain and misses
-  // a limit narrowly), the evaluations left shared between them.
-  std::vector<Point> starts = {space.point(outcome.tried[c.best].design.candidate)};
-  if (c.best != 0) starts.push_back(space.point(start.candidate));
+  // design so far, from the best of the other counts and from ARVEN's own design (the textbook
+  // design often has the gain and misses a limit narrowly), the evaluations left shared.
+  std::vector<std::size_t> from = {c.best};
+  if (bestOther) from.push_back(*bestOther);
+  from.push_back(0);
+  std::vector<Point> starts;
+  for (std::size_t k = 0; k < from.size(); ++k)
+    if (std::find(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(k), from[k]) ==
+        from.begin() + static_cast<std::ptrdiff_t>(k))
+      starts.push_back(space.point(outcome.tried[from[k]].design.candidate));
   for (std::size_t i = 0; i < starts.size(); ++i) {
     const int left = settings.evaluations - c.calls;
     const int share = left / static_cast<int>(starts.size() - i);
