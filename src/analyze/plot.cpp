@@ -269,7 +269,8 @@ void elevationPanel(const FrequencyResult& r, const BeamFigures& row, double top
 // private directory of the page (status 1).
 const std::filesystem::path* drawingIn = nullptr;
 int onFatal(const char* message) {
-  std::fprintf(stderr, "arven-analyze: the plot could not be drawn: %s\n", message);
+  std::fprintf(stderr, "%s: the plot could not be drawn: %s\n", program_invocation_short_name,
+               message);
   std::error_code ec;
   if (drawingIn) std::filesystem::remove_all(*drawingIn, ec);
   return 1;
@@ -338,13 +339,10 @@ PlotFormat plotFormat(const std::string& path) {
   return PlotFormat::Unknown;
 }
 
-ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,
-                                   const companion::PaperSize& paper) {
-  if (page.rows.empty() || page.patterns.empty()) return Error{"no frequencies to plot"};
-  const char* device = format == PlotFormat::Svg   ? "svg"
-                       : format == PlotFormat::Png ? "pngcairo"
-                                                   : "pdfcairo";
-  // A device the installed PLplot lacks would end the program inside plinit: ask first.
+ErrorOr<std::string> drawnPageBytes(const PageFrame& frame, const std::function<void()>& draw) {
+  const char* device = frame.format == PlotFormat::Svg   ? "svg"
+                       : frame.format == PlotFormat::Png ? "pngcairo"
+                                                         : "pdfcairo";
   std::array<const char*, 128> menus{}, names{};
   int count = static_cast<int>(names.size());
   const char** menuList = menus.data();
@@ -363,22 +361,31 @@ ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,
   plsexit(onFatal);
   plsdev(device);
   plsfnam(file.c_str());
-  // The PDF fills the paper the system is set to, landscape; its geometry is in points.
   const std::string geometry =
-      format == PlotFormat::Pdf ? text("%.0f", paper.heightPt) + "x" + text("%.0f", paper.widthPt)
-                                : std::string("1200x900");
+      frame.format == PlotFormat::Pdf
+          ? text("%.0f", frame.pdfWidthPt) + "x" + text("%.0f", frame.pdfHeightPt)
+          : std::string("1200x900");
   plsetopt("geometry", geometry.c_str());
-  plscmap0n(ColourCount);
-  for (PLINT i = 0; i < ColourCount; ++i)
-    plscol0(i, kColours[i][0], kColours[i][1], kColours[i][2]);
+  plscmap0n(static_cast<PLINT>(frame.colours.size()));
+  for (std::size_t i = 0; i < frame.colours.size(); ++i)
+    plscol0(static_cast<PLINT>(i), frame.colours[i][0], frame.colours[i][1], frame.colours[i][2]);
   plinit();
-  drawPage(page);
+  draw();
   plend();
   drawingIn = nullptr;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     return Error{"PLplot wrote no page in " + dir.path().string()};
   return readBytes(file);
+}
+
+ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,
+                                   const companion::PaperSize& paper) {
+  if (page.rows.empty() || page.patterns.empty()) return Error{"no frequencies to plot"};
+  // The PDF fills the paper the system is set to, landscape.
+  PageFrame frame{format, paper.heightPt, paper.widthPt, {}};
+  for (const auto& c : kColours) frame.colours.push_back({c[0], c[1], c[2]});
+  return drawnPageBytes(frame, [&] { drawPage(page); });
 }
 
 }  // namespace arven::analyze

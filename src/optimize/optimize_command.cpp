@@ -65,35 +65,8 @@ Outputs outputNames(const Options& o) {
   return {o.out + ".LPD", o.out + ".NEC", o.out + ".csv", o.plot};
 }
 
-// A private file for PLplot to draw into; its bytes then go through the file writer.
-class ScratchFile {
- public:
-  explicit ScratchFile(const std::string& suffix) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base && *base ? base : "/tmp") + "/arven-optimize.XXXXXX" + suffix;
-    const int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
-    if (fd >= 0) close(fd), path_ = pattern;
-  }
-  ~ScratchFile() {
-    if (!path_.empty()) unlink(path_.c_str());
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-  const std::string& path() const { return path_; }
-  std::string bytes() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  std::string path_;
-};
-
-ErrorOr<std::string> plotBytes(const Options& o, const Tried& start, const Evaluation& startFine,
-                               const Tried& result, const Evaluation& resultFine) {
+ErrorOr<std::string> plotBytes(const Options& o, const Evaluation& startFine,
+                               const Evaluation& resultFine) {
   const analyze::PlotFormat format = analyze::plotFormat(o.plot);
   ComparisonPage page;
   page.title = o.out + ": ARVEN's own design and the result, " +
@@ -105,14 +78,9 @@ ErrorOr<std::string> plotBytes(const Options& o, const Tried& start, const Evalu
   page.result = resultFine.rows;
   const companion::PaperSize paper = companion::systemPaper();
   page.pageWidthPt = paper.heightPt, page.pageHeightPt = paper.widthPt;  // landscape
-  (void)start, (void)result;
-  ScratchFile scratch(format == analyze::PlotFormat::Svg   ? ".svg"
-                      : format == analyze::PlotFormat::Png ? ".png"
-                                                           : ".pdf");
-  if (scratch.path().empty()) return Error{"cannot make a temporary file for the plot"};
-  std::string why;
-  if (!drawComparisonPage(page, format, scratch.path(), why)) return Error{"cannot plot: " + why};
-  return scratch.bytes();
+  auto bytes = comparisonPageBytes(page, format);
+  if (!bytes) return Error{"cannot plot: " + bytes.error().message};
+  return bytes;
 }
 
 std::string bestInWords(const Tried* t) {
@@ -263,7 +231,7 @@ int optimizeCommand(int argc, char** argv) {
   std::vector<FileText> files = designFiles(names, *result, settings);
   files.push_back({names.csv, verificationCsv(resultFine, startFine, p.z0)});
   if (!o.plot.empty()) {
-    auto bytes = plotBytes(o, start, startFine, *result, resultFine);
+    auto bytes = plotBytes(o, startFine, resultFine);
     if (!bytes) return fail(kExitInput, bytes.error().message);
     files.push_back({names.plot, bytes.value()});
   }

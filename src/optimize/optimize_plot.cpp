@@ -72,45 +72,8 @@ void panel(const ComparisonPage& page, PLFLT top, PLFLT bottom, Pick pick, const
   plcol0(Black);
 }
 
-int onFatal(const char* message) {
-  std::fprintf(stderr, "arven-optimize: the plot could not be drawn: %s\n", message);
-  return 1;
-}
-
-}  // namespace
-
-bool drawComparisonPage(const ComparisonPage& page, analyze::PlotFormat format,
-                        const std::string& path, std::string& why) {
-  if (page.start.empty() || page.result.empty()) {
-    why = "no frequencies to plot";
-    return false;
-  }
-  const char* device = format == analyze::PlotFormat::Svg   ? "svg"
-                       : format == analyze::PlotFormat::Png ? "pngcairo"
-                                                            : "pdfcairo";
-  std::array<const char*, 128> menus{}, names{};
-  int count = static_cast<int>(names.size());
-  const char** menuList = menus.data();
-  const char** nameList = names.data();
-  plgDevs(&menuList, &nameList, &count);
-  if (!std::any_of(names.begin(), names.begin() + count,
-                   [&](const char* n) { return std::string(n) == device; })) {
-    why = std::string("PLplot has no ") + device +
-          " device here (Debian package plplot-driver-cairo)";
-    return false;
-  }
-  plsexit(onFatal);
-  plsdev(device);
-  plsfnam(path.c_str());
-  const std::string geometry =
-      format == analyze::PlotFormat::Pdf
-          ? text("%.0f", page.pageWidthPt) + "x" + text("%.0f", page.pageHeightPt)
-          : std::string("1200x900");
-  plsetopt("geometry", geometry.c_str());
-  plscmap0n(ColourCount);
-  for (PLINT i = 0; i < ColourCount; ++i)
-    plscol0(i, kColours[i][0], kColours[i][1], kColours[i][2]);
-  plinit();
+// The page itself, between plinit and plend.
+void drawComparison(const ComparisonPage& page) {
   pladv(0);
   plschr(0, kText);
 
@@ -145,8 +108,15 @@ bool drawComparisonPage(const ComparisonPage& page, analyze::PlotFormat format,
   plcol0(Black);
   plptex(0.65, 0.91, 1, 0, 0, "result");
   plwidth(1);
-  plend();
-  return true;
+}
+
+}  // namespace
+
+ErrorOr<std::string> comparisonPageBytes(const ComparisonPage& page, analyze::PlotFormat format) {
+  if (page.start.empty() || page.result.empty()) return Error{"no frequencies to plot"};
+  analyze::PageFrame frame{format, page.pageWidthPt, page.pageHeightPt, {}};
+  for (const auto& c : kColours) frame.colours.push_back({c[0], c[1], c[2]});
+  return analyze::drawnPageBytes(frame, [&] { drawComparison(page); });
 }
 
 }  // namespace arven::optimize

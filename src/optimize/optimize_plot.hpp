@@ -16,9 +16,8 @@ struct ComparisonPage {
   double pageWidthPt = 842, pageHeightPt = 595;  // a PDF page, landscape
 };
 
-// Draws into the file (a private temporary name: the caller hands the bytes to the writer).
-// False, with why, when the plotting library could not.
-bool drawComparisonPage(const ComparisonPage& page, analyze::PlotFormat format,
-                        const std::string& path, std::string& why);
+// The page's bytes in the format, for the file writer; why not, when the plotting library could
+// not draw it.
+ErrorOr<std::string> comparisonPageBytes(const ComparisonPage& page, analyze::PlotFormat format);
 
 }  // namespace arven::optimize
