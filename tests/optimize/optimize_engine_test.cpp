@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "export/export_fixtures.hpp"
@@ -122,6 +123,23 @@ TEST(OptimizeEngine, ResultRecallsInArvenAndItsExportIsTheWrittenDeck) {
   arven.run(recallAndExport("BEAM", shapeOf(deck).shortDistance, sweepKeys(deck)));
   EXPECT_EQ(arven.session.design.N, float(shapeOf(deck).elements));
   EXPECT_EQ(readFile("ARVEN.NEC"), deck) << arven.screen();
+}
+
+// The plot of start and result, drawn through PLplot into the writer: an SVG that renders, and a
+// PDF on the system's paper, landscape.
+TEST(OptimizeEngine, PlotsAreWrittenInEachFormat) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  InTempDir dir("optimize-plots");
+  OptimizeRun run = runOptimize(dir.path(), cheapProblem("SVG", {"--plot", "beam.svg"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = readFile("beam.svg");
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_EQ(std::system("rsvg-convert beam.svg -o beam.png"), 0);
+  run = runProgram(optimizeProgram(), dir.path(), cheapProblem("PDF", {"--plot", "beam.pdf"}),
+                   "PAPERSIZE=letter");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile("beam.pdf").rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(std::system("pdfinfo beam.pdf | grep -q 'Page size: *792 x 612 pts'"), 0);
 }
 
 TEST(OptimizeEngine, LimitsNoDesignMeetsEndWithStatusOneAndTheTrueShortfall) {
