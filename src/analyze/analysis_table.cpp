@@ -1,4 +1,5 @@
 #include "analyze/analysis_table.hpp"
+#include "companion/printf_text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,20 +10,12 @@ namespace arven::analyze {
 
 namespace {
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-  char buf[256];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, args);
-  va_end(args);
-  return buf;
-}
+using companion::printfText;
 
 std::string swrCell(double swr) {
   if (!std::isfinite(swr)) return "   inf";
   if (swr >= 1000) return "  >999";
-  return format(swr < 100 ? "%6.2f" : "%6.1f", swr);
+  return printfText(swr < 100 ? "%6.2f" : "%6.1f", swr);
 }
 
 // Decimals that keep neighbouring frequencies apart: 3, or more for a finer step.
@@ -38,11 +31,12 @@ int frequencyDecimals(const std::vector<BeamFigures>& rows) {
 std::string cutSentence(const TableHeading& h) {
   if (!h.overGround)
     return h.cutElevation == 0
-               ? format("Azimuth cut in the horizon plane (free space), front at %g deg",
-                        h.frontAzimuth)
-               : format("Azimuth cut %g deg above the horizon plane (free space), front at %g deg",
-                        h.cutElevation, h.frontAzimuth);
-  return format(
+               ? printfText("Azimuth cut in the horizon plane (free space), front at %g deg",
+                            h.frontAzimuth)
+               : printfText(
+                     "Azimuth cut %g deg above the horizon plane (free space), front at %g deg",
+                     h.cutElevation, h.frontAzimuth);
+  return printfText(
       "Over ground: azimuth cut %g deg above the horizon, front at %g deg; takeoff (TO) and its "
       "gain in the vertical plane through the front",
       h.cutElevation, h.frontAzimuth);
@@ -54,8 +48,8 @@ std::string bandSummaryLine(const std::vector<BeamFigures>& rows) {
   if (rows.empty()) return "No frequencies.";
   const BandSummary s = summarise(rows);
   const int dp = frequencyDecimals(rows);
-  std::string swr = std::isfinite(s.worstSwr) ? format("%.2f", s.worstSwr) : "infinite";
-  return format(
+  std::string swr = std::isfinite(s.worstSwr) ? printfText("%.2f", s.worstSwr) : "infinite";
+  return printfText(
       "Band %.*f-%.*f MHz: gain %.2f to %.2f dBi, worst SWR %s at %.*f MHz, smallest F/B %.1f dB "
       "at %.*f MHz, smallest F/R %.1f dB at %.*f MHz",
       dp, rows.front().mhz, dp, rows.back().mhz, s.minGain, s.maxGain, swr.c_str(), dp,
@@ -69,24 +63,26 @@ std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>&
   const int mhzWidth = 5 + dp;
   std::string out = "NEC-2 analysis of " + h.file + " (nec2c), " + std::to_string(rows.size()) +
                     (rows.size() == 1 ? " frequency" : " frequencies") + ", SWR against " +
-                    format("%g", h.z0) + " ohms\n" + cutSentence(h) + "\n\n";
-  out += format("%*s", mhzWidth, "MHz") +
+                    printfText("%g", h.z0) + " ohms\n" + cutSentence(h) + "\n\n";
+  out += printfText("%*s", mhzWidth, "MHz") +
          "    R ohm    X ohm    SWR  Gain dBi  F/B dB  F/R dB  Max dBi  at deg  BW deg";
   out += h.overGround ? "  TO deg  TO dBi\n" : "\n";
   for (const BeamFigures& r : rows) {
-    const std::string bw = r.beamwidth ? format("%7.1f", *r.beamwidth) : "      -";
-    out += format("%*.*f %8.2f %8.2f %s %9.2f %7.2f %7.2f %8.2f %7.0f %s", mhzWidth, dp, r.mhz,
-                  r.impedance.real(), r.impedance.imag(), swrCell(r.swr).c_str(), r.frontGain,
-                  r.frontToBack, r.frontToRear, r.maxGain, r.maxAzimuth, bw.c_str());
+    const std::string bw = r.beamwidth ? printfText("%7.1f", *r.beamwidth) : "      -";
+    out += printfText("%*.*f %8.2f %8.2f %s %9.2f %7.2f %7.2f %8.2f %7.0f %s", mhzWidth, dp, r.mhz,
+                      r.impedance.real(), r.impedance.imag(), swrCell(r.swr).c_str(), r.frontGain,
+                      r.frontToBack, r.frontToRear, r.maxGain, r.maxAzimuth, bw.c_str());
     if (h.overGround)
-      out += r.takeoff ? format(" %7.0f %7.2f", *r.takeoff, *r.gainAtTakeoff) : "       -       -";
+      out +=
+          r.takeoff ? printfText(" %7.0f %7.2f", *r.takeoff, *r.gainAtTakeoff) : "       -       -";
     if (r.backward) out += "  main lobe backward";
     out += "\n";
   }
   out += "\n" + bandSummaryLine(rows) + "\n";
   if (const int back = summarise(rows).backward; back > 0)
-    out += format("The main lobe points backward at %d of %zu frequencies: no beamwidth there.\n",
-                  back, rows.size());
+    out +=
+        printfText("The main lobe points backward at %d of %zu frequencies: no beamwidth there.\n",
+                   back, rows.size());
   if (estimate && !rows.empty()) {
     const BandSummary s = summarise(rows);
     std::string remark;
@@ -96,7 +92,7 @@ std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>&
       while (!remark.empty() && remark.back() == ' ') remark.pop_back();
       remark = " (" + remark + ")";
     }
-    out += format(
+    out += printfText(
         "ARVEN estimate%s: gain %.2f dBi, F/B %.0f to %.0f dB; engine band average: gain %.2f dBi, "
         "F/B %.1f dB\n",
         remark.c_str(), estimate->gain, estimate->frontToBack - 3.0, estimate->frontToBack + 3.0,
@@ -111,14 +107,14 @@ std::string analysisCsv(const std::vector<BeamFigures>& rows, double z0) {
       "max_gain_azimuth_deg,beamwidth_3dB_deg,SWR_reference_ohm,front_to_rear_dB,main_lobe,"
       "cut_elevation_deg,takeoff_deg,gain_at_takeoff_dBi\n";
   for (const BeamFigures& r : rows) {
-    const std::string swr = std::isfinite(r.swr) ? format("%.4f", r.swr) : "inf";
-    const std::string bw = r.beamwidth ? format("%.2f", *r.beamwidth) : "";
+    const std::string swr = std::isfinite(r.swr) ? printfText("%.4f", r.swr) : "inf";
+    const std::string bw = r.beamwidth ? printfText("%.2f", *r.beamwidth) : "";
     const std::string takeoff =
-        r.takeoff ? format("%.1f,%.2f", *r.takeoff, *r.gainAtTakeoff) : std::string(",");
-    out += format("%.10g,%.4f,%.4f,%s,%.2f,%.2f,%.2f,%.2f,%s,%g,%.2f,%s,%g,%s\n", r.mhz,
-                  r.impedance.real(), r.impedance.imag(), swr.c_str(), r.frontGain, r.frontToBack,
-                  r.maxGain, r.maxAzimuth, bw.c_str(), z0, r.frontToRear,
-                  r.backward ? "backward" : "forward", r.cutElevation, takeoff.c_str());
+        r.takeoff ? printfText("%.1f,%.2f", *r.takeoff, *r.gainAtTakeoff) : std::string(",");
+    out += printfText("%.10g,%.4f,%.4f,%s,%.2f,%.2f,%.2f,%.2f,%s,%g,%.2f,%s,%g,%s\n", r.mhz,
+                      r.impedance.real(), r.impedance.imag(), swr.c_str(), r.frontGain,
+                      r.frontToBack, r.maxGain, r.maxAzimuth, bw.c_str(), z0, r.frontToRear,
+                      r.backward ? "backward" : "forward", r.cutElevation, takeoff.c_str());
   }
   return out;
 }

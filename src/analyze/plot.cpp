@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "analyze/private_directory.hpp"
+#include "companion/printf_text.hpp"
 
 namespace arven::analyze {
 
@@ -32,11 +33,7 @@ constexpr std::array<std::array<PLINT, 3>, ColourCount> kColours{{{255, 255, 255
                                                                   {120, 40, 160},
                                                                   {0, 130, 140}}};
 
-std::string text(const char* fmt, double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, x);
-  return buf;
-}
+using companion::printfText;
 
 // A range padded out to whole steps.
 void roundOut(double& lo, double& hi, double step) {
@@ -122,7 +119,8 @@ void sweepPanels(const PlotPage& page) {
   // SWR from 1 to its largest value or the axis top; larger ones drawn at the top, marked.
   double swrHi = std::max(2.0, *std::max_element(swr.begin(), swr.end()));
   swrHi = std::min(kSwrAxisTop, std::ceil(swrHi));
-  panelFrame(0.71, 0.96, f0, f1, 1, swrHi, "SWR", "SWR against " + text("%g", page.z0) + " ohms");
+  panelFrame(0.71, 0.96, f0, f1, 1, swrHi, "SWR",
+             "SWR against " + printfText("%g", page.z0) + " ohms");
   line(f, swr, Red);
   if (!clippedF.empty()) {
     plcol0(Red);
@@ -130,7 +128,7 @@ void sweepPanels(const PlotPage& page) {
     plstring(static_cast<PLINT>(clippedF.size()), clippedF.data(), clippedY.data(), kClipped);
     plschr(0, kText * 0.8);
     plmtex("b", 5.6, 0.5, 0.5,
-           (std::string(kClipped) + " SWR above " + text("%g", kSwrAxisTop) +
+           (std::string(kClipped) + " SWR above " + printfText("%g", kSwrAxisTop) +
             ", drawn at the top of the axis (clipped)")
                .c_str());
     plschr(0, kText);
@@ -161,7 +159,7 @@ void polarGrid(ToXY point, double from, double to, double top, double labelAngle
   for (int ring = 0; ring < 4; ++ring) {
     PLFLT x, y;
     point(labelAngle, 1.0 - ring * 0.25, x, y);
-    plptex(x, y, 1, 0, 0, (text("%.0f", top - ring * 10) + " dBi").c_str());
+    plptex(x, y, 1, 0, 0, (printfText("%.0f", top - ring * 10) + " dBi").c_str());
   }
   plschr(0, kText);
 }
@@ -231,9 +229,9 @@ void azimuthPanel(const FrequencyResult& r, const PlotPage& page, double top, PL
   plline(static_cast<PLINT>(px.size()), px.data(), py.data());
   plwidth(1);
   frontArrow(azimuthXY, page.frontAzimuth, 6, 1.12);
-  panelTitle(text("%.3f", r.mhz) + " MHz",
+  panelTitle(printfText("%.3f", r.mhz) + " MHz",
              page.overGround || page.cutElevation != 0
-                 ? "Azimuth, " + text("%g", page.cutElevation) + "° up"
+                 ? "Azimuth, " + printfText("%g", page.cutElevation) + "° up"
                  : "Azimuth, horizon plane");
 }
 
@@ -261,8 +259,9 @@ void elevationPanel(const FrequencyResult& r, const BeamFigures& row, double top
   plwidth(1);
   frontArrow(elevationXY, 0, 9, 0.75);
   plcol0(Black);
-  panelTitle(text("%.3f", r.mhz) + " MHz",
-             "Elevation" + (row.takeoff ? ", takeoff " + text("%.0f", *row.takeoff) + "°" : ""));
+  panelTitle(
+      printfText("%.3f", r.mhz) + " MHz",
+      "Elevation" + (row.takeoff ? ", takeoff " + printfText("%.0f", *row.takeoff) + "°" : ""));
 }
 
 // PLplot ends the program on a fatal error; the handler tells why first and removes the
@@ -284,9 +283,10 @@ void drawPage(const PlotPage& page) {
   plwind(0, 1, 0, 1);
   plcol0(Black);
   plschr(0, kText * 1.3);
-  plptex(0.5, 0.955, 1, 0, 0.5,
-         (page.title + ": gain, F/B and F/R, and SWR against " + text("%g", page.z0) + " ohms")
-             .c_str());
+  plptex(
+      0.5, 0.955, 1, 0, 0.5,
+      (page.title + ": gain, F/B and F/R, and SWR against " + printfText("%g", page.z0) + " ohms")
+          .c_str());
   plschr(0, kText);
 
   // Lowest, middle and highest frequency, on one ring scale so they compare.
@@ -363,7 +363,7 @@ ErrorOr<std::string> drawnPageBytes(const PageFrame& frame, const std::function<
   plsfnam(file.c_str());
   const std::string geometry =
       frame.format == PlotFormat::Pdf
-          ? text("%.0f", frame.pdfWidthPt) + "x" + text("%.0f", frame.pdfHeightPt)
+          ? printfText("%.0f", frame.pdfWidthPt) + "x" + printfText("%.0f", frame.pdfHeightPt)
           : std::string("1200x900");
   plsetopt("geometry", geometry.c_str());
   plscmap0n(static_cast<PLINT>(frame.colours.size()));

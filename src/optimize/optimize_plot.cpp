@@ -1,4 +1,5 @@
 #include "optimize/optimize_plot.hpp"
+#include "companion/printf_text.hpp"
 
 #include <plplot.h>
 
@@ -17,11 +18,7 @@ constexpr std::array<std::array<PLINT, 3>, ColourCount> kColours{
 constexpr PLFLT kText = 0.62;
 constexpr double kSwrTop = 10;
 
-std::string text(const char* fmt, double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, x);
-  return buf;
-}
+using companion::printfText;
 
 using Pick = double (*)(const analyze::BeamFigures&);
 
@@ -82,7 +79,7 @@ void drawComparison(const ComparisonPage& page) {
       "Gain toward the front (dBi)", 0, false);
   panel(
       page, 0.60, 0.36, [](const analyze::BeamFigures& r) { return r.swr; },
-      ("SWR against " + text("%g", page.z0) + " ohms").c_str(), page.maxSwr, true);
+      ("SWR against " + printfText("%g", page.z0) + " ohms").c_str(), page.maxSwr, true);
   panel(
       page, 0.32, 0.08, [](const analyze::BeamFigures& r) { return r.frontToBack; },
       "Front-to-back ratio (dB)", page.minFrontToBack, false);

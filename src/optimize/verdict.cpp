@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "companion/printf_text.hpp"
 #include "design/units.hpp"
 
 namespace arven::optimize {
@@ -13,12 +14,6 @@ namespace {
 constexpr double kUnsolved = -1000;  // the score of a design the engine or ARVEN refuses
 constexpr double kWorstSwr = 100;
 constexpr double kBoomRounding = 1e-5;  // an SWR counted as at most this (a total reflection)
-
-std::string format(const char* fmt, double a, double b, double c, double d = 0) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, fmt, a, b, c, d);
-  return buf;
-}
 
 }  // namespace
 
@@ -58,23 +53,26 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
     countOver = double(d.design.N) - *p.maxElements;
 
   if (swrAt)
-    v.misses.push_back(format("SWR reaches %.2f at %.3f MHz: %.2f above --max-swr %g", swrAt->swr,
+    v.misses.push_back(
+        companion::printfText("SWR reaches %.2f at %.3f MHz: %.2f above --max-swr %g", swrAt->swr,
                               swrAt->mhz, swrWorst, p.maxSwr));
   if (fbAt)
-    v.misses.push_back(format("F/B falls to %.1f dB at %.3f MHz: %.1f dB below --min-fb %g",
+    v.misses.push_back(
+        companion::printfText("F/B falls to %.1f dB at %.3f MHz: %.1f dB below --min-fb %g",
                               fbAt->frontToBack, fbAt->mhz, fbWorst, *p.minFrontToBack));
   if (boomOver > 0) {
     if (p.metric)
-      v.misses.push_back(format("the boom is %.3f m: %.3f m over --max-boom %g",
-                                metres(d.design.BL), metres(d.design.BL) - metres(*p.maxBoom),
-                                metres(*p.maxBoom)));
+      v.misses.push_back(companion::printfText(
+          "the boom is %.3f m: %.3f m over --max-boom %g", metres(d.design.BL),
+          metres(d.design.BL) - metres(*p.maxBoom), metres(*p.maxBoom)));
     else
-      v.misses.push_back(format("the boom is %.1f in: %.1f in over --max-boom %g", d.design.BL,
-                                double(d.design.BL) - *p.maxBoom, *p.maxBoom));
+      v.misses.push_back(companion::printfText("the boom is %.1f in: %.1f in over --max-boom %g",
+                                               d.design.BL, double(d.design.BL) - *p.maxBoom,
+                                               *p.maxBoom));
   }
   if (countOver > 0)
-    v.misses.push_back(format("it has %.0f elements: %.0f over --max-elements %.0f", d.design.N,
-                              countOver, *p.maxElements));
+    v.misses.push_back(companion::printfText("it has %.0f elements: %.0f over --max-elements %d",
+                                             d.design.N, countOver, *p.maxElements));
 
   v.violation =
       (swrWorst + swrSum / n) / p.maxSwr + (fbWorst + fbSum / n) / 10 + boomOver + countOver;
