@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "analyze/deck_cards.hpp"
-#include "analyze/engine_runner.hpp"
 #include "console/file_writer.hpp"
-#include "optimize/batch_evaluator.hpp"
+#include "nec/batch_evaluator.hpp"
+#include "nec/deck_cards.hpp"
+#include "nec/engine_runner.hpp"
 #include "optimize/search.hpp"
 #include "optimize/sweeps.hpp"
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "analyze/deck_cards.hpp"
-#include "analyze/deck_geometry.hpp"
+#include "nec/deck_cards.hpp"
+#include "nec/deck_geometry.hpp"
 
 namespace {
 

@@ -218,6 +218,8 @@ FileState stateOf(const std::string& name) {
 // A file the user may not write is not replaced, though the directory would let a rename through;
 // one the user may write is overwritten in place, so its hard links, owner, group and mode stay.
 TEST_F(SaveMenu, AnOrdinaryUserCannotReplaceAProtectedFileAndKeepsLinksAndOwners) {
+  ARVEN_OTHER_USER_AREA(area);
+  InTempDir reachable("save-other-user", area);
   testFont();  // loaded before the fork, as the parent's
   ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
   ASSERT_EQ(::chmod(".", 0755), 0);

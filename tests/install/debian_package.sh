@@ -5,6 +5,14 @@
 # program. Nothing is installed.
 #   bash debian_package.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
+# Without a maintainer cpack stops and says what to set, before it packs anything.
+if env -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL \
+  cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/nobody" >"$work/nobody.log" 2>&1; then
+  fail "cpack packed without a maintainer: $(cat "$work/nobody.log")"
+fi
+grep -q "set DEBFULLNAME and DEBEMAIL" "$work/nobody.log" ||
+  fail "cpack without a maintainer does not say what to set: $(cat "$work/nobody.log")"
+[ -z "$(find "$work/nobody" -name '*.deb' 2>/dev/null)" ] || fail "a package without a maintainer"
 # The one who packs names the maintainer, as for Debian's own tools.
 maintainer="ARVEN install test <install-test@arven.invalid>"
 DEBFULLNAME="ARVEN install test" DEBEMAIL="install-test@arven.invalid" \

@@ -35,4 +35,16 @@ class InTempDir {
   std::filesystem::path previous_;
 };
 
+// A base for the temporary directories of a test that acts as another user (nobody): reachable
+// by every user all the way down, which the build tree need not be (a clone under a private
+// directory such as /root). Made once per test program and removed at its end; empty when no
+// such place can be made, and the test then skips saying so.
+std::filesystem::path otherUserTempArea();
+
+// In a test body: AREA is otherUserTempArea(), or the test skips with the reason.
+#define ARVEN_OTHER_USER_AREA(AREA)                                      \
+  const std::filesystem::path AREA = ::arven::test::otherUserTempArea(); \
+  if ((AREA).empty())                                                    \
+  GTEST_SKIP() << "no directory every user can reach: the test as another user cannot run"
+
 }  // namespace arven::test

@@ -4,10 +4,6 @@
 
 namespace arven {
 
-namespace {
-constexpr float kMinFeeder = 75;  // the lowest feeder impedance worth building
-}  // namespace
-
 void computeDipoleImpedances(Design& design) {
   const float front = design.L[elementIndex(design.N)];
   design.ZA_FRONT =

@@ -5,7 +5,9 @@
 
 namespace arven {
 
-// Above this the feeder cannot be built.
+// The feeder impedances worth building: the feeder search starts at the lowest, and above the
+// highest the feeder cannot be built.
+inline constexpr float kMinFeeder = 75;
 inline constexpr float kMaxFeeder = 600;
 
 // ZA_FRONT, ZA_REAR and SIGMA_MEAN from the element table.

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "design/program_version.hpp"
 #include "export/line_pieces.hpp"
 
 namespace arven {
@@ -119,7 +120,7 @@ std::string necDeck(const Design& design, const NecAnswers& a) {
     putComment(out, text.substr(0, 2), text.substr(4));
   };
 
-  comment(Card("CM  Created by ARVEN 3.34"));
+  comment(Card("CM  Created by ARVEN " ARVEN_SHOWN_VERSION));
   comment(Card("CM  ").text(a.description));
   comment(Card("CM  F1 = ")
               .number(free7(design.F1))

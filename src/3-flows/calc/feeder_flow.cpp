@@ -24,7 +24,7 @@ bool searchFeeder(Console& con, Design& design) {
     feederSearch(design, design.Zin);
     if (design.ZCHAR <= kMaxFeeder) return true;
     con.printLine("Feeder impedance is too high, please select a lower desired input impedance.");
-    if (std::isnan(inputResistance(design, 75))) return false;
+    if (std::isnan(inputResistance(design, kMinFeeder))) return false;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "calc/element_table.hpp"
 #include "console/number_format.hpp"
 #include "console/prompts.hpp"
+#include "design/design_limits.hpp"
 #include "design/entry_math.hpp"
 #include "design/gain_on_screen.hpp"
 #include "design/units.hpp"
@@ -34,7 +35,7 @@ constexpr const char* kCountNotWhole = "The number of elements must be a whole n
 void askLowestFrequency(Console& con, Design& d) {
   for (;;) {
     const float f1 = con.inputNumber("Enter Lowest Frequency (MHz):");
-    if (f1 < 2) {
+    if (f1 < kLowestFrequency) {
       con.printLine(" Enter Frequency greater than 2 MHz.");
     } else if (!isFinite(f1) || !isFinite(sizingFrequency(std::nextafter(f1, kInfinity)))) {
       // Beyond this no highest frequency could be sized for.
@@ -59,12 +60,12 @@ void askHighestFrequency(Console& con, Design& d) {
     }
     // The quotient stays in double; the constant is the float 1.2, a little above 1.2.
     const double ratio = static_cast<double>(fh) / d.F1;
-    if (ratio < 1.2f) {
+    if (ratio < kNarrowbandRatio) {
       con.printLine("  Narrowband designs will have less gain and higher VSWR than shown!");
-    } else if (ratio > 15) {
+    } else if (ratio > kWidestRatio) {
       con.printLine(" Frequency Ratio exceeds 15:1");
       continue;
-    } else if (fh > 10000.0f) {
+    } else if (fh > kHighestFrequency) {
       con.printLine(" Enter Frequency < 10,000 MHz.");
       continue;
     }
@@ -78,13 +79,13 @@ void askRearDiameter(Console& con, Design& d) {
     float diar;
     if (d.METRIC) {
       const float mm = con.inputNumber("Enter rear-element diameter (mm):");
-      if (mm < 0.25f) continue;
+      if (mm < kThinnestRearMm) continue;
       diar = static_cast<float>(mm / 1000.0 * kInchesPerMetre);
     } else {
       diar = con.inputNumber("Enter rear-element diameter (inches):");
-      if (diar < 0.01f) continue;
+      if (diar < kThinnestRearInches) continue;
     }
-    if (diar > 8.0f) {
+    if (diar > kThickestRearInches) {
       con.printLine("Element diameters are too large! ");
       continue;
     }
@@ -193,7 +194,7 @@ void designByCount(Console& con, Design& d) {
       con.printLine(kCountNotWhole);
       continue;
     }
-    if (!(d.N < 4 || d.N > 65)) break;
+    if (!(d.N < kFewestElements || d.N > kMostElementsByCount)) break;
     con.printLine("The number of elements must be greater than 3 and less than 65.");
   }
   d.TAU = tauFromCount(d.F1, d.FA, d.N);
@@ -236,14 +237,14 @@ void designByTauSigma(Console& con, Design& d) {
   for (;;) {
     do {
       d.TAU = con.inputNumber("Enter 'TAU' ( .76 - .98 ) :");
-    } while (d.TAU < 0.76f || d.TAU > 0.98f);
-    const double optimum = static_cast<double>(0.243f) * d.TAU - static_cast<double>(0.051f);
+    } while (d.TAU < kLowestTau || d.TAU > kHighestTau);
+    const double optimum = optimumSigma(d.TAU);
     con.printLine("Optimum SIGMA is: " + formatUsing("#.##", optimum));
     do {
       d.SIGMA = con.inputNumber("Enter 'SIGMA' ( .01 - .20 ) :");
-    } while (d.SIGMA < 0.01f || d.SIGMA > 0.20f);
+    } while (d.SIGMA < kLowestSigma || d.SIGMA > kHighestSigma);
     d.N = elementsFromTau(d.F1, d.FA, d.TAU);
-    if (!(d.N > 60)) break;
+    if (!(d.N > kMostElementsByTau)) break;
     con.printLine("Number of elements exceeds 60.  Please choose a lower TAU. ");
   }
   con.printLine("Number of Elements = " + formatNumber(d.N));

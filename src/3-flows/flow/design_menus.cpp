@@ -1,6 +1,7 @@
 #include "flow/design_menus.hpp"
 
 #include "console/prompts.hpp"
+#include "design/program_version.hpp"
 #include "export/export_flows.hpp"
 #include "files/design_file_flows.hpp"
 
@@ -16,7 +17,7 @@ void saveMenu(Session& session) {
     return;
   }
   con.printLine("  ");
-  con.printLine("                            ARVEN 3.34 SAVE  MENU");
+  con.printLine("                            ARVEN " ARVEN_SHOWN_VERSION " SAVE  MENU");
   con.printLine("  ");
   con.printLine("  ");
   con.printLine("                      Save as ZORUVIDO (.LPD) file = D");
@@ -62,7 +63,7 @@ void recallMenu(Session& session) {
   Console& con = session.con;
   con.cls();
   con.printLine("  ");
-  con.printLine("                        ARVEN 3.34 RECALL MENU");
+  con.printLine("                        ARVEN " ARVEN_SHOWN_VERSION " RECALL MENU");
   con.printLine("  ");
   con.printLine("  ");
   con.printLine("                    Recall ARVEN (.LPA) file   = L");

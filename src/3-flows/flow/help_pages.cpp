@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "console/prompts.hpp"
+#include "design/program_version.hpp"
 #include "flow/program.hpp"
 
 namespace arven {
@@ -12,7 +13,7 @@ constexpr std::string_view kHelpPause = " HIT ENTER TO CONTINUE WITH INSTRUCTION
 
 constexpr std::array<std::string_view, 23> kPage1{
     "",
-    " This is ARVEN v. 3.34",
+    " This is ARVEN v. " ARVEN_SHOWN_VERSION,
     "    ",
     " This program helps to create the LPDA antenna geometry from   ",
     " variables which you input.  After the geometry is created,    ",

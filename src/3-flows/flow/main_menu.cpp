@@ -3,6 +3,7 @@
 #include "calc/calculate.hpp"
 #include "console/prompts.hpp"
 #include "design/entry.hpp"
+#include "design/program_version.hpp"
 #include "design/review.hpp"
 #include "flow/design_menus.hpp"
 #include "flow/print_menu.hpp"
@@ -30,7 +31,7 @@ void drawMenuPicture(Console& con) {
 bool mainMenu(Session& session) {
   Console& con = session.con;
   con.cls();
-  con.printLine("                             ARVEN 3.34   MAIN MENU");
+  con.printLine("                             ARVEN " ARVEN_SHOWN_VERSION "   MAIN MENU");
   con.printLine();
   con.printLine("                    Enter Design Parameters            =   D");
   con.printLine();

@@ -1,6 +1,7 @@
 #include "flow/program.hpp"
 
 #include "console/prompts.hpp"
+#include "design/program_version.hpp"
 
 namespace arven {
 
@@ -15,7 +16,7 @@ void startUp(Session& session) {
 void titleScreen(Session& session) {
   Console& con = session.con;
   for (int i = 0; i < 6; ++i) con.printLine("  ");
-  con.printLine("                         Log Periodic Antenna Design 3.34");
+  con.printLine("                         Log Periodic Antenna Design " ARVEN_SHOWN_VERSION);
   con.printLine("                                  9 May 2010  ");
   con.printLine("  ");
   con.printLine("  ");

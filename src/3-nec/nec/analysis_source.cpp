@@ -1,0 +1,72 @@
+#include "nec/analysis_source.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "calc/calculated_values.hpp"
+#include "design/gain_estimate.hpp"
+#include "export/nec_deck.hpp"
+#include "files/design_file.hpp"
+
+namespace arven::analyze {
+
+namespace {
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+
+bool endsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+SourceForm sourceForm(const std::string& path) {
+  const std::string p = upper(path);
+  if (endsWith(p, ".NEC")) return SourceForm::Deck;
+  if (endsWith(p, ".LPD")) return SourceForm::DesignFile;
+  if (endsWith(p, ".LPA")) return SourceForm::ShortDesignFile;
+  return SourceForm::Unknown;
+}
+
+ErrorOr<AnalysisSource> sourceFromDesignFile(const std::string& text, const std::string& name,
+                                             std::optional<double> stepMHz) {
+  std::string why;
+  const auto values = parseDesignFile(text, true, why);
+  if (!values) return Error{why};
+  Design d;
+  applyDesignFile(d, *values);
+  if (!(d.FH > d.F1)) return Error{"its highest frequency is not above its lowest"};
+  if (!(d.DIAR > 0) || !(d.DIAF > 0) || !(d.L[1] > 0))
+    return Error{"its rear element or its diameters are zero"};
+  // What key C works out before the export can run, with the calculation's own refusal.
+  if (!recomputeCalculatedValues(d))
+    return Error{"its front element is too thick for its length to resonate as a dipole"};
+  if (!std::isfinite(d.RIN) || !(d.RIN > 0))
+    return Error{"its feeder impedance gives no input impedance"};
+
+  const double step = stepMHz ? *stepMHz : (double(d.FH) - double(d.F1)) / 16.0;
+  const Sweep sweep = TRY(resweep(d.F1, d.FH, step));
+
+  NecAnswers plain;
+  plain.description = "Design file " + name;
+  plain.nameDate = "arven-analyze";
+  plain.startMHz = d.F1;
+  plain.stepMHz = static_cast<float>(step);
+  plain.count = static_cast<float>(sweep.count);
+
+  AnalysisSource source;
+  source.deck = necDeck(d, plain);
+  source.sweep = sweep;
+  source.elements = lastElement(d.N);
+  DesignEstimate e;
+  if (const char* remark = estimateGain(d)) e.message = remark;
+  e.gain = d.GAIN, e.frontToBack = d.FB;
+  source.estimate = e;
+  return source;
+}
+
+}  // namespace arven::analyze

@@ -1,0 +1,56 @@
+#pragma once
+// The one seam between the search and the engine: a batch of candidate designs (their NEC decks)
+// in, their figures over a sweep out. Every candidate of a batch is independent of the others,
+// and every frequency of a sweep is solved on its own, so the work may be spread however the
+// machine allows (here: each sweep cut into parts run side by side; see ARCHITECTURE.md for
+// many machines) without changing one figure.
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nec/deck_cards.hpp"
+#include "nec/figures.hpp"
+
+namespace arven::optimize {
+
+struct Evaluation {
+  bool solved = false;  // false: the engine refused the deck (failure says why)
+  std::string failure;
+  std::vector<analyze::BeamFigures> rows;
+  analyze::BandSummary summary;
+};
+
+struct BatchOutcome {
+  enum class Status { Done, TimedOut, Interrupted, Failed } status = Status::Failed;
+  int signal = 0;                       // Interrupted: the signal
+  std::string message;                  // Failed: why
+  std::vector<Evaluation> evaluations;  // Done: one per deck, in order
+};
+
+class BatchEvaluator {
+ public:
+  // parts: engine processes run side by side for one candidate's sweep.
+  BatchEvaluator(std::string engine, int parts, double z0);
+
+  // Each deck's figures over the sweep (or, without one, over the deck's own FR card). A deck
+  // solved before over the same sweep is not solved again. The deadline stops the engine.
+  BatchOutcome evaluate(const std::vector<std::string>& decks,
+                        const std::optional<analyze::Sweep>& sweep,
+                        std::optional<std::chrono::steady_clock::time_point> deadline = {});
+
+  long solvedCount() const { return solved_; }  // candidates sent to the engine
+  long cachedCount() const { return cached_; }  // answered from the cache
+  std::chrono::duration<double> engineTime() const { return engineTime_; }
+
+ private:
+  std::string engine_;
+  int parts_;
+  double z0_;
+  std::map<std::string, Evaluation> cache_;
+  long solved_ = 0, cached_ = 0;
+  std::chrono::duration<double> engineTime_{0};
+};
+
+}  // namespace arven::optimize

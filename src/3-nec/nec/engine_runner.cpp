@@ -1,0 +1,247 @@
+#include "nec/engine_runner.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "nec/engine_output.hpp"
+#include "nec/private_directory.hpp"
+
+extern char** environ;
+
+namespace arven::analyze {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool writeWhole(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+// A child process: its id and a descriptor that becomes readable when it ends.
+struct Child {
+  pid_t pid = -1;
+  int pidfd = -1;
+  bool ended = false;
+  int status = 0;
+};
+
+// The engine refuses long file names: it runs in the private directory on short ones.
+pid_t spawnEngine(const std::string& engine, const fs::path& dir, int part) {
+  const std::string deck = "p" + std::to_string(part) + ".nec",
+                    out = "p" + std::to_string(part) + ".out",
+                    log = "p" + std::to_string(part) + ".log";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<std::string> args = {engine, "-i", deck, "-o", out};
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // The engine gets the signal mask of a fresh program, not the parent's blocked set.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, engine.c_str(), &actions, &attributes, argv.data(), environ) != 0) pid = -1;
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Interrupt, hang-up and terminate signals arrive as a readable descriptor while the engine
+// runs, so the children are stopped and the scratch directory removed before the program ends.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigemptyset(&set_);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, sig);
+    pthread_sigmask(SIG_BLOCK, &set_, &previous_);
+    fd_ = signalfd(-1, &set_, SFD_CLOEXEC);
+  }
+  ~HeldSignals() {
+    if (fd_ >= 0) close(fd_);
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  int fd() const { return fd_; }
+  // The signal that arrived, taken off the descriptor.
+  int take() const {
+    signalfd_siginfo info{};
+    return read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)
+               ? static_cast<int>(info.ssi_signo)
+               : 0;
+  }
+
+ private:
+  sigset_t set_{}, previous_{};
+  int fd_ = -1;
+};
+
+enum class Wait { AllEnded, Deadline, Signal };
+
+// Waits for every child until the deadline without polling in a loop: the pidfds become
+// readable as the children end.
+Wait waitAll(std::vector<Child>& children, std::chrono::steady_clock::time_point deadline,
+             const HeldSignals& held, int& signal) {
+  for (;;) {
+    std::vector<pollfd> fds;
+    std::vector<Child*> waiting;
+    for (Child& c : children) {
+      if (c.ended) continue;
+      if (c.pidfd < 0) {  // no pidfd (a kernel before 5.3): wait for this one alone
+        waitpid(c.pid, &c.status, 0);
+        c.ended = true;
+        continue;
+      }
+      fds.push_back({c.pidfd, POLLIN, 0});
+      waiting.push_back(&c);
+    }
+    if (fds.empty()) return Wait::AllEnded;
+    if (held.fd() >= 0) fds.push_back({held.fd(), POLLIN, 0});
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return Wait::Deadline;
+    const int ready =
+        poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+    if (ready < 0 && errno != EINTR) return Wait::Deadline;
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+      if (fds[i].revents == 0) continue;
+      if (waitpid(waiting[i]->pid, &waiting[i]->status, WNOHANG) == waiting[i]->pid)
+        waiting[i]->ended = true;
+    }
+    if (held.fd() >= 0 && fds.back().revents != 0) {
+      signal = held.take();
+      return Wait::Signal;
+    }
+  }
+}
+
+std::string seconds(std::chrono::milliseconds ms) {
+  std::ostringstream s;
+  s << static_cast<double>(ms.count()) / 1000.0 << " s";
+  return s.str();
+}
+
+}  // namespace
+
+std::optional<std::string> findEngine(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + name;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return std::nullopt;
+}
+
+EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
+                    std::chrono::milliseconds limit) {
+  EngineRun run;
+  // Held before the directory is made and let go after it is removed: a signal that arrives
+  // as the engines end is taken (or stays pending) only once nothing is left behind.
+  const HeldSignals held;
+  PrivateDirectory dir;
+  if (!dir.ok()) {
+    run.message = std::string("cannot make a temporary directory: ") + std::strerror(errno);
+    return run;
+  }
+  for (std::size_t i = 0; i < decks.size(); ++i) {
+    if (!writeWhole(dir.path() / ("p" + std::to_string(i) + ".nec"), decks[i])) {
+      run.message = "cannot write the engine's input in " + dir.path().string();
+      return run;
+    }
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::vector<Child> children(decks.size());
+  bool started = true;
+  for (std::size_t i = 0; i < decks.size() && started; ++i) {
+    children[i].pid = spawnEngine(engine, dir.path(), static_cast<int>(i));
+    if (children[i].pid < 0) {
+      started = false;
+      children.resize(i);
+      break;
+    }
+    children[i].pidfd = static_cast<int>(syscall(SYS_pidfd_open, children[i].pid, 0));
+  }
+  int signal = 0;
+  const Wait waited = started ? waitAll(children, deadline, held, signal) : Wait::AllEnded;
+  for (Child& c : children) {
+    if (!c.ended) {
+      kill(c.pid, SIGKILL);
+      waitpid(c.pid, &c.status, 0);
+      c.ended = true;
+    }
+    if (c.pidfd >= 0) close(c.pidfd);
+  }
+  if (!started) {
+    run.message = "cannot start " + engine + ": " + std::strerror(errno);
+    return run;
+  }
+  if (waited == Wait::Signal) {
+    run.status = EngineRun::Status::Interrupted;
+    run.signal = signal;
+    run.message = std::string("stopped by ") + strsignal(signal);
+    return run;
+  }
+  if (waited == Wait::Deadline) {
+    run.status = EngineRun::Status::TimedOut;
+    run.message = "the time limit of " + seconds(limit) + " ran out while nec2c was solving " +
+                  std::to_string(decks.size()) +
+                  " part(s) of the sweep; a longer one is set with --timeout";
+    return run;
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const std::string p = "p" + std::to_string(i);
+    std::string output = readWhole(dir.path() / (p + ".out"));
+    const bool fine = WIFEXITED(children[i].status) && WEXITSTATUS(children[i].status) == 0 &&
+                      output.find("FREQUENCY :") != std::string::npos;
+    if (!fine) {
+      run.status = EngineRun::Status::Refused;
+      std::string log = readWhole(dir.path() / (p + ".log"));
+      run.message = log + engineErrorLines(output);
+      if (run.message.empty()) run.message = "nec2c ended without an answer\n";
+      return run;
+    }
+    run.outputs.push_back(std::move(output));
+  }
+  run.status = EngineRun::Status::Done;
+  return run;
+}
+
+}  // namespace arven::analyze

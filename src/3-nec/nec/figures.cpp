@@ -1,0 +1,119 @@
+#include "nec/figures.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace arven::analyze {
+
+namespace {
+
+double angleApart(double a, double b) {
+  const double d = std::fmod(std::fabs(a - b), 360.0);
+  return d > 180 ? 360 - d : d;
+}
+
+}  // namespace
+
+double standingWaveRatio(std::complex<double> z, double z0) {
+  const double rho = std::abs((z - z0) / (z + z0));
+  if (!(rho < 1)) return std::numeric_limits<double>::infinity();
+  return (1 + rho) / (1 - rho);
+}
+
+double gainToward(const std::vector<PatternPoint>& pattern, double azimuth) {
+  double nearest = 1e9, gain = -999.99;
+  for (const PatternPoint& p : pattern) {
+    const double apart = angleApart(p.phi, azimuth);
+    if (apart < nearest) nearest = apart, gain = p.gain;
+  }
+  return gain;
+}
+
+std::optional<double> halfPowerBeamwidth(const std::vector<PatternPoint>& pattern) {
+  const std::size_t n = pattern.size();
+  if (n < 3) return std::nullopt;
+  std::size_t peak = 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if (pattern[i].gain > pattern[peak].gain) peak = i;
+  const double level = pattern[peak].gain - 3.0;
+  // Walks from the peak one way round the full turn (the pattern closes on itself) to the first
+  // point below the level; the angle where the gain crosses it, counted from the peak.
+  auto side = [&](int dir) -> std::optional<double> {
+    double covered = 0;
+    std::size_t at = peak;
+    for (std::size_t step = 1; step < n; ++step) {
+      const std::size_t next = (at + n + dir) % n;
+      const double width = angleApart(pattern[next].phi, pattern[at].phi);
+      if (pattern[next].gain < level) {
+        const double t = (pattern[at].gain - level) / (pattern[at].gain - pattern[next].gain);
+        return covered + t * width;
+      }
+      covered += width;
+      at = next;
+    }
+    return std::nullopt;
+  };
+  const auto left = side(-1), right = side(+1);
+  if (!left || !right) return std::nullopt;
+  return *left + *right;
+}
+
+double frontToRearRatio(const std::vector<PatternPoint>& pattern, double frontAzimuth) {
+  const double front = gainToward(pattern, frontAzimuth);
+  double rear = -999.99;
+  for (const PatternPoint& p : pattern)
+    if (angleApart(p.phi, frontAzimuth) > 90 + 1e-9) rear = std::max(rear, p.gain);
+  return front - rear;
+}
+
+BeamFigures beamFigures(const FrequencyResult& r, double z0, double frontAzimuth) {
+  BeamFigures f;
+  f.mhz = r.mhz;
+  f.impedance = r.impedance;
+  f.swr = standingWaveRatio(r.impedance, z0);
+  f.frontGain = gainToward(r.pattern, frontAzimuth);
+  f.frontToBack = f.frontGain - gainToward(r.pattern, frontAzimuth + 180);
+  f.maxGain = -999.99;
+  for (const PatternPoint& p : r.pattern)
+    if (p.gain > f.maxGain) f.maxGain = p.gain, f.maxAzimuth = p.phi;
+  f.frontToRear = frontToRearRatio(r.pattern, frontAzimuth);
+  f.backward = !r.pattern.empty() && angleApart(f.maxAzimuth, frontAzimuth) > 90 + 1e-9;
+  // A backward lobe's width is not the beam's: none rather than a figure that reads as one.
+  if (!f.backward) f.beamwidth = halfPowerBeamwidth(r.pattern);
+  if (!r.pattern.empty()) f.cutElevation = 90 - r.pattern.front().theta;
+  // Takeoff: the strongest point of the vertical cut on the front side (zenith angle 0 to 90).
+  for (const PatternPoint& p : r.elevation) {
+    if (p.theta < 0 || p.theta > 90) continue;
+    if (!f.gainAtTakeoff || p.gain > *f.gainAtTakeoff)
+      f.gainAtTakeoff = p.gain, f.takeoff = 90 - p.theta;
+  }
+  return f;
+}
+
+BandSummary summarise(const std::vector<BeamFigures>& rows) {
+  BandSummary s;
+  if (rows.empty()) return s;
+  s.minGain = s.maxGain = rows[0].frontGain;
+  s.worstSwr = rows[0].swr, s.worstSwrMhz = rows[0].mhz;
+  s.minFrontToBack = rows[0].frontToBack, s.minFrontToBackMhz = rows[0].mhz;
+  s.minFrontToRear = rows[0].frontToRear, s.minFrontToRearMhz = rows[0].mhz;
+  double gainSum = 0, fbSum = 0;
+  for (const BeamFigures& r : rows) {
+    s.minGain = std::min(s.minGain, r.frontGain);
+    s.maxGain = std::max(s.maxGain, r.frontGain);
+    if (r.swr > s.worstSwr) s.worstSwr = r.swr, s.worstSwrMhz = r.mhz;
+    if (r.frontToBack < s.minFrontToBack)
+      s.minFrontToBack = r.frontToBack, s.minFrontToBackMhz = r.mhz;
+    if (r.frontToRear < s.minFrontToRear)
+      s.minFrontToRear = r.frontToRear, s.minFrontToRearMhz = r.mhz;
+    if (r.backward) ++s.backward;
+    gainSum += r.frontGain;
+    fbSum += r.frontToBack;
+  }
+  s.meanGain = gainSum / static_cast<double>(rows.size());
+  s.meanFrontToBack = fbSum / static_cast<double>(rows.size());
+  return s;
+}
+
+}  // namespace arven::analyze

@@ -1,0 +1,318 @@
+#include "analyze/analyze_command.hpp"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "arven_version.hpp"
+#include "common/analysis_table.hpp"
+#include "common/held_signals.hpp"
+#include "common/paper_size.hpp"
+#include "common/plot.hpp"
+#include "console/file_writer.hpp"
+#include "nec/analysis_source.hpp"
+#include "nec/deck_cards.hpp"
+#include "nec/deck_geometry.hpp"
+#include "nec/engine_output.hpp"
+#include "nec/engine_runner.hpp"
+#include "nec/figures.hpp"
+#include "nec/sweep_parts.hpp"
+
+namespace arven::analyze {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kDefaultZ0 = 50;  // ohms, when the deck names none: the usual coaxial cable
+
+struct Options {
+  std::string file, csv, plot;
+  std::optional<double> z0, timeout, step, frontAzimuth, elevation;
+  std::optional<int> parts;
+};
+
+int fail(int status, const std::string& message) {
+  std::cerr << "arven-analyze: " << message
+            << (message.empty() || message.back() != '\n' ? "\n" : "");
+  return status;
+}
+
+// The declared options. Nothing when the command line asked for help or the version (printed)
+// or was wrong (told); the exit status then in status.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, int& status) {
+  CLI::App app{
+      "Runs a log-periodic dipole array through the NEC-2 engine nec2c and prints, frequency by "
+      "frequency, its impedance, SWR, gain, front-to-back and front-to-rear ratios, beamwidth "
+      "and, over ground, its takeoff angle.",
+      "arven-analyze"};
+  app.footer(
+      "FILE is a NEC card deck (.NEC) of one driven array, from ARVEN or any other program, or "
+      "a long-form ARVEN design file (.LPD). See man arven-analyze.");
+  app.set_version_flag("--version", std::string("arven-analyze ") + kVersion,
+                       "Print the version and exit");
+  Options o;
+  double z0 = 0, timeout = 0, step = 0, front = 0, elevation = 0;
+  int parts = 0;
+  app.add_option("FILE", o.file, "The deck or design file to analyse")->required();
+  auto* z0Option = app.add_option("--z0", z0,
+                                  "Reference impedance of the SWR, ohms (default: "
+                                  "the deck's \"Input Z\" comment card, else 50)")
+                       ->check(CLI::PositiveNumber)
+                       ->type_name("OHMS");
+  app.add_option("--csv", o.csv, "Also write the table as CSV")->type_name("FILE");
+  app.add_option("--plot", o.plot, "Also draw the page of plots (.svg, .png or .pdf)")
+      ->type_name("FILE");
+  auto* timeoutOption =
+      app.add_option("--timeout", timeout, "Time limit of the engine runs, seconds")
+          ->check(CLI::PositiveNumber)
+          ->type_name("SECONDS");
+  auto* stepOption =
+      app.add_option("--step", step, "Frequency step: sweeps the design's or the deck's band anew")
+          ->check(CLI::PositiveNumber)
+          ->type_name("MHZ");
+  auto* partsOption =
+      app.add_option("--parts", parts, "Engine processes side by side (default: the cores)")
+          ->check(CLI::Range(1, 256))
+          ->type_name("N");
+  auto* frontOption = app.add_option("--front-azimuth", front,
+                                     "Azimuth of the front, degrees (default: from the longest "
+                                     "dipole toward the driven one)")
+                          ->check(CLI::Range(-360.0, 360.0))
+                          ->type_name("DEG");
+  auto* elevationOption =
+      app.add_option("--elevation", elevation,
+                     "Elevation of the azimuth cut, degrees above the horizon (default: the "
+                     "horizon in free space; over ground the deck's own cut, else 10)")
+          ->check(CLI::Range(0.0, 90.0))
+          ->type_name("DEG");
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    status = kExitOk;
+    return std::nullopt;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
+    status = kExitOk;
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    status = fail(kExitInput, std::string(e.what()) + "\nTry arven-analyze --help.");
+    return std::nullopt;
+  }
+  if (*z0Option) o.z0 = z0;
+  if (*timeoutOption) o.timeout = timeout;
+  if (*stepOption) o.step = step;
+  if (*partsOption) o.parts = parts;
+  if (*frontOption) o.frontAzimuth = std::fmod(front + 360, 360);
+  if (*elevationOption) o.elevation = elevation;
+  return o;
+}
+
+// The whole file, or why not.
+ErrorOr<std::string> readWhole(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return Error{"cannot read " + path + ": it is a directory"};
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad())
+    return Error{"cannot read " + path + ": " + std::strerror(errno ? errno : EIO)};
+  return text.str();
+}
+
+// Writes all of the text to standard output, or why not.
+ErrorOr<void> writeStandardOutput(const std::string& text) {
+  std::cout.flush();
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      return Error{std::string("cannot write the table to standard output: ") +
+                   std::strerror(n < 0 ? errno : EIO)};
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+// What the run needs before the engine starts, every refusal told.
+struct Plan {
+  std::string deck;
+  std::optional<DesignEstimate> estimate;
+  std::vector<DeckCard> cards;
+  Sweep sweep;
+  double z0 = kDefaultZ0;
+  PatternCuts cuts;
+  bool overGround = false;
+  PlotFormat plotAs = PlotFormat::Svg;
+};
+
+ErrorOr<Plan> plan(const Options& o) {
+  const SourceForm form = sourceForm(o.file);
+  if (form == SourceForm::ShortDesignFile)
+    return Error{o.file +
+                 " is a short-form design file (.LPA), which holds no feeder impedance: save the "
+                 "design in the long form (.LPD) or export a NEC deck (.NEC), and analyse that"};
+  if (form == SourceForm::Unknown)
+    return Error{o.file + " is neither a NEC deck (.NEC) nor a long-form design file (.LPD)"};
+  Plan p;
+  if (!o.plot.empty()) {
+    p.plotAs = plotFormat(o.plot);
+    if (p.plotAs == PlotFormat::Unknown)
+      return Error{"--plot writes .svg, .png or .pdf files, not " + o.plot};
+  }
+  const std::string text = TRY(readWhole(o.file));
+  std::optional<Sweep> sweep;
+  if (form == SourceForm::DesignFile) {
+    auto source = sourceFromDesignFile(text, fs::path(o.file).filename().string(), o.step);
+    if (!source)
+      return Error{o.file + " is not a usable long-form design file: " + source.error().message};
+    p.deck = std::move(source->deck);
+    p.estimate = source->estimate;
+    sweep = source->sweep;
+  } else {
+    p.deck = text;
+  }
+  p.cards = readDeck(p.deck);
+  if (const std::string problem = deckProblem(p.cards); !problem.empty())
+    return Error{o.file + " cannot be analysed: " + problem};
+  if (!sweep) {
+    sweep = checkedSweep(p.cards).value();
+    if (o.step) {
+      auto again = resweep(sweep->frequency(0), sweep->frequency(sweep->count - 1), *o.step);
+      if (!again) return Error{"--step: " + again.error().message};
+      sweep = again.value();
+    }
+  }
+  p.sweep = *sweep;
+  p.z0 = o.z0 ? *o.z0 : designInputImpedance(p.cards).value_or(kDefaultZ0);
+  double front = 0;
+  if (o.frontAzimuth) {
+    front = *o.frontAzimuth;
+  } else {
+    auto fromWires = frontFromWires(p.cards);
+    if (!fromWires) return Error{o.file + " cannot be analysed: " + fromWires.error().message};
+    front = fromWires.value();
+  }
+  p.cuts = deckCuts(p.cards, front);
+  if (o.elevation) p.cuts.cutElevation = *o.elevation;
+  p.overGround = overGround(p.cards);
+  return p;
+}
+
+// Every output name checked before the long work: writable, not the input, not twice.
+ErrorOr<void> checkOutputs(const Options& o) {
+  if (!o.csv.empty()) TRY(checkOutputPath(o.csv, {o.file}));
+  if (!o.plot.empty()) TRY(checkOutputPath(o.plot, {o.file}));
+  if (!o.csv.empty() && !o.plot.empty()) {
+    std::error_code ec;
+    if (o.csv == o.plot || fs::equivalent(o.csv, o.plot, ec))
+      return Error{"--csv and --plot name the same file " + o.plot};
+  }
+  return {};
+}
+
+// The engine's answers and the figures of every frequency, in sweep order.
+struct Analysis {
+  std::vector<FrequencyResult> results;
+  std::vector<BeamFigures> rows;
+};
+
+}  // namespace
+
+int analyzeCommand(const std::vector<std::string>& args) {
+  int status = kExitOk;
+  const auto parsed = parseOptions(args, status);
+  if (!parsed) return status;
+  const Options& o = *parsed;
+
+  auto planned = plan(o);
+  if (!planned) return fail(kExitInput, planned.error().message);
+  const Plan& p = planned.value();
+  if (auto outputs = checkOutputs(o); !outputs) return fail(kExitInput, outputs.error().message);
+
+  const auto engine = findEngine();
+  if (!engine)
+    return fail(kExitNoEngine,
+                "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
+                "(apt-get install nec2c)");
+  if (pendingTermination()) return kExitEngine;
+
+  // One engine process per part of the sweep, each solving its frequencies once.
+  const int processes =
+      o.parts ? *o.parts : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const auto parts = splitSweep(p.sweep.count, processes);
+  std::vector<std::string> decks;
+  decks.reserve(parts.size());
+  for (const auto& [first, count] : parts)
+    decks.push_back(partDeck(p.cards, p.sweep, first, count, p.cuts));
+  // Seconds: "no limit" in practice, and a whole number of milliseconds.
+  constexpr double kLongestLimit = 1e7;
+  const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(
+                                     std::min(*o.timeout, kLongestLimit) * 1000))
+                               : engineGuardLimit(p.cards, parts.front().second);
+  const EngineRun run = runEngine(*engine, decks, limit);
+  if (run.status == EngineRun::Status::Interrupted) {
+    holdAgain(run.signal);
+    return fail(128 + run.signal, run.message);
+  }
+  if (run.status == EngineRun::Status::TimedOut) return fail(kExitEngine, run.message);
+  if (run.status == EngineRun::Status::Refused)
+    return fail(kExitEngine, "nec2c refused the deck:\n" + run.message);
+  if (run.status != EngineRun::Status::Done) return fail(kExitEngine, run.message);
+
+  // Joined in sweep order; each frequency as the sweep gives it, not the engine's 5-digit echo.
+  Analysis a;
+  for (const std::string& out : run.outputs)
+    for (FrequencyResult& r : readEngineOutput(out)) a.results.push_back(std::move(r));
+  if (a.results.size() != static_cast<std::size_t>(p.sweep.count))
+    return fail(kExitEngine, "nec2c answered " + std::to_string(a.results.size()) + " of " +
+                                 std::to_string(p.sweep.count) + " frequencies");
+  for (std::size_t i = 0; i < a.results.size(); ++i) {
+    FrequencyResult& r = a.results[i];
+    r.mhz = p.sweep.frequency(static_cast<int>(i));
+    if (!r.haveImpedance || r.pattern.empty())
+      return fail(kExitEngine,
+                  "nec2c gave no input impedance or pattern at " + std::to_string(r.mhz) + " MHz");
+    a.rows.push_back(beamFigures(r, p.z0, p.cuts.frontAzimuth));
+  }
+  if (pendingTermination()) return kExitEngine;
+
+  // Every output made whole first; nothing replaced unless all of them and the table succeed.
+  std::vector<FileText> files;
+  if (!o.csv.empty()) files.push_back({o.csv, analysisCsv(a.rows, p.z0)});
+  if (!o.plot.empty()) {
+    const PlotPage page{fs::path(o.file).filename().string(),
+                        p.z0,
+                        p.cuts.frontAzimuth,
+                        p.overGround,
+                        p.cuts.cutElevation,
+                        a.rows,
+                        a.results};
+    auto bytes = plotPageBytes(page, p.plotAs, companion::systemPaper());
+    if (!bytes) return fail(kExitInput, "cannot plot " + o.plot + ": " + bytes.error().message);
+    files.push_back({o.plot, std::move(bytes.value())});
+  }
+  if (pendingTermination()) return kExitEngine;
+  const TableHeading heading{o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth};
+  if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate)); !shown)
+    return fail(kExitInput, shown.error().message + "; no output file was written");
+  if (auto written = writeAllOrNothing(files); !written)
+    return fail(kExitInput, written.error().message);
+  return kExitOk;
+}
+
+}  // namespace arven::analyze

@@ -1,0 +1,34 @@
+#pragma once
+// The analysis as text: the aligned table for the terminal with its band summary, and the
+// same table as CSV for other programs.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nec/analysis_source.hpp"
+#include "nec/figures.hpp"
+
+namespace arven::analyze {
+
+struct TableHeading {
+  std::string file;
+  double z0 = 0;  // reference impedance of the SWR, ohms
+  bool overGround = false;
+  double cutElevation = 0;  // degrees above the horizon of the azimuth cut
+  double frontAzimuth = 0;  // degrees
+};
+
+// Heading, column names, one row per frequency, the band summary and, for a design file, the
+// estimate beside the engine's band average. Frequencies with as many decimals as the step
+// needs (3 at least). LF line ends.
+std::string analysisTable(const TableHeading& heading, const std::vector<BeamFigures>& rows,
+                          const std::optional<DesignEstimate>& estimate);
+
+// The band summary line alone (no line end).
+std::string bandSummaryLine(const std::vector<BeamFigures>& rows);
+
+// A header line and one line per frequency; an empty field where a figure does not exist
+// (beamwidth of a pattern that never falls 3 dB or of a backward lobe; takeoff in free space).
+std::string analysisCsv(const std::vector<BeamFigures>& rows, double z0);
+
+}  // namespace arven::analyze

@@ -1,0 +1,30 @@
+#pragma once
+// The optimizer's texts: ARVEN's own design and the result side by side, and the CSV of both
+// verification sweeps.
+#include <string>
+
+#include "nec/batch_evaluator.hpp"
+#include "optimize/candidate.hpp"
+#include "optimize/problem.hpp"
+#include "optimize/verdict.hpp"
+
+namespace arven::optimize {
+
+struct Column {
+  std::string title;
+  const CandidateDesign* design = nullptr;
+  const Evaluation* evaluation = nullptr;  // on the verification sweep
+  const Verdict* verdict = nullptr;
+};
+
+// Elements, boom, TAU, SIGMA, ZCHAR, termination, worst SWR, band-minimum and -maximum gain,
+// smallest F/B and whether the limits are met; LF line ends.
+std::string comparisonTable(const Problem& p, const Column& start, const Column& result);
+
+// The analysis CSV of each design with a first column naming it ("result", "start").
+std::string verificationCsv(const Evaluation& result, const Evaluation& start, double z0);
+
+// "short 12.5 in behind the rear element" or "none".
+std::string terminationText(const Problem& p, const Candidate& c);
+
+}  // namespace arven::optimize

@@ -1,0 +1,91 @@
+#include "optimize/verdict.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/printf_text.hpp"
+#include "design/units.hpp"
+
+namespace arven::optimize {
+
+namespace {
+
+constexpr double kUnsolved = -1000;  // the score of a design the engine or ARVEN refuses
+constexpr double kWorstSwr = 100;
+constexpr double kBoomRounding = 1e-5;  // an SWR counted as at most this (a total reflection)
+
+}  // namespace
+
+Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
+  Verdict v;
+  if (!d.calculable) {
+    v.score = kUnsolved, v.violation = 1e6;
+    v.misses.push_back("ARVEN's calculation refuses it (front element too thick for its length)");
+    return v;
+  }
+  if (!e.solved) {
+    v.score = kUnsolved, v.violation = 1e6;
+    v.misses.push_back(e.failure.empty() ? std::string("nec2c gave no answer") : e.failure);
+    return v;
+  }
+  double swrWorst = 0, swrSum = 0, fbWorst = 0, fbSum = 0;
+  const analyze::BeamFigures* swrAt = nullptr;
+  const analyze::BeamFigures* fbAt = nullptr;
+  for (const analyze::BeamFigures& r : e.rows) {
+    const double over = std::max(0.0, std::min(r.swr, kWorstSwr) - p.maxSwr);
+    swrSum += over;
+    if (over > swrWorst) swrWorst = over, swrAt = &r;
+    if (p.minFrontToBack) {
+      const double under = std::max(0.0, *p.minFrontToBack - r.frontToBack);
+      fbSum += under;
+      if (under > fbWorst) fbWorst = under, fbAt = &r;
+    }
+  }
+  const double n = static_cast<double>(std::max<std::size_t>(1, e.rows.size()));
+  double boomOver = 0;
+  // The element table adds the spacings up in single precision: a boom typed as the limit may
+  // come out a few millionths over it.
+  if (p.maxBoom && double(d.design.BL) > *p.maxBoom * (1 + kBoomRounding))
+    boomOver = (double(d.design.BL) - *p.maxBoom) / *p.maxBoom;
+  double countOver = 0;
+  if (p.maxElements && d.design.N > float(*p.maxElements))
+    countOver = double(d.design.N) - *p.maxElements;
+
+  if (swrAt)
+    v.misses.push_back(
+        companion::printfText("SWR reaches %.2f at %.3f MHz: %.2f above --max-swr %g", swrAt->swr,
+                              swrAt->mhz, swrWorst, p.maxSwr));
+  if (fbAt)
+    v.misses.push_back(
+        companion::printfText("F/B falls to %.1f dB at %.3f MHz: %.1f dB below --min-fb %g",
+                              fbAt->frontToBack, fbAt->mhz, fbWorst, *p.minFrontToBack));
+  if (boomOver > 0) {
+    if (p.metric)
+      v.misses.push_back(companion::printfText(
+          "the boom is %.3f m: %.3f m over --max-boom %g", metres(d.design.BL),
+          metres(d.design.BL) - metres(*p.maxBoom), metres(*p.maxBoom)));
+    else
+      v.misses.push_back(companion::printfText("the boom is %.1f in: %.1f in over --max-boom %g",
+                                               d.design.BL, double(d.design.BL) - *p.maxBoom,
+                                               *p.maxBoom));
+  }
+  if (countOver > 0)
+    v.misses.push_back(companion::printfText("it has %.0f elements: %.0f over --max-elements %d",
+                                             d.design.N, countOver, *p.maxElements));
+
+  v.violation =
+      (swrWorst + swrSum / n) / p.maxSwr + (fbWorst + fbSum / n) / 10 + boomOver + countOver;
+  v.feasible = v.violation == 0;
+  v.score = e.summary.minGain - 10 * v.violation;
+  return v;
+}
+
+bool better(const Verdict& a, const Evaluation& ea, const Verdict& b, const Evaluation& eb) {
+  if (a.feasible != b.feasible) return a.feasible;
+  if (a.feasible) return ea.summary.minGain > eb.summary.minGain;
+  if (a.violation != b.violation) return a.violation < b.violation;
+  return ea.summary.minGain > eb.summary.minGain;
+}
+
+}  // namespace arven::optimize

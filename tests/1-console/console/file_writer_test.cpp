@@ -1,0 +1,380 @@
+// The file writer against what stands under a name: plain files, hard links, links that point
+// nowhere, long names, leftovers of other users and of crashes, a directory the user may not
+// write, two writers at once, a writer killed part way, and several files written all or none.
+#include "console/file_writer.hpp"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "console/channels_file.hpp"
+#include "support/child_run.hpp"
+#include "support/harness.hpp"
+
+namespace fs = std::filesystem;
+using arven::OutputFile;
+using arven::test::inChild;
+using arven::test::InTempDir;
+using arven::test::readFile;
+using arven::test::writeFile;
+
+namespace {
+
+// Saves bytes under name as the program does; "" on success, else the reason.
+std::string save(const std::string& name, const std::string& bytes) {
+  OutputFile out;
+  if (!out.open(name)) return out.error();
+  out.write(bytes);
+  return out.commit() ? std::string() : out.error();
+}
+
+std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+ino_t inodeOf(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// An ordinary user for what root would pass: the child takes its rights.
+constexpr uid_t kUser = 65534;
+constexpr uid_t kOtherUser = 65533;
+
+void becomeUser() {
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(2);
+}
+
+std::string deck(char letter, std::size_t size) {
+  std::string text;
+  for (std::size_t line = 0; text.size() < size; ++line)
+    text += "GW " + std::to_string(line) + " " + std::string(60, letter) + "\r\n";
+  return text;
+}
+
+// A POSIX access ACL in its extended-attribute form: owner rw, user 4321 r, group r, mask r.
+std::string aclValue() {
+  std::string v;
+  const auto put16 = [&](std::uint16_t x) { v.append(reinterpret_cast<const char*>(&x), 2); };
+  const auto put32 = [&](std::uint32_t x) { v.append(reinterpret_cast<const char*>(&x), 4); };
+  put32(2);
+  for (const auto& [tag, perm, id] :
+       {std::tuple{1, 6, 0xFFFFFFFFu}, std::tuple{2, 4, 4321u}, std::tuple{4, 4, 0xFFFFFFFFu},
+        std::tuple{0x10, 4, 0xFFFFFFFFu}, std::tuple{0x20, 0, 0xFFFFFFFFu}}) {
+    put16(static_cast<std::uint16_t>(tag));
+    put16(static_cast<std::uint16_t>(perm));
+    put32(id);
+  }
+  return v;
+}
+
+std::string xattr(const std::string& name, const char* attr) {
+  char buf[256];
+  const ssize_t n = ::getxattr(name.c_str(), attr, buf, sizeof buf);
+  return n < 0 ? "none" : std::string(buf, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+// A plain file is replaced in one step: a reader that opened the old file reads it whole to
+// the end, and the new file has the old one's owner, group, mode, ACL and extended attributes.
+TEST(FileWriter, PlainFileIsReplacedInOneStepWithItsAttributes) {
+  InTempDir tmp("writer-plain");
+  const std::string old = deck('o', 5000);
+  writeFile("A.NEC", old);
+  ASSERT_EQ(::chown("A.NEC", 1234, 5678), 0);
+  ASSERT_EQ(::chmod("A.NEC", 0640), 0);
+  const std::string acl = aclValue();
+  ASSERT_EQ(::setxattr("A.NEC", "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+  ASSERT_EQ(::setxattr("A.NEC", "user.note", "kept", 4, 0), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat("A.NEC", &before), 0);
+  std::FILE* reader = std::fopen("A.NEC", "rb");
+  ASSERT_NE(reader, nullptr);
+
+  EXPECT_EQ(save("A.NEC", "new\r\n"), "");
+  EXPECT_EQ(readFile("A.NEC"), "new\r\n");
+  std::string seen(old.size() + 10, '\0');
+  seen.resize(std::fread(seen.data(), 1, seen.size(), reader));
+  std::fclose(reader);
+  EXPECT_EQ(seen, old) << "the old file was overwritten, not replaced";
+  struct stat after {};
+  ASSERT_EQ(::stat("A.NEC", &after), 0);
+  EXPECT_EQ(after.st_uid, 1234u);
+  EXPECT_EQ(after.st_gid, 5678u);
+  EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+  EXPECT_EQ(xattr("A.NEC", "system.posix_acl_access"), acl);
+  EXPECT_EQ(xattr("A.NEC", "user.note"), "kept");
+  EXPECT_EQ(namesIn("."), std::set<std::string>{"A.NEC"});
+}
+
+// Several names of one file keep sharing it: written in place, its old content kept in a backup
+// that is gone again once the file is complete.
+TEST(FileWriter, HardLinkedFileIsWrittenInPlace) {
+  InTempDir tmp("writer-links");
+  writeFile("B.NEC", deck('o', 3000));
+  fs::create_hard_link("B.NEC", "other.NEC");
+  const ino_t inode = inodeOf("B.NEC");
+  for (const std::size_t size : {9000u, 10u}) {  // longer, then shorter than before
+    EXPECT_EQ(save("B.NEC", deck('n', size)), "");
+    EXPECT_EQ(readFile("other.NEC"), deck('n', size));
+    EXPECT_EQ(inodeOf("B.NEC"), inode);
+  }
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"B.NEC", "other.NEC"}));
+}
+
+// Links are followed to the file they finally name; one that names a missing file gets it made,
+// and every link stays a link.
+TEST(FileWriter, LinksAreFollowedDanglingOnesIncluded) {
+  InTempDir tmp("writer-symlinks");
+  fs::create_directory("real");
+  fs::create_symlink("real/keep.NEC", "keep.NEC");
+  fs::create_symlink("keep.NEC", "chain.NEC");
+  EXPECT_EQ(save("chain.NEC", "first\r\n"), "");
+  EXPECT_TRUE(fs::is_symlink("keep.NEC"));
+  EXPECT_TRUE(fs::is_symlink("chain.NEC"));
+  EXPECT_EQ(readFile("real/keep.NEC"), "first\r\n");
+  EXPECT_EQ(save("keep.NEC", "second\r\n"), "");
+  EXPECT_TRUE(fs::is_symlink("keep.NEC"));
+  EXPECT_EQ(readFile("real/keep.NEC"), "second\r\n");
+  EXPECT_EQ(namesIn("real"), std::set<std::string>{"keep.NEC"});
+  fs::create_symlink("loop.NEC", "loop.NEC");
+  EXPECT_EQ(save("loop.NEC", "x"), "Too many levels of symbolic links");
+}
+
+// Names up to the file system's limit are written, new and over an old file alike.
+TEST(FileWriter, LongestLegalNamesAreWritten) {
+  InTempDir tmp("writer-long");
+  for (std::size_t length = 245; length <= 255; ++length) {
+    const std::string name = std::string(length - 4, 'L') + ".NEC";
+    EXPECT_EQ(save(name, "one"), "") << length;
+    EXPECT_EQ(save(name, "two"), "") << length;
+    EXPECT_EQ(readFile(name), "two") << length;
+    fs::remove(name);
+  }
+  EXPECT_EQ(save(std::string(252, 'L') + ".NEC", "x"), "File name too long");
+  EXPECT_TRUE(namesIn(".").empty());
+}
+
+// Temporary files left by a crash or by another user, under any name this program ever used,
+// stand in nobody's way.
+TEST(FileWriter, StaleTemporariesNeverBlockASave) {
+  ARVEN_OTHER_USER_AREA(area);
+  InTempDir tmp("writer-stale", area);
+  ASSERT_EQ(::chown(tmp.path().c_str(), kUser, kUser), 0);
+  writeFile("KEEP.LPD", "old\r\n");
+  ASSERT_EQ(::chown("KEEP.LPD", kUser, kUser), 0);
+  writeFile(".KEEP.LPD.tmp", "a crash's leftover");
+  ASSERT_EQ(::chown(".KEEP.LPD.tmp", kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(::chmod(".KEEP.LPD.tmp", 0600), 0);
+  fs::create_directory(".NEW.LPD.tmp");
+  const std::string said = inChild([] {
+    becomeUser();
+    return save("KEEP.LPD", "new\r\n") + "|" + save("NEW.LPD", "made\r\n");
+  });
+  EXPECT_EQ(said, "|");
+  EXPECT_EQ(readFile("KEEP.LPD"), "new\r\n");
+  EXPECT_EQ(readFile("NEW.LPD"), "made\r\n");
+}
+
+// A file the user may write in a directory the user may not: written as the shell would, its
+// old content backed up in the user's state directory meanwhile. With no place for the backup
+// at all, nothing is touched and the reason is told.
+TEST(FileWriter, WritableFileInReadOnlyDirectory) {
+  ARVEN_OTHER_USER_AREA(area);
+  InTempDir tmp("writer-rodir", area);
+  ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
+  fs::create_directory("locked");
+  fs::create_directory("state");
+  ASSERT_EQ(::chown("state", kUser, kUser), 0);
+  writeFile("locked/mine.LPD", "old\r\n");
+  ASSERT_EQ(::chown("locked/mine.LPD", kUser, kUser), 0);
+  const ino_t inode = inodeOf("locked/mine.LPD");
+  const std::string state = tmp / "state";
+  const std::string said = inChild([&] {
+    becomeUser();
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::string first = save("locked/mine.LPD", "new\r\n");
+    ::setenv("XDG_STATE_HOME", "/proc/nowhere", 1);
+    ::unsetenv("HOME");
+    return first + "|" + save("locked/mine.LPD", "newer\r\n");
+  });
+  EXPECT_EQ(said, "|No such file or directory");
+  EXPECT_EQ(readFile("locked/mine.LPD"), "new\r\n");
+  EXPECT_EQ(inodeOf("locked/mine.LPD"), inode);
+  EXPECT_EQ(namesIn("locked"), std::set<std::string>{"mine.LPD"});
+  EXPECT_EQ(namesIn("state/arven"), std::set<std::string>{}) << "the backup is gone again";
+}
+
+// A failure while the file is written in place puts the old content back whole.
+TEST(FileWriter, FailureWritingInPlacePutsTheOldContentBack) {
+  InTempDir tmp("writer-inplace-fail");
+  writeFile("C.NEC", "old\r\n");
+  fs::create_hard_link("C.NEC", "c-link.NEC");
+  const std::string said = inChild([] {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit small{4000, 4000};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    return save("C.NEC", deck('n', 9000));
+  });
+  EXPECT_EQ(said, "File too large");
+  EXPECT_EQ(readFile("C.NEC"), "old\r\n");
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"C.NEC", "c-link.NEC"}));
+}
+
+// A save of a file written in place that was cut short (the program killed) leaves the old
+// content in its backup. The next save says where it is instead of removing it; once the file
+// holds the backup's bytes again, the backup goes and the save goes on.
+TEST(FileWriter, BackupOfASaveCutShortIsToldNotRemoved) {
+  InTempDir tmp("writer-leftover");
+  writeFile("D.NEC", "new deck, cut sh");
+  fs::create_hard_link("D.NEC", "d-link.NEC");
+  struct stat st {};
+  ASSERT_EQ(::stat("D.NEC", &st), 0);
+  const std::string backup = arven::backupNameBeside("D.NEC", st);
+  writeFile(backup, "the old deck, whole\r\n");
+  EXPECT_EQ(
+      save("D.NEC", "another\r\n"),
+      "an earlier save of it did not end cleanly; its old version is kept whole in " + backup);
+  EXPECT_EQ(readFile(backup), "the old deck, whole\r\n");
+  EXPECT_EQ(readFile("D.NEC"), "new deck, cut sh");
+  writeFile(backup, "new deck, cut sh");
+  EXPECT_EQ(save("D.NEC", "another\r\n"), "");
+  EXPECT_EQ(readFile("d-link.NEC"), "another\r\n");
+  EXPECT_FALSE(fs::exists(backup));
+}
+
+// Several outputs: when one fails, none is replaced, and the message names the file, the
+// reason and what stands under its name.
+TEST(FileWriter, AllOrNothingReplacesNoneWhenOneFails) {
+  InTempDir tmp("writer-all");
+  writeFile("A.csv", "old a\n");
+  writeFile("B.txt", "old b\n");
+  fs::create_hard_link("B.txt", "b-link.txt");
+  const std::string said = inChild([] {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit small{4000, 4000};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const auto result = arven::writeAllOrNothing(
+        {{"A.csv", "new a\n"}, {"C.new", "new c\n"}, {"B.txt", deck('n', 9000)}});
+    return result ? std::string("written") : result.error().message;
+  });
+  EXPECT_EQ(said,
+            "cannot write B.txt: File too large; the old B.txt is unchanged; no other output "
+            "was replaced");
+  EXPECT_EQ(readFile("A.csv"), "old a\n");
+  EXPECT_EQ(readFile("B.txt"), "old b\n");
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"A.csv", "B.txt", "b-link.txt"}));
+  ASSERT_TRUE(arven::writeAllOrNothing({{"A.csv", "new a\n"}, {"C.new", "new c\n"}}));
+  EXPECT_EQ(readFile("A.csv"), "new a\n");
+  EXPECT_EQ(readFile("C.new"), "new c\n");
+  const auto missing = arven::writeWholeFile("nodir/X.csv", "x");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message,
+            "cannot write nodir/X.csv: No such file or directory; nothing was written under that "
+            "name");
+}
+
+namespace {
+
+// Two processes save one name at once, many times: the file is always one of them whole, and
+// each says it saved.
+void race(const std::string& name) {
+  const std::string a = deck('a', 300000), b = deck('b', 200000);
+  for (int round = 0; round < 12; ++round) {
+    pid_t kids[2];
+    int i = 0;
+    for (const std::string* text : {&a, &b}) {
+      kids[i++] = ::fork();
+      if (kids[i - 1] == 0) ::_exit(save(name, *text).empty() ? 0 : 1);
+    }
+    for (const pid_t kid : kids) {
+      int status = 0;
+      ::waitpid(kid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " round " << round;
+    }
+    const std::string now = readFile(name);
+    ASSERT_TRUE(now == a || now == b)
+        << name << " round " << round << ": mixed, " << now.size() << " bytes";
+  }
+}
+
+}  // namespace
+
+TEST(FileWriter, TwoProcessesSavingOneNameNeverMix) {
+  InTempDir tmp("writer-race");
+  race("NEW.NEC");
+  race("NEW.NEC");  // now over a plain file
+  writeFile("LINKED.NEC", "old");
+  fs::create_hard_link("LINKED.NEC", "linked-too.NEC");
+  race("LINKED.NEC");
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"NEW.NEC", "LINKED.NEC", "linked-too.NEC"}));
+}
+
+// A save killed at a random moment leaves the old file or the new one, whole. When a file
+// written in place was cut short, its backup holds the old one whole and the next save says so.
+TEST(FileWriter, KilledAtAnyMomentLeavesOldOrNewWhole) {
+  InTempDir tmp("writer-kill");
+  const std::string old = deck('o', 150000), fresh = deck('n', 250000);
+  std::mt19937 random(12345);
+  for (const bool linked : {false, true}) {
+    // Kills fall anywhere in the time a whole save takes here (forking included).
+    writeFile("K.NEC", old);
+    if (linked) fs::create_hard_link("K.NEC", "k-link.NEC");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t timed = ::fork();
+    if (timed == 0) ::_exit(save("K.NEC", fresh).empty() ? 0 : 1);
+    ::waitpid(timed, nullptr, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+    int cutShort = 0, keptOld = 0, gotNew = 0;
+    for (int round = 0; round < 25; ++round) {
+      writeFile("K.NEC", old);
+      if (linked && !fs::exists("k-link.NEC")) fs::create_hard_link("K.NEC", "k-link.NEC");
+      const pid_t kid = ::fork();
+      if (kid == 0) ::_exit(save("K.NEC", fresh).empty() ? 0 : 1);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole + 1)));
+      ::kill(kid, SIGKILL);
+      ::waitpid(kid, nullptr, 0);
+      const std::string now = readFile("K.NEC");
+      struct stat st {};
+      ASSERT_EQ(::stat("K.NEC", &st), 0);
+      const std::string backup = arven::backupNameBeside("K.NEC", st);
+      if (linked && fs::exists(backup)) {
+        EXPECT_EQ(readFile(backup), old);
+        if (now == old) {
+          EXPECT_EQ(save("K.NEC", "x"), "") << "a backup of the very same bytes is just removed";
+          EXPECT_FALSE(fs::exists(backup));
+          continue;
+        }
+        ++cutShort;
+        EXPECT_EQ(save("K.NEC", "x"),
+                  "an earlier save of it did not end cleanly; its old version is kept whole in " +
+                      backup);
+        fs::remove(backup);
+        continue;
+      }
+      ASSERT_TRUE(now == old || now == fresh) << "round " << round << ": " << now.size();
+      ++(now == old ? keptOld : gotNew);
+    }
+    for (const auto& name : namesIn("."))
+      if (name.rfind(".arven-", 0) == 0) fs::remove(name);  // a named temporary of a kill
+    std::printf("%s: old %d, new %d, cut short %d\n", linked ? "in place" : "replaced", keptOld,
+                gotNew, cutShort);
+  }
+}

@@ -1,0 +1,145 @@
+// Reading ARVEN's NEC decks and writing the shorter decks each engine process solves.
+#include "nec/deck_cards.hpp"
+
+#include <gtest/gtest.h>
+
+#include "export/export_fixtures.hpp"
+#include "export/nec_deck.hpp"
+
+namespace arven::analyze {
+namespace {
+
+NecAnswers sweepOf(float start, float step, float count) {
+  NecAnswers a;
+  a.description = "deck test";
+  a.startMHz = start, a.stepMHz = step, a.count = count;
+  return a;
+}
+
+TEST(DeckCards, ReadsCardsAsTheEngineDoes) {
+  const auto cards =
+      readDeck("CM one\r\n GW skipped\r\n# skipped\r\n\r\nGW 1 5,0 -1\t0 0 1 0 .1\r\nEN");
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_EQ(cards[1].name, "GW");
+  EXPECT_EQ(cards[1].fields,
+            (std::vector<std::string>{"1", "5", "0", "-1", "0", "0", "1", "0", ".1"}));
+  EXPECT_DOUBLE_EQ(cards[1].number(8), 0.1);
+  EXPECT_DOUBLE_EQ(cards[1].number(20), 0.0);  // missing fields read as 0
+  EXPECT_EQ(cards[2].line, "EN");
+}
+
+TEST(DeckCards, ExportedDeckGivesSweepReferenceAndFront) {
+  const Design d = test::handDesign();  // RIN 75; element 1 at x = 0, the front at x = 92.5
+  const auto cards = readDeck(necDeck(d, sweepOf(14, 0.5f, 33)));
+  const auto sweep = readSweep(cards);
+  ASSERT_TRUE(sweep);
+  EXPECT_EQ(sweep->count, 33);
+  EXPECT_FALSE(sweep->multiply);
+  EXPECT_DOUBLE_EQ(sweep->start, 14);
+  EXPECT_DOUBLE_EQ(sweep->frequencies().back(), 30);
+  EXPECT_EQ(designInputImpedance(cards), 75.0);
+  EXPECT_DOUBLE_EQ(frontAzimuth(cards), 0);
+  EXPECT_EQ(deckProblem(cards), "");
+}
+
+TEST(DeckCards, FrontFollowsTheShortElements) {
+  // The same array turned round: the source element behind the rear one.
+  const auto cards = readDeck(
+      "CM\nCE\nGW 1 5 0 -10 0 0 10 0 .1\nGW 2 5 -3 -8 0 -3 8 0 .1\nGE 0\nEX 0 2 3 0 1 0\nFR 0 1 0 "
+      "0 14 1\n"
+      "RP 0 1 360 1510 90 0 0 1\nEN\n");
+  EXPECT_DOUBLE_EQ(frontAzimuth(cards), 180);
+}
+
+TEST(DeckCards, DecksThatCannotBeAnalysed) {
+  const std::string wire = "GW 1 5 0 -1 0 0 1 0 .1\n";
+  const struct {
+    std::string deck;
+    const char* problem;
+  } cases[] = {
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nRP 0 1 360 1510 90 0 0 1\nEN\n",
+       "no frequency (FR) card"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 2.5 0 0 14 1\nEN\n",
+       "no whole number of frequencies"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 0 0 0 14 1\nEN\n",
+       "no whole number of frequencies"},
+      // Counts that once wrapped round or exhausted memory: refused with the limit.
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 99999999999 0 0 14 1\nEN\n",
+       "no whole number of frequencies"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 300000000 0 0 14 1\nEN\n",
+       "asks for 300000000 frequencies; at most 10000"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 10001 0 0 14 1\nEN\n", "at most 10000"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 3 0 0 14 -7\nEN\n", "not positive"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 3 0 0 nan 1\nEN\n", "no finite frequency"},
+      {"CM\nCE\nGE 0\nEX 0 1 3 0 1 0\nFR 0 2 0 0 14 1\nEN\n", "no wires (GW cards)"},
+      {"CM\nCE\n" + wire + "FR 0 2 0 0 14 1\nEN\n", "no source (EX card)"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nEX 0 1 2 0 1 0\nFR 0 2 0 0 14 1\nEN\n",
+       "2 sources (EX cards)"},
+      {"CM\nCE\n" + wire + "EX 1 1 1 0 0 0\nFR 0 2 0 0 14 1\nEN\n", "not a voltage source"},
+  };
+  for (const auto& c : cases)
+    EXPECT_NE(deckProblem(readDeck(c.deck)).find(c.problem), std::string::npos)
+        << c.deck << deckProblem(readDeck(c.deck));
+  EXPECT_EQ(deckProblem(readDeck("CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 10000 0 0 14 1\nEN\n")),
+            "");
+}
+
+TEST(DeckCards, PartDecksSolveEachFrequencyOnceForThePatternsNeeded) {
+  NecAnswers a = sweepOf(14, 8, 3);
+  a.shortDistance = 30.0f;
+  a.ground = NecGround{60, 13, 0.005f, 75};
+  const std::string deck = necDeck(test::handDesign(), a);
+  const auto cards = readDeck(deck);
+  const std::string part = partDeck(cards, *readSweep(cards), 1, 2);
+  const auto partCards = readDeck(part);
+  std::vector<std::string> names;
+  for (const auto& c : partCards) names.push_back(c.name);
+  // Structure and program cards as the deck has them, then for each frequency its FR card,
+  // the azimuth cut and (over ground) the vertical cut through the front.
+  const std::vector<std::string> expected = {"CM", "CM", "CM", "CM", "CM", "CE", "GW", "GW", "GW",
+                                             "GW", "GW", "GM", "GS", "GE", "EX", "TL", "TL", "TL",
+                                             "TL", "GN", "FR", "RP", "RP", "FR", "RP", "RP", "EN"};
+  EXPECT_EQ(names, expected) << part;
+  EXPECT_EQ(partCards[20].line, "FR 0 1 0 0 22 0");
+  // The deck's cut at zenith angle 75 (15 degrees up), its directive gain, from the front.
+  EXPECT_EQ(partCards[21].line, "RP 0 1 360 1010 75 0 0 1");
+  EXPECT_EQ(partCards[22].line, "RP 0 181 1 1010 -90 0 1 0");
+  EXPECT_EQ(partCards[23].line, "FR 0 1 0 0 30 0");
+  for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(partCards[i].line, cards[i < 15 ? i : i + 1].line);
+  // In free space the horizon plane alone.
+  const auto freeCards = readDeck(necDeck(test::handDesign(), sweepOf(14, 8, 3)));
+  const auto freePart = readDeck(partDeck(freeCards, *readSweep(freeCards), 0, 1));
+  ASSERT_GE(freePart.size(), 3u);
+  EXPECT_EQ(freePart[freePart.size() - 2].line, "RP 0 1 360 1010 90 0 0 1");
+  EXPECT_EQ(freePart[freePart.size() - 3].name, "FR");
+}
+
+TEST(DeckCards, EveryFrequencyExactlyAsTheSweepGivesIt) {
+  // A step with no exact binary form: each frequency from start and step, not from a sum.
+  const auto cards = readDeck(necDeck(test::handDesign(), sweepOf(14.1f, 0.3f, 11)));
+  const Sweep whole = *readSweep(cards);
+  std::vector<double> joined;
+  for (const auto& [first, count] : {std::pair{0, 4}, std::pair{4, 4}, std::pair{8, 3}})
+    for (const DeckCard& c : readDeck(partDeck(cards, whole, first, count)))
+      if (c.name == "FR") joined.push_back(c.number(4));
+  EXPECT_EQ(joined, whole.frequencies());
+  for (int i = 0; i < whole.count; ++i) EXPECT_EQ(whole.frequency(i), whole.start + i * whole.step);
+  // 144.125 in steps of 0.125: every one exact.
+  const Sweep twoMetre{33, false, 144, 0.125};
+  EXPECT_EQ(twoMetre.frequency(1), 144.125);
+  EXPECT_EQ(twoMetre.frequency(32), 148);
+}
+
+TEST(DeckCards, ResweepCountsExactlyAndStatesItsLimit) {
+  const auto fine = resweep(14, 30, 0.01);
+  ASSERT_TRUE(fine);
+  EXPECT_EQ(fine->count, 1601);
+  EXPECT_NEAR(fine->frequency(1600), 30, 1e-9);
+  const auto tooFine = resweep(14, 30, 0.001);
+  ASSERT_FALSE(tooFine);
+  EXPECT_NE(tooFine.error().message.find("16001 frequencies; at most 10000"), std::string::npos)
+      << tooFine.error().message;
+}
+
+}  // namespace
+}  // namespace arven::analyze

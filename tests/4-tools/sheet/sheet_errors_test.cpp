@@ -1,0 +1,144 @@
+// What a user gets wrong: a clear message, exit status 2, and nothing written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <filesystem>
+
+#include "arven_version.hpp"
+#include "files/design_file.hpp"
+#include "sheet/sheet_support.hpp"
+#include "support/harness.hpp"
+#include "support/temp_dir.hpp"
+
+namespace arven::test {
+namespace {
+
+// Names and bytes of the files in dir.
+std::vector<std::pair<std::string, std::string>> contents(const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    files.emplace_back(e.path().filename().string(),
+                       e.is_regular_file() ? readFile(e.path().string()) : "(directory)");
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(SheetErrors, ClearMessageExitTwoNothingWritten) {
+  TempDir dir("sheet-errors");
+  const std::string beam = readFile(savedDesigns().at(0).path);
+  writeFile(dir / "BEAM.LPD", beam);
+  writeFile(dir / "DAMAGED.LPD", " 14 30 0.9 abc\r\n");
+  writeFile(dir / "EMPTY.LPD", "");
+  // A short-form file alone, and one with its long form beside it.
+  Design d = savedDesigns().at(0).design;
+  writeFile(dir / "SOLO.LPA", designFileText(d, false));
+  writeFile(dir / "PAIR.LPA", designFileText(d, false));
+  writeFile(dir / "pair.lpd", beam);
+  std::filesystem::create_directory(dir / "FOLDER.LPD");
+  const auto before = contents(dir.path());
+
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"NONE.LPD"}, "cannot read NONE.LPD: No such file or directory"},
+      {{"FOLDER.LPD"}, "cannot read FOLDER.LPD: it is a directory"},
+      {{"DAMAGED.LPD"}, "DAMAGED.LPD is not a long-form design file: "},
+      {{"EMPTY.LPD"}, "EMPTY.LPD is not a long-form design file: "},
+      {{"SOLO.LPA"}, "save it as a long-form file (.LPD)"},
+      {{"PAIR.LPA"}, "Give the long-form file beside it: pair.lpd"},
+      {{"BEAM.LPD", "--pdf"}, "option --pdf needs a value: --pdf FILE"},
+      {{"BEAM.LPD", "--svg", "--csv", "cut.csv"}, "option --svg needs a value: --svg FILE"},
+      {{"BEAM.LPD", "--boom-od"}, "option --boom-od needs a value"},
+      {{"BEAM.LPD", "--boom-od", "-1"}, "--boom-od"},
+      {{"BEAM.LPD", "--paper", "a5"}, "--paper"},
+      {{"BEAM.LPD", "--metric", "--inch"}, "--metric excludes --inch"},
+      {{"BEAM.LPD", "--square"}, "--square requires --boom-od"},
+      {{"BEAM.LPD", "--short", "500"}, "--short: the short must lie within one eighth wavelength"},
+      {{"BEAM.LPD", "--bogus"}, "--bogus"},
+      {{}, "DESIGN is required"},
+      {{"BEAM.LPD", "--csv", "BEAM.LPD"}, "--csv: "},
+      {{"BEAM.LPD", "--pdf", "no/such/dir/sheet.pdf"}, "--pdf: "},
+      {{"BEAM.LPD", "--pdf", "./sheet.svg"}, "sheet.svg is named for another output"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    // Every case asks for all three files too: none may appear.
+    std::vector<std::string> args = {"--svg", "sheet.svg", "--csv", "cut.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.args.size() > 2 && c.args[1] == "--csv") args.erase(args.begin() + 2, args.begin() + 4);
+    const SheetRun run = runSheet(dir.path(), args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("arven-sheet: ", 0), 0u) << run.err;
+    EXPECT_EQ(contents(dir.path()), before);
+  }
+}
+
+TEST(SheetErrors, UnreadableFile) {
+  ARVEN_OTHER_USER_AREA(area);
+  TempDir dir("sheet-unreadable", area);
+  writeFile(dir / "LOCKED.LPD", readFile(savedDesigns().at(0).path));
+  std::filesystem::permissions(dir / "LOCKED.LPD", std::filesystem::perms::none);
+  // Root reads every file: the run is then an ordinary user's (nobody), in a directory it may
+  // enter and write.
+  std::string asUser;
+  if (::geteuid() == 0) {
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
+  const SheetRun run = runSheet(dir.path(), {"LOCKED.LPD", "--csv", "cut.csv"}, asUser);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot read LOCKED.LPD: Permission denied"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "cut.csv"));
+}
+
+TEST(SheetErrors, AnInterruptEndsTheRunByItsSignalWithNothingWritten) {
+  // A design "file" that is a FIFO nobody writes: the run waits in its read until the signal.
+  TempDir dir("sheet-signal");
+  ASSERT_EQ(::mkfifo((dir / "WAIT.LPD").c_str(), 0600), 0);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(99);
+      ::execl(sheetProgram().c_str(), "arven-sheet", "WAIT.LPD", "--pdf", "sheet.pdf", "--csv",
+              "cut.csv", static_cast<char*>(nullptr));
+      ::_exit(98);
+    }
+    // Whenever it arrives (before or during the wait), the signal ends the run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(child, sig);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    EXPECT_EQ(contents(dir.path()).size(), 1u) << "only the FIFO";
+  }
+}
+
+TEST(SheetErrors, VersionAndHelp) {
+  TempDir dir("sheet-help");
+  const SheetRun version = runSheet(dir.path(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("arven-sheet ") + kVersion + "\n");
+  const SheetRun help = runSheet(dir.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* want : {"DESIGN", "--metric", "--inch", "--boom-od", "--square", "--short",
+                           "--pdf", "--svg", "--csv", "--paper", "Exit status"})
+    EXPECT_NE(help.out.find(want), std::string::npos) << want;
+  EXPECT_EQ(help.err, "");
+}
+
+}  // namespace
+}  // namespace arven::test
