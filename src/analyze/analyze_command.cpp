@@ -20,12 +20,14 @@
 #include "analyze/deck_geometry.hpp"
 #include "analyze/engine_output.hpp"
 #include "analyze/engine_runner.hpp"
+#include "analyze/figure_checks.hpp"
 #include "analyze/figures.hpp"
 #include "analyze/held_signals.hpp"
 #include "analyze/plot.hpp"
 #include "analyze/sweep_parts.hpp"
 #include "arven_version.hpp"
 #include "companion/paper_size.hpp"
+#include "companion/printf_text.hpp"
 #include "console/file_writer.hpp"
 
 namespace arven::analyze {
@@ -40,6 +42,7 @@ struct Options {
   std::string file, csv, plot;
   std::optional<double> z0, timeout, step, frontAzimuth, elevation;
   std::optional<int> parts;
+  bool keepGoing = false;
 };
 
 int fail(int status, const std::string& message) {
@@ -96,6 +99,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
                      "horizon in free space; over ground the deck's own cut, else 10)")
           ->check(CLI::Range(0.0, 90.0))
           ->type_name("DEG");
+  app.add_flag("--keep-going", o.keepGoing,
+               "Print the frequencies with sound figures when others have none (default: the "
+               "run fails)");
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
   try {
     app.parse(reversed);
@@ -225,11 +231,34 @@ ErrorOr<void> checkOutputs(const Options& o) {
   return {};
 }
 
-// The engine's answers and the figures of every frequency, in sweep order.
+// The engine's answers and the figures of every frequency, in sweep order: the sound ones, and
+// those that gave none.
 struct Analysis {
   std::vector<FrequencyResult> results;
   std::vector<BeamFigures> rows;
+  std::vector<FailedFrequency> failed;
 };
+
+// The frequencies that gave no sound figures, a line for each run of them that failed for one
+// reason (the first few of many).
+std::string failedLines(const std::vector<FailedFrequency>& failed, std::size_t total) {
+  constexpr std::size_t kShown = 10;
+  std::string out =
+      companion::printfText("no sound figures at %zu of %zu frequencies:", failed.size(), total);
+  std::size_t shown = 0, i = 0;
+  for (; i < failed.size() && shown < kShown; ++shown) {
+    std::size_t end = i + 1;
+    while (end < failed.size() && failed[end].reason == failed[i].reason) ++end;
+    out += end - i == 1
+               ? companion::printfText("\n  %.10g MHz: ", failed[i].mhz)
+               : companion::printfText("\n  %.10g to %.10g MHz (%zu frequencies): ", failed[i].mhz,
+                                       failed[end - 1].mhz, end - i);
+    out += failed[i].reason;
+    i = end;
+  }
+  if (i < failed.size()) out += companion::printfText("\n  and %zu more", failed.size() - i);
+  return out;
+}
 
 }  // namespace
 
@@ -281,19 +310,36 @@ int analyzeCommand(const std::vector<std::string>& args) {
   if (a.results.size() != static_cast<std::size_t>(p.sweep.count))
     return fail(kExitEngine, "nec2c answered " + std::to_string(a.results.size()) + " of " +
                                  std::to_string(p.sweep.count) + " frequencies");
+  const FigureSetting setting{p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth};
+  std::vector<FrequencyResult> sound;
   for (std::size_t i = 0; i < a.results.size(); ++i) {
     FrequencyResult& r = a.results[i];
     r.mhz = p.sweep.frequency(static_cast<int>(i));
-    if (!r.haveImpedance || r.pattern.empty())
-      return fail(kExitEngine,
-                  "nec2c gave no input impedance or pattern at " + std::to_string(r.mhz) + " MHz");
-    a.rows.push_back(beamFigures(r, p.z0, p.cuts.frontAzimuth));
+    if (!r.haveImpedance || r.pattern.empty()) {
+      a.failed.push_back({r.mhz, "nec2c gave no input impedance or pattern"});
+      continue;
+    }
+    const BeamFigures f = beamFigures(r, p.z0, p.cuts.frontAzimuth);
+    if (std::string why = unsoundFigures(r, f, setting, p.cards); !why.empty()) {
+      a.failed.push_back({r.mhz, std::move(why)});
+      continue;
+    }
+    a.rows.push_back(f);
+    sound.push_back(std::move(r));
   }
+  a.results = std::move(sound);
   if (pendingTermination()) return kExitEngine;
+  if (!a.failed.empty() && (!o.keepGoing || a.rows.empty()))
+    return fail(kExitEngine, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)) +
+                                 (a.rows.empty() || o.keepGoing
+                                      ? ""
+                                      : "\n--keep-going prints the others; no output file was "
+                                        "written"));
 
   // Every output made whole first; nothing replaced unless all of them and the table succeed.
   std::vector<FileText> files;
-  if (!o.csv.empty()) files.push_back({o.csv, analysisCsv(a.rows, p.z0)});
+  if (!o.csv.empty())
+    files.push_back({o.csv, analysisCsv(a.rows, p.z0, o.keepGoing ? &a.failed : nullptr)});
   if (!o.plot.empty()) {
     const PlotPage page{fs::path(o.file).filename().string(),
                         p.z0,
@@ -308,10 +354,13 @@ int analyzeCommand(const std::vector<std::string>& args) {
   }
   if (pendingTermination()) return kExitEngine;
   const TableHeading heading{o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth};
-  if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate)); !shown)
+  if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate, a.failed));
+      !shown)
     return fail(kExitInput, shown.error().message + "; no output file was written");
   if (auto written = writeAllOrNothing(files); !written)
     return fail(kExitInput, written.error().message);
+  if (!a.failed.empty())
+    fail(kExitOk, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)));
   return kExitOk;
 }
 

@@ -1,0 +1,134 @@
+// Decks with one fault each, run as a user runs them through the real engine: every figure
+// printed is finite and worked from field the engine computed, or the run fails and says why.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "analyze/analyze_support.hpp"
+#include "export/export_fixtures.hpp"
+#include "export/nec_engine.hpp"
+#include "support/harness.hpp"
+
+namespace arven::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Five dipoles along y, tau 0.93, the shortest (tag 1, at x = 0) fed on its middle segment,
+// crossed 50-ohm lines between neighbours, a 0.02 S shunt at the rear; 46 to 50 MHz, free
+// space. Each case changes one card.
+std::string smallDeck() {
+  const double x[] = {0, -0.7527, -1.562, -2.4323, -3.368};
+  const double h[] = {1.0, 1.0753, 1.1562, 1.2432, 1.3368};
+  std::ostringstream deck;
+  deck << "CM five-element log-periodic array\nCE\n";
+  for (int i = 0; i < 5; ++i)
+    deck << "GW " << i + 1 << " 5 " << x[i] << " " << -h[i] << " 0 " << x[i] << " " << h[i]
+         << " 0 .007\n";
+  deck << "GE 0\nEX 0 1 3 0 1 0\n";
+  for (int i = 1; i <= 4; ++i)
+    deck << "TL " << i << " 3 " << i + 1 << " 3 -50 0 0 0 " << (i == 4 ? "0.02" : "0") << " 0\n";
+  deck << "FR 0 3 0 0 46 2\nRP 0 1 360 1000 90 0 1 1\nEN\n";
+  return deck.str();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Over a ground: raised 10 m, the deck's own cut (zenith angle 90: the horizon) kept.
+std::string overGround(const std::string& gn) {
+  return replaced(replaced(smallDeck(), "GE 0\n", "GM 0 0 0 0 0 0 0 10\nGE 1\n"), "FR 0 3",
+                  gn + "\nFR 0 3");
+}
+
+struct FaultCase {
+  const char* name;
+  std::string deck;
+  std::vector<std::string> options;
+  int status;
+  const char* says;
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.name; }
+
+std::vector<FaultCase> faultCases() {
+  const std::string deck = smallDeck();
+  return {
+      // Answers that are not numbers: the frequency fails, with the card that caused it.
+      {"LineOfZeroImpedance",
+       replaced(deck, "TL 2 3 3 3 -50", "TL 2 3 3 3 0"),
+       {},
+       1,
+       "nec2c's input impedance is not a number: its TL card gives no characteristic impedance: "
+       "TL 2 3 3 3 0"},
+      {"LineCardCutShort",
+       replaced(deck, "TL 4 3 5 3 -50 0 0 0 0.02 0", "TL 4 3 5 3 -"),
+       {},
+       1,
+       "its TL card gives no characteristic impedance: TL 4 3 5 3 -"},
+      {"GroundWithoutConstants",
+       overGround("GN"),
+       {"--elevation", "20"},
+       1,
+       "its GN card gives no ground constants (dielectric constant and conductivity): GN"},
+      {"SommerfeldGroundWithoutConstants",
+       overGround("GN 2"),
+       {"--elevation", "20"},
+       1,
+       "its GN card gives no ground constants"},
+      {"UnknownGroundType",
+       overGround("GN 3"),
+       {"--elevation", "20"},
+       1,
+       "its GN card asks for a ground type nec2c does not have (-1, 0, 1 or 2): GN 3"},
+      // The engine's "no field" filler, or its rounding noise, never taken as a gain.
+      {"CutAtTheHorizonOverPerfectGround",
+       overGround("GN 1"),
+       {},
+       1,
+       "no field at the cut's elevation over this ground: choose --elevation above 0"},
+      {"CutAtTheHorizonOverSommerfeldGround",
+       overGround("GN 2 0 0 0 13 0.005"),
+       {"--elevation", "0"},
+       1,
+       "no field at the cut's elevation over this ground: choose --elevation above 0"},
+      {"FrontAlongTheDipoles",
+       deck,
+       {"--front-azimuth", "90"},
+       1,
+       "no field toward the front (90 deg) in the azimuth cut"},
+      {"KeepGoingWithNothingSound",
+       deck,
+       {"--front-azimuth", "90", "--keep-going"},
+       1,
+       "no sound figures at 3 of 3 frequencies:\n  46 to 50 MHz (3 frequencies): no field"},
+  };
+}
+
+class AnalyzeEngineFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(AnalyzeEngineFaults, FailsWithTheReasonAndWritesNothing) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  const FaultCase& c = GetParam();
+  const TempDir dir("analyze-fault");
+  writeFile(dir / "FAULT.NEC", c.deck);
+  std::vector<std::string> args = {"FAULT.NEC", "--csv", "out.csv"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const CommandRun run = runAnalyze(dir.path(), args);
+  EXPECT_EQ(run.status, c.status) << run.err << run.out;
+  EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.rfind("arven-analyze: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(fs::exists(dir / "out.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, AnalyzeEngineFaults, ::testing::ValuesIn(faultCases()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace arven::test
