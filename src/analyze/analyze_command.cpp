@@ -190,6 +190,8 @@ ErrorOr<Plan> plan(const Options& o) {
     p.estimate = source->estimate;
     sweep = source->sweep;
   } else {
+    if (const std::string problem = deckTextProblem(text); !problem.empty())
+      return Error{o.file + " cannot be analysed: " + problem};
     p.deck = text;
   }
   p.cards = readDeck(p.deck);

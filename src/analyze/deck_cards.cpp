@@ -1,8 +1,11 @@
 #include "analyze/deck_cards.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "analyze/deck_geometry.hpp"
 
@@ -47,6 +50,19 @@ std::string exact(double x) {
 
 std::string count(int n) { return std::to_string(n); }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The cards nec2c reads: comments, structure, program control.
+bool isEngineCard(const std::string& name) {
+  static constexpr const char* kNames[] = {"CM", "CE", "GA", "GC", "GE", "GF", "GH", "GM", "GR",
+                                           "GS", "GW", "GX", "SP", "SM", "SC", "CP", "EK", "EN",
+                                           "EX", "FR", "GD", "GN", "KH", "LD", "NE", "NH", "NT",
+                                           "NX", "PQ", "PT", "RP", "TL", "WG", "XQ", "PL"};
+  for (const char* n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
 // Cards that make the engine work out something: the analysis asks for its own.
 bool isExecution(const std::string& name) {
   return name == "FR" || name == "RP" || name == "XQ" || name == "NE" || name == "NH" ||
@@ -61,21 +77,46 @@ double DeckCard::number(std::size_t i) const {
 
 std::vector<DeckCard> readDeck(const std::string& text) {
   std::vector<DeckCard> cards;
-  std::size_t start = 0;
+  std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  int number = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() < 2 || line[0] == ' ' || line[0] == '\t' || line[0] == '#') continue;
     DeckCard card;
     card.name = line.substr(0, 2);
+    for (char& c : card.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     card.fields = splitFields(line.substr(2));
     card.line = line;
+    card.lineNumber = number;
     cards.push_back(std::move(card));
+    if (cards.back().name == "EN") break;  // the engine reads nothing after it
   }
   return cards;
+}
+
+std::string deckTextProblem(const std::string& text) {
+  const std::size_t from = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  if (text.find_first_not_of(" \t\r\n", from) == std::string::npos)
+    return "it is empty: there is no card deck in it";
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') || c == 0x7f)
+      return "it holds bytes that are not text (at byte " + std::to_string(i + 1) +
+             "), so it is not a NEC card deck";
+  }
+  const std::vector<DeckCard> cards = readDeck(text);
+  if (cards.empty() || cards.back().name != "EN") {
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                       (text.back() == '\n' ? 0 : 1);
+    return "it ends at line " + std::to_string(lines) +
+           " without an EN card: the file may be cut short";
+  }
+  return {};
 }
 
 double Sweep::frequency(int i) const {
@@ -160,6 +201,14 @@ bool overGround(const std::vector<DeckCard>& cards) {
 }
 
 std::string deckProblem(const std::vector<DeckCard>& cards) {
+  for (const DeckCard& c : cards) {
+    if (c.name == "SY")
+      return "it defines symbols with SY cards, which nec2c does not read (it takes numbers "
+             "only): " +
+             c.line;
+    if (!isEngineCard(c.name))
+      return "its line " + count(c.lineNumber) + " is not a card nec2c reads: " + c.line;
+  }
   if (auto sweep = checkedSweep(cards); !sweep) return sweep.error().message;
   if (!firstCard(cards, "GW")) return "it has no wires (GW cards)";
   int sources = 0;

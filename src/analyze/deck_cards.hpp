@@ -15,12 +15,18 @@ struct DeckCard {
   std::string name;
   std::vector<std::string> fields;
   std::string line;
+  int lineNumber = 0;                  // in the file, from 1
   double number(std::size_t i) const;  // a missing field reads as 0, as in the engine
 };
 
-// The cards of a deck in order; lines the engine skips (empty, starting with a blank or '#')
-// are left out.
+// The cards of a deck in order, up to its EN card; lines the engine skips (empty, starting with
+// a blank or '#') are left out. Card names are read in either case (as the engine reads them)
+// and kept in capitals; a UTF-8 byte-order mark before the first card is skipped.
 std::vector<DeckCard> readDeck(const std::string& text);
+
+// Why the text is not a whole card deck, or empty: it is empty, it holds bytes that are not
+// text, or it ends without its EN card (a file cut short).
+std::string deckTextProblem(const std::string& text);
 
 // The most frequencies one analysis takes: each is a full engine solution, and the table, CSV
 // and memory grow with them.
@@ -58,8 +64,8 @@ double frontAzimuth(const std::vector<DeckCard>& cards);
 // Whether a GN card puts a ground under the structure (any but the free space of GN -1).
 bool overGround(const std::vector<DeckCard>& cards);
 
-// Why a deck cannot be analysed (no or a refused FR card, no wires, no source or several), or
-// empty.
+// Why a deck cannot be analysed (a card the engine does not read, SY symbols, no or a refused
+// FR card, no wires, no source or several), or empty.
 std::string deckProblem(const std::vector<DeckCard>& cards);
 
 // Elevation (degrees) of the azimuth cut over ground when the deck has no azimuth cut and none

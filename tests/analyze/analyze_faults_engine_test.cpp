@@ -2,6 +2,7 @@
 // printed is finite and worked from field the engine computed, or the run fails and says why.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -102,6 +103,31 @@ std::vector<FaultCase> faultCases() {
        {"--front-azimuth", "90"},
        1,
        "no field toward the front (90 deg) in the azimuth cut"},
+      // A deck is read whole or refused, with the true reason.
+      {"CutShortWithoutItsEnCard",
+       deck.substr(0, deck.find("TL 3")),
+       {},
+       2,
+       "FAULT.NEC cannot be analysed: it ends at line 11 without an EN card: the file may be cut "
+       "short"},
+      {"CutShortInsideACard",
+       deck.substr(0, deck.find("TL 3") + 7),
+       {},
+       2,
+       "it ends at line 12 without an EN card: the file may be cut short"},
+      {"SymbolCards",
+       replaced(deck, "GE 0\n", "SY h=1.0\nGE 0\n"),
+       {},
+       2,
+       "it defines symbols with SY cards, which nec2c does not read"},
+      {"BinaryFile",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       {},
+       2,
+       "it holds bytes that are not text (at byte 1), so it is not a NEC card deck"},
+      {"EmptyFile", "", {}, 2, "it is empty: there is no card deck in it"},
       {"KeepGoingWithNothingSound",
        deck,
        {"--front-azimuth", "90", "--keep-going"},
@@ -125,6 +151,24 @@ TEST_P(AnalyzeEngineFaults, FailsWithTheReasonAndWritesNothing) {
   EXPECT_EQ(run.err.rfind("arven-analyze: ", 0), 0u) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(fs::exists(dir / "out.csv"));
+}
+
+// What the engine reads, the analysis reads: card names in small letters, a UTF-8 byte-order
+// mark before the first card (the engine itself stops at one; the analysis leaves it out).
+TEST(AnalyzeEngineFaults, SmallLettersAndAByteOrderMarkGiveTheSameTable) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  const TempDir dir("analyze-case");
+  std::string lower = smallDeck();
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  writeFile(dir / "PLAIN.NEC", smallDeck());
+  writeFile(dir / "LOWER.NEC", "\xEF\xBB\xBF" + lower);
+  const CommandRun plain = runAnalyze(dir.path(), {"PLAIN.NEC"});
+  const CommandRun other = runAnalyze(dir.path(), {"LOWER.NEC"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(other.status, 0) << other.err;
+  auto body = [](const std::string& table) { return table.substr(table.find('\n')); };
+  EXPECT_EQ(body(other.out), body(plain.out));
+  EXPECT_NE(plain.out.find("\n  50.000 "), std::string::npos) << plain.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Decks, AnalyzeEngineFaults, ::testing::ValuesIn(faultCases()),

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "export/export_fixtures.hpp"
 #include "export/nec_deck.hpp"
 
@@ -49,6 +51,85 @@ TEST(DeckCards, FrontFollowsTheShortElements) {
       "0 14 1\n"
       "RP 0 1 360 1510 90 0 0 1\nEN\n");
   EXPECT_DOUBLE_EQ(frontAzimuth(cards), 180);
+}
+
+// A small deck of my own: two dipoles fed at the shorter, a crossed line to the longer.
+const char kTwoDipoles[] =
+    "CM two dipoles\nCE\nGW 1 5 0 -1 0 0 1 0 .007\nGW 2 5 -0.5 -1.1 0 -0.5 1.1 0 .007\nGE 0\n"
+    "EX 0 1 3 0 1 0\nTL 1 3 2 3 -50 0 0 0 0 0\nFR 0 3 0 0 46 2\nRP 0 1 360 1000 90 0 1 1\nEN\n";
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST(DeckCards, CardNamesInEitherCaseAndAByteOrderMarkReadAsTheEngineReadsThem) {
+  const auto plain = readDeck(kTwoDipoles);
+  for (const std::string& text : {lowerCase(kTwoDipoles), "\xEF\xBB\xBF" + std::string(kTwoDipoles),
+                                  "\xEF\xBB\xBF" + lowerCase(kTwoDipoles)}) {
+    EXPECT_EQ(deckTextProblem(text), "") << text;
+    const auto cards = readDeck(text);
+    ASSERT_EQ(cards.size(), plain.size()) << text;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      EXPECT_EQ(cards[i].name, plain[i].name);
+      EXPECT_EQ(cards[i].fields, plain[i].fields);
+      EXPECT_EQ(cards[i].lineNumber, plain[i].lineNumber);
+    }
+    EXPECT_EQ(deckProblem(cards), "");
+    EXPECT_EQ(frontAzimuth(cards), frontAzimuth(plain));
+  }
+  // Nothing after the EN card is read, as the engine reads nothing there.
+  EXPECT_EQ(readDeck(std::string(kTwoDipoles) + "FR 0 1 0 0 99 0\nGW 9\n").size(), plain.size());
+}
+
+TEST(DeckCards, TextThatIsNoWholeDeckIsRefusedWithTheTrueReason) {
+  const std::string deck = kTwoDipoles;
+  const struct {
+    std::string text;
+    const char* problem;
+  } cases[] = {
+      {"", "it is empty: there is no card deck in it"},
+      {"\xEF\xBB\xBF \r\n\n", "it is empty: there is no card deck in it"},
+      {std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0",
+                   9) +
+           deck,
+       "it holds bytes that are not text (at byte 1), so it is not a NEC card deck"},
+      {deck.substr(0, deck.find("EN")),
+       "it ends at line 9 without an EN card: the file may be "
+       "cut short"},
+      {deck.substr(0, deck.find("EN") + 1), "it ends at line 10 without an EN card"},
+      {deck.substr(0, deck.find("TL") + 6), "it ends at line 7 without an EN card"},
+  };
+  for (const auto& c : cases)
+    EXPECT_NE(deckTextProblem(c.text).find(c.problem), std::string::npos)
+        << c.text << "\n"
+        << deckTextProblem(c.text);
+  // Cards the engine does not read: refused before it runs.
+  std::string symbols = deck;
+  symbols.insert(symbols.find("GW 1"), "SY len=1\n");
+  EXPECT_EQ(deckProblem(readDeck(symbols)),
+            "it defines symbols with SY cards, which nec2c does not read (it takes numbers "
+            "only): SY len=1");
+  std::string unknown = deck;
+  unknown.insert(unknown.find("EX"), "ZZ 1 2\n");
+  EXPECT_EQ(deckProblem(readDeck(unknown)), "its line 6 is not a card nec2c reads: ZZ 1 2");
+}
+
+TEST(DeckCards, EveryPrefixOfADeckIsRefusedOrReadAsTheWhole) {
+  NecAnswers a = sweepOf(14, 8, 3);
+  a.shortDistance = 30.0f;
+  for (const std::string& deck : {std::string(kTwoDipoles), necDeck(test::handDesign(), a)}) {
+    const auto whole = readDeck(deck);
+    ASSERT_EQ(deckProblem(whole), "");
+    const std::string wholePart = partDeck(whole, *readSweep(whole), 0, 3);
+    for (std::size_t at = 0; at < deck.size(); ++at) {
+      const std::string prefix = deck.substr(0, at);
+      if (!deckTextProblem(prefix).empty() || !deckProblem(readDeck(prefix)).empty()) continue;
+      const auto cards = readDeck(prefix);
+      EXPECT_EQ(partDeck(cards, *readSweep(cards), 0, 3), wholePart) << at;
+    }
+  }
 }
 
 TEST(DeckCards, DecksThatCannotBeAnalysed) {
