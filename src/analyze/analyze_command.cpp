@@ -164,6 +164,7 @@ struct Plan {
   PatternCuts cuts;
   bool overGround = false;
   PlotFormat plotAs = PlotFormat::Svg;
+  std::vector<std::string> notes;  // heading lines of the table
 };
 
 ErrorOr<Plan> plan(const Options& o) {
@@ -185,7 +186,10 @@ ErrorOr<Plan> plan(const Options& o) {
   if (form == SourceForm::DesignFile) {
     auto source = sourceFromDesignFile(text, fs::path(o.file).filename().string(), o.step);
     if (!source)
-      return Error{o.file + " is not a usable long-form design file: " + source.error().message};
+      return Error{source.error().message.starts_with("--step ")
+                       ? source.error().message
+                       : o.file +
+                             " is not a usable long-form design file: " + source.error().message};
     p.deck = std::move(source->deck);
     p.estimate = source->estimate;
     sweep = source->sweep;
@@ -201,11 +205,16 @@ ErrorOr<Plan> plan(const Options& o) {
     sweep = checkedSweep(p.cards).value();
     if (o.step) {
       auto again = resweep(sweep->frequency(0), sweep->frequency(sweep->count - 1), *o.step);
-      if (!again) return Error{"--step: " + again.error().message};
+      if (!again)
+        return Error{companion::printfText("--step %g ", *o.step) + again.error().message};
       sweep = again.value();
     }
   }
   p.sweep = *sweep;
+  // A step that does not divide the band is made one that does, and the table says so.
+  if (o.step && p.sweep.count > 1 && std::fabs(p.sweep.step - *o.step) > 1e-9 * *o.step)
+    p.notes.push_back(companion::printfText("step %g MHz \u2192 %.4g MHz to end at %g MHz", *o.step,
+                                            p.sweep.step, p.sweep.frequency(p.sweep.count - 1)));
   p.z0 = o.z0 ? *o.z0 : designInputImpedance(p.cards).value_or(kDefaultZ0);
   double front = 0;
   if (o.frontAzimuth) {
@@ -355,7 +364,8 @@ int analyzeCommand(const std::vector<std::string>& args) {
     files.push_back({o.plot, std::move(bytes.value())});
   }
   if (pendingTermination()) return kExitEngine;
-  const TableHeading heading{o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth};
+  const TableHeading heading{o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth,
+                             p.notes};
   if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate, a.failed));
       !shown)
     return fail(kExitInput, shown.error().message + "; no output file was written");

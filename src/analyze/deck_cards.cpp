@@ -120,6 +120,7 @@ std::string deckTextProblem(const std::string& text) {
 }
 
 double Sweep::frequency(int i) const {
+  if (end && i == count - 1 && count > 1) return *end;
   return multiply ? start * std::pow(step, i) : start + i * step;
 }
 
@@ -133,11 +134,13 @@ std::vector<double> Sweep::frequencies() const {
 ErrorOr<Sweep> checkedSweep(const std::vector<DeckCard>& cards) {
   const DeckCard* fr = firstCard(cards, "FR");
   if (!fr) return Error{"it has no frequency (FR) card"};
-  if (fr->fields.size() < 5 || !isWholeNumber(fr->fields[1]) || fr->number(1) < 1)
+  const std::string& n = fr->fields.size() > 1 ? fr->fields[1] : std::string();
+  const bool digits = !n.empty() && n.find_first_not_of("0123456789") == std::string::npos;
+  if (fr->fields.size() < 5 || !digits || fr->number(1) < 1)
     return Error{"its FR card gives no whole number of frequencies: " + fr->line};
-  if (fr->number(1) > kMaxFrequencies)
-    return Error{"its FR card asks for " + fr->fields[1] + " frequencies; at most " +
-                 count(kMaxFrequencies) + " are analysed at once: " + fr->line};
+  if (!isWholeNumber(n) || fr->number(1) > kMaxFrequencies)
+    return Error{"its FR card asks for more than " + groupedCount(kMaxFrequencies) +
+                 " frequencies: " + fr->line};
   Sweep s;
   s.multiply = fr->number(0) == 1;
   s.count = static_cast<int>(fr->number(1));
@@ -158,21 +161,28 @@ std::optional<Sweep> readSweep(const std::vector<DeckCard>& cards) {
   return s.value();
 }
 
+std::string groupedCount(double n) {
+  std::string digits = std::to_string(static_cast<long double>(std::floor(n)));
+  digits = digits.substr(0, digits.find('.'));
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, " ");
+  return digits;
+}
+
 ErrorOr<Sweep> resweep(double first, double last, double stepMHz) {
   if (!std::isfinite(stepMHz) || !(stepMHz > 0)) return Error{"the step is not a positive number"};
-  const double steps = std::round((last - first) / stepMHz);
-  if (!(steps + 1 <= kMaxFrequencies)) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "a step of %g MHz from %g to %g MHz gives %.0f frequencies; at most %d are "
-                  "analysed at once",
-                  stepMHz, first, last, steps + 1, kMaxFrequencies);
-    return Error{text};
-  }
+  const double span = last - first;
+  // Steps that end the band at last: as many as the step gives when it divides the band (to
+  // rounding), else one more, each a little shorter.
+  const double exact = span / stepMHz;
+  const double steps = span > 0 ? std::ceil(exact - 1e-9 * std::max(1.0, exact)) : 0;
+  if (!(steps + 1 <= kMaxFrequencies))
+    return Error{"gives " + groupedCount(steps + 1) + " frequencies, more than " +
+                 groupedCount(kMaxFrequencies)};
   Sweep s;
   s.start = first;
-  s.step = stepMHz;
-  s.count = static_cast<int>(std::max(0.0, steps)) + 1;
+  s.count = static_cast<int>(steps) + 1;
+  s.step = steps > 0 ? span / steps : stepMHz;
+  if (steps > 0) s.end = last;
   return s;
 }
 

@@ -38,6 +38,8 @@ struct Sweep {
   int count = 0;
   bool multiply = false;
   double start = 0, step = 0;
+  // The last frequency exactly, when the sweep was made to end there (a band swept anew).
+  std::optional<double> end{};
   // Frequency i worked out from start and step alone (start + i * step, or start * step^i), so
   // a long sweep carries no sum of rounding errors and any part can start anywhere.
   double frequency(int i) const;
@@ -50,9 +52,13 @@ ErrorOr<Sweep> checkedSweep(const std::vector<DeckCard>& cards);
 // The same, nothing for a refused sweep.
 std::optional<Sweep> readSweep(const std::vector<DeckCard>& cards);
 
-// count frequencies from the sweep's first to its last in steps of stepMHz (additive), or why
-// not (a step that is not positive, more than kMaxFrequencies frequencies).
+// The band from first to last swept anew, ending at last exactly: in steps of stepMHz when they
+// divide it, else of the next smaller step that does (the fewest more steps); or why not (a step
+// that is not positive, "gives 2 960 001 frequencies, more than 10 000").
 ErrorOr<Sweep> resweep(double first, double last, double stepMHz);
+
+// A count as the messages write it, thousands apart: "2 960 001".
+std::string groupedCount(double count);
 
 // The input impedance that ARVEN writes on its comment card "CM  Input Z = 75 ohms, ...".
 std::optional<double> designInputImpedance(const std::vector<DeckCard>& cards);

@@ -86,7 +86,7 @@ TEST(AnalyzeEngineDecks, StepSweepsTheDecksBandAnewWithExactFrequencies) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
   const TempDir dir("analyze-restep");
   std::string deck = manualExampleDeck();
-  deck.replace(deck.find("FR 0 1 0 0 46.29 0"), 18, "FR 0 2 0 0 44.125 2");
+  deck.replace(deck.find("FR 0 1 0 0 46.29 0"), 18, "FR 0 2 0 0 44.125 1.875");
   writeFile(dir / "LPDA12.NEC", deck);
   const CommandRun run =
       runAnalyze(dir.path(), {"LPDA12.NEC", "--step", "0.625", "--csv", "out.csv"});

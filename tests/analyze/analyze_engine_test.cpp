@@ -201,9 +201,16 @@ const ErrorCase kErrors[] = {
     {"BrokenDesignFile", {"BROKEN.LPD"}, 2, "is not a usable long-form design file"},
     {"DeckWithoutSource", {"NOSOURCE.NEC"}, 2, "no source (EX card)"},
     // Counts that crashed (a wrapped count) or aborted (memory): refused before the engine.
-    {"AbsurdCount", {"ABSURD.NEC"}, 2, "no whole number of frequencies"},
-    {"HugeCount", {"HUGE.NEC"}, 2, "asks for 300000000 frequencies; at most 10000"},
-    {"StepBeyondTheMaximum", {"GOOD.NEC", "--step", "0.0001"}, 2, "at most 10000"},
+    {"AbsurdCount", {"ABSURD.NEC"}, 2, "its FR card asks for more than 10 000 frequencies"},
+    {"HugeCount", {"HUGE.NEC"}, 2, "its FR card asks for more than 10 000 frequencies"},
+    {"StepBeyondTheMaximum",
+     {"GOOD.NEC", "--step", "0.0001"},
+     2,
+     "--step 0.0001 gives 150 001 frequencies, more than 10 000"},
+    {"DesignFileStepBeyondTheMaximum",
+     {"GOOD.LPD", "--step", "0.0001"},
+     2,
+     "arven-analyze: --step 0.0001 gives 150 001 frequencies, more than 10 000\n"},
     {"PlotFormat", {"GOOD.NEC", "--plot", "new.gif"}, 2, "--plot writes .svg, .png or .pdf files"},
     {"UnknownOption", {"GOOD.NEC", "--colour"}, 2, "--colour"},
     {"NoFile", {"--z0", "50"}, 2, "FILE is required"},
@@ -220,6 +227,7 @@ TEST_P(AnalyzeEngineErrors, StatusMessageAndNothingWritten) {
   const std::string good = necDeck(d, plainAnswers(d, 3));
   writeFile(dir / "GOOD.NEC", good);
   writeFile(dir / "GOOD.ANT", good);
+  writeFile(dir / "GOOD.LPD", designFileText(d, true));
   std::string refused = good;
   refused.replace(refused.find("GW 2 "), 5, "GW 2.");
   writeFile(dir / "REFUSED.NEC", refused);

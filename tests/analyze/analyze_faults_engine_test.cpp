@@ -171,6 +171,40 @@ TEST(AnalyzeEngineFaults, SmallLettersAndAByteOrderMarkGiveTheSameTable) {
   EXPECT_NE(plain.out.find("\n  50.000 "), std::string::npos) << plain.out;
 }
 
+// A step that does not divide the band is made one that does, so the sweep ends at the band's
+// top and never runs past it; the table says so.
+TEST(AnalyzeEngineFaults, StepKeepsTheBand) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  const TempDir dir("analyze-step");
+  writeFile(dir / "WIDE.NEC", replaced(smallDeck(), "FR 0 3 0 0 46 2", "FR 0 3 0 0 35 10"));
+  const struct {
+    const char* step;
+    std::vector<std::string> frequencies;  // first, second, last
+    std::size_t count;
+    const char* note;  // empty: none
+  } cases[] = {
+      {"0.9", {"35", "35.86956522", "55"}, 24, "step 0.9 MHz \u2192 0.8696 MHz to end at 55 MHz\n"},
+      {"30", {"35", "55", "55"}, 2, "step 30 MHz \u2192 20 MHz to end at 55 MHz\n"},
+      {"5", {"35", "40", "55"}, 5, ""},
+  };
+  for (const auto& c : cases) {
+    const CommandRun run =
+        runAnalyze(dir.path(), {"WIDE.NEC", "--step", c.step, "--csv", "out.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto csv = csvRows(readFile(dir / "out.csv"));
+    ASSERT_EQ(csv.size(), c.count + 1) << c.step;
+    EXPECT_EQ(csv[1][0], c.frequencies[0]);
+    EXPECT_EQ(csv[2][0], c.frequencies[1]);
+    EXPECT_EQ(csv.back()[0], c.frequencies[2]);
+    const std::size_t note = run.out.find("step ");
+    if (*c.note) {
+      EXPECT_NE(run.out.find(std::string("\n") + c.note + "\n"), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(note, std::string::npos) << run.out;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Decks, AnalyzeEngineFaults, ::testing::ValuesIn(faultCases()),
                          [](const auto& param) { return std::string(param.param.name); });
 

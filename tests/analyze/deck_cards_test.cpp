@@ -146,10 +146,15 @@ TEST(DeckCards, DecksThatCannotBeAnalysed) {
        "no whole number of frequencies"},
       // Counts that once wrapped round or exhausted memory: refused with the limit.
       {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 99999999999 0 0 14 1\nEN\n",
-       "no whole number of frequencies"},
+       "its FR card asks for more than 10 000 frequencies: FR 0 99999999999 0 0 14 1"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 100000000000000000000 0 0 14 1\nEN\n",
+       "its FR card asks for more than 10 000 frequencies"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 2147483648 0 0 14 1\nEN\n",
+       "its FR card asks for more than 10 000 frequencies"},
       {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 300000000 0 0 14 1\nEN\n",
-       "asks for 300000000 frequencies; at most 10000"},
-      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 10001 0 0 14 1\nEN\n", "at most 10000"},
+       "its FR card asks for more than 10 000 frequencies: FR 0 300000000"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 10001 0 0 14 1\nEN\n",
+       "more than 10 000 frequencies"},
       {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 3 0 0 14 -7\nEN\n", "not positive"},
       {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 3 0 0 nan 1\nEN\n", "no finite frequency"},
       {"CM\nCE\nGE 0\nEX 0 1 3 0 1 0\nFR 0 2 0 0 14 1\nEN\n", "no wires (GW cards)"},
@@ -218,8 +223,41 @@ TEST(DeckCards, ResweepCountsExactlyAndStatesItsLimit) {
   EXPECT_NEAR(fine->frequency(1600), 30, 1e-9);
   const auto tooFine = resweep(14, 30, 0.001);
   ASSERT_FALSE(tooFine);
-  EXPECT_NE(tooFine.error().message.find("16001 frequencies; at most 10000"), std::string::npos)
-      << tooFine.error().message;
+  EXPECT_EQ(tooFine.error().message, "gives 16 001 frequencies, more than 10 000");
+  const auto absurd = resweep(14, 310, 1e-16);
+  ASSERT_FALSE(absurd);
+  // About 3e18: counted, not wrapped round or called "no whole number".
+  EXPECT_EQ(absurd.error().message.rfind("gives 2 9", 0), 0u) << absurd.error().message;
+  EXPECT_EQ(absurd.error().message.size(), std::string("gives 2 960 000 000 000 000 000").size() +
+                                               std::string(" frequencies, more than 10 000").size())
+      << absurd.error().message;
+  EXPECT_EQ(groupedCount(2960001), "2 960 001");
+  EXPECT_EQ(groupedCount(999), "999");
+  EXPECT_EQ(groupedCount(1000), "1 000");
+}
+
+TEST(DeckCards, ResweepKeepsTheBandEndingAtItsTopExactly) {
+  const struct {
+    double first, last, step;
+    int count;
+    double madeStep;
+  } cases[] = {
+      {35, 55, 0.9, 24, 20.0 / 23},  // 22.2 steps: 23 of 0.8696
+      {35, 55, 30, 2, 20},           // one step larger than the band: the band itself
+      {35, 55, 5, 5, 5},             // divides: kept
+      {14, 30, 0.01, 1601, 0.01},    // divides to rounding: kept
+      {44.125, 46.125, 0.625, 5, 0.5},
+      {14, 14, 1, 1, 1},  // a single frequency
+  };
+  for (const auto& c : cases) {
+    const auto s = resweep(c.first, c.last, c.step);
+    ASSERT_TRUE(s) << c.step;
+    EXPECT_EQ(s->count, c.count) << c.step;
+    EXPECT_NEAR(s->step, c.madeStep, 1e-12) << c.step;
+    EXPECT_EQ(s->frequency(0), c.first);
+    EXPECT_EQ(s->frequency(s->count - 1), c.last) << c.step;  // exactly, not to rounding
+    for (int i = 1; i < s->count; ++i) EXPECT_LT(s->frequency(i - 1), s->frequency(i));
+  }
 }
 
 }  // namespace
