@@ -89,8 +89,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
           ->check(CLI::Range(1, 256))
           ->type_name("N");
   auto* frontOption = app.add_option("--front-azimuth", front,
-                                     "Azimuth of the front, degrees (default: from the longest "
-                                     "dipole toward the driven one)")
+                                     "Azimuth of the front, degrees (default: along the array "
+                                     "toward its shorter dipoles)")
                           ->check(CLI::Range(-360.0, 360.0))
                           ->type_name("DEG");
   auto* elevationOption =

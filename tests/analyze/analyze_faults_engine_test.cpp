@@ -16,23 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Five dipoles along y, tau 0.93, the shortest (tag 1, at x = 0) fed on its middle segment,
-// crossed 50-ohm lines between neighbours, a 0.02 S shunt at the rear; 46 to 50 MHz, free
-// space. Each case changes one card.
-std::string smallDeck() {
-  const double x[] = {0, -0.7527, -1.562, -2.4323, -3.368};
-  const double h[] = {1.0, 1.0753, 1.1562, 1.2432, 1.3368};
-  std::ostringstream deck;
-  deck << "CM five-element log-periodic array\nCE\n";
-  for (int i = 0; i < 5; ++i)
-    deck << "GW " << i + 1 << " 5 " << x[i] << " " << -h[i] << " 0 " << x[i] << " " << h[i]
-         << " 0 .007\n";
-  deck << "GE 0\nEX 0 1 3 0 1 0\n";
-  for (int i = 1; i <= 4; ++i)
-    deck << "TL " << i << " 3 " << i + 1 << " 3 -50 0 0 0 " << (i == 4 ? "0.02" : "0") << " 0\n";
-  deck << "FR 0 3 0 0 46 2\nRP 0 1 360 1000 90 0 1 1\nEN\n";
-  return deck.str();
-}
+std::string smallDeck() { return smallLpdaDeck(); }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
@@ -201,6 +185,35 @@ TEST(AnalyzeEngineFaults, StepKeepsTheBand) {
       EXPECT_NE(run.out.find(std::string("\n") + c.note + "\n"), std::string::npos) << run.out;
     } else {
       EXPECT_EQ(note, std::string::npos) << run.out;
+    }
+  }
+}
+
+// The front from the dipoles themselves: fed from behind through a line, or on twin booms, the
+// array fires toward its short dipoles and its gain there is its largest.
+TEST(AnalyzeEngineFaults, FrontOfDecksFedOtherwise) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  const TempDir dir("analyze-front");
+  writeFile(dir / "PLAIN.NEC", smallLpdaDeck());
+  writeFile(dir / "BEHIND.NEC", smallLpdaFedFromBehind());
+  writeFile(dir / "TWIN.NEC", smallTwinBoomLpda());
+  const CommandRun plain = runAnalyze(dir.path(), {"PLAIN.NEC", "--csv", "plain.csv"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const auto plainRows = csvRows(readFile(dir / "plain.csv"));
+  for (const char* name : {"BEHIND", "TWIN"}) {
+    const CommandRun run = runAnalyze(dir.path(), {std::string(name) + ".NEC", "--csv", "out.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("front at 0 deg"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("backward"), std::string::npos) << run.out;
+    const auto rows = csvRows(readFile(dir / "out.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i][4], rows[i][6]) << name << " " << rows[i][0];  // front gain = largest
+      EXPECT_EQ(rows[i][11], "forward");
+      // Fed through a lossless line the same currents flow on the dipoles: the same beam.
+      if (std::string(name) == "BEHIND") {
+        EXPECT_NEAR(std::stod(rows[i][4]), std::stod(plainRows[i][4]), 0.02);
+      }
     }
   }
 }
