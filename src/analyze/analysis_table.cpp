@@ -45,8 +45,8 @@ std::string cutSentence(const TableHeading& h) {
                      "Azimuth cut %g deg above the horizon plane (free space), front at %g deg",
                      h.cutElevation, h.frontAzimuth);
   return printfText(
-      "Over ground: azimuth cut %g deg above the horizon, front at %g deg; takeoff (TO) and its "
-      "gain in the vertical plane through the front",
+      "Over ground: azimuth cut %g deg above the horizon, front at %g deg; takeoff (TO, to 0.1 "
+      "deg) and its gain in the vertical plane through the front",
       h.cutElevation, h.frontAzimuth);
 }
 
@@ -92,7 +92,7 @@ std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>&
                       r.frontToBack, r.frontToRear, r.maxGain, r.maxAzimuth, bw.c_str());
     if (h.overGround)
       out +=
-          r.takeoff ? printfText(" %7.0f %7.2f", *r.takeoff, *r.gainAtTakeoff) : "       -       -";
+          r.takeoff ? printfText(" %7.1f %7.2f", *r.takeoff, *r.gainAtTakeoff) : "       -       -";
     if (r.backward) out += "  main lobe backward";
     out += "\n";
   }

@@ -280,8 +280,14 @@ std::string partDeck(const std::vector<DeckCard>& cards, const Sweep& sweep, int
   const std::string azimuth = "RP 0 1 " + count(cuts.azimuthPoints) + " " + kind + " " +
                               exact(90 - cuts.cutElevation) + " " + exact(cuts.frontAzimuth) +
                               " 0 " + exact(step) + "\n";
+  // Over ground the vertical plane through the front in whole degrees (for the plot), then its
+  // front half, horizon to zenith, finely (for the takeoff): one solution serves both.
+  const int fine = static_cast<int>(std::lround(90 / kTakeoffStep)) + 1;
   const std::string elevation =
-      cuts.elevationCut ? "RP 0 181 1 " + kind + " -90 " + exact(cuts.frontAzimuth) + " 1 0\n" : "";
+      cuts.elevationCut ? "RP 0 181 1 " + kind + " -90 " + exact(cuts.frontAzimuth) + " 1 0\n" +
+                              "RP 0 " + count(fine) + " 1 " + kind + " 0 " +
+                              exact(cuts.frontAzimuth) + " " + exact(kTakeoffStep) + " 0\n"
+                        : "";
   for (int i = first; i < first + n; ++i)
     out += "FR 0 1 0 0 " + exact(sweep.frequency(i)) + " 0\n" + azimuth + elevation;
   out += "EN\n";

@@ -63,7 +63,7 @@ std::string groupedCount(double count);
 // The input impedance that ARVEN writes on its comment card "CM  Input Z = 75 ohms, ...".
 std::optional<double> designInputImpedance(const std::vector<DeckCard>& cards);
 
-// Azimuth (degrees) from the longest dipole toward the source: the way the array fires (see
+// Azimuth (degrees) the array fires toward, from its dipoles (see
 // deck_geometry.hpp). 0 when the wires do not tell.
 double frontAzimuth(const std::vector<DeckCard>& cards);
 
@@ -78,12 +78,17 @@ std::string deckProblem(const std::vector<DeckCard>& cards);
 // is chosen: low, where the main lobe of a beam at a usual height lies.
 inline constexpr double kDefaultGroundElevation = 10;
 
+// Degrees between the points of the fine cut the takeoff angle is read from.
+inline constexpr double kTakeoffStep = 0.1;
+
 // The pattern cuts each frequency asks for.
 struct PatternCuts {
   double frontAzimuth = 0;    // degrees; the azimuth cut starts there, so front and back are points
   double cutElevation = 0;    // degrees above the horizon of the azimuth cut
   int azimuthPoints = 360;    // over the full turn
   bool elevationCut = false;  // also the vertical plane through the front, -90..90 from zenith
+                              // in steps of 1 degree, and its front half in steps of
+                              // kTakeoffStep for the takeoff angle
   int gainKind = 0;           // the RP card's D digit: 0 power gain, 1 directive gain
 };
 

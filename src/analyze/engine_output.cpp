@@ -74,7 +74,10 @@ std::vector<FrequencyResult> readEngineOutput(const std::string& output) {
         state = State::Other;
       else if (leadingNumbers(line, v, 5) == 5)
         // Azimuths from 0 to 360: a cut that starts at the front runs past 360.
-        (tables == 1 ? b.pattern : b.elevation).push_back({std::fmod(v[1], 360.0), v[4], v[0]});
+        (tables == 1   ? b.pattern
+         : tables == 2 ? b.elevation
+                       : b.takeoffCut)
+            .push_back({std::fmod(v[1], 360.0), v[4], v[0]});
     }
   }
   return blocks;

@@ -17,9 +17,10 @@ struct PatternPoint {
 struct FrequencyResult {
   double mhz = 0;
   bool haveImpedance = false;
-  std::complex<double> impedance;       // ohms
-  std::vector<PatternPoint> pattern;    // the first pattern table: the azimuth cut
-  std::vector<PatternPoint> elevation;  // the second, when asked for: the vertical cut
+  std::complex<double> impedance;        // ohms
+  std::vector<PatternPoint> pattern;     // the first pattern table: the azimuth cut
+  std::vector<PatternPoint> elevation;   // the second, when asked for: the vertical cut
+  std::vector<PatternPoint> takeoffCut;  // the third, when asked for: its front half, finely
 };
 
 // The frequency blocks in output order.

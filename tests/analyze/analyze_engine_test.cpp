@@ -103,16 +103,19 @@ TEST_P(AnalyzeEngine, FiguresEqualThePlainRunAndTheBeamFiresForward) {
     EXPECT_NEAR(std::stod(row[5]), front - back, 1e-9);
     EXPECT_EQ(std::stod(row[6]), mainLobe(azimuth.pattern).gain);
     EXPECT_EQ(std::stod(row[9]), std::stod(csv[1][9]));  // the SWR's reference, on every row
-    // Over ground the cut's elevation (the deck's zenith angle 70) and the takeoff: the
-    // strongest point of the plain run's vertical cut through the front, on the front side.
+    // Over ground the cut's elevation (the deck's zenith angle 70) and the takeoff: within a
+    // degree of the strongest point of the plain run's 1-degree vertical cut through the front
+    // (on the front side), found on a cut ten times finer that holds its points, so at least as
+    // strong.
     if (c.script.ground) {
       EXPECT_EQ(row[12], "20");
       PatternPoint top{};
       top.gain = -1e9;
       for (const PatternPoint& p : plain.blocks[count + i].pattern)
         if (p.theta >= 0 && p.theta <= 90 && p.gain > top.gain) top = p;
-      EXPECT_EQ(std::stod(row[13]), 90 - top.theta);
-      EXPECT_EQ(std::stod(row[14]), top.gain);
+      EXPECT_LE(std::fabs(std::stod(row[13]) - (90 - top.theta)), 1.0);
+      EXPECT_GE(std::stod(row[14]), top.gain);
+      EXPECT_LE(std::stod(row[14]), top.gain + 0.1);
     } else {
       EXPECT_EQ(row[12], "0");
       EXPECT_EQ(row[13], "");

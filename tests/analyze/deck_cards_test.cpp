@@ -182,15 +182,17 @@ TEST(DeckCards, PartDecksSolveEachFrequencyOnceForThePatternsNeeded) {
   for (const auto& c : partCards) names.push_back(c.name);
   // Structure and program cards as the deck has them, then for each frequency its FR card,
   // the azimuth cut and (over ground) the vertical cut through the front.
-  const std::vector<std::string> expected = {"CM", "CM", "CM", "CM", "CM", "CE", "GW", "GW", "GW",
-                                             "GW", "GW", "GM", "GS", "GE", "EX", "TL", "TL", "TL",
-                                             "TL", "GN", "FR", "RP", "RP", "FR", "RP", "RP", "EN"};
+  const std::vector<std::string> expected = {
+      "CM", "CM", "CM", "CM", "CM", "CE", "GW", "GW", "GW", "GW", "GW", "GM", "GS", "GE", "EX",
+      "TL", "TL", "TL", "TL", "GN", "FR", "RP", "RP", "RP", "FR", "RP", "RP", "RP", "EN"};
   EXPECT_EQ(names, expected) << part;
   EXPECT_EQ(partCards[20].line, "FR 0 1 0 0 22 0");
   // The deck's cut at zenith angle 75 (15 degrees up), its directive gain, from the front.
   EXPECT_EQ(partCards[21].line, "RP 0 1 360 1010 75 0 0 1");
   EXPECT_EQ(partCards[22].line, "RP 0 181 1 1010 -90 0 1 0");
-  EXPECT_EQ(partCards[23].line, "FR 0 1 0 0 30 0");
+  // The front half of that plane again, zenith to horizon in tenths of a degree: the takeoff.
+  EXPECT_EQ(partCards[23].line, "RP 0 901 1 1010 0 0 0.10000000000000001 0");
+  EXPECT_EQ(partCards[24].line, "FR 0 1 0 0 30 0");
   for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(partCards[i].line, cards[i < 15 ? i : i + 1].line);
   // In free space the horizon plane alone.
   const auto freeCards = readDeck(necDeck(test::handDesign(), sweepOf(14, 8, 3)));
