@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -242,12 +243,56 @@ ErrorOr<void> checkOutputs(const Options& o) {
   return {};
 }
 
-// The engine's answers and the figures of every frequency, in sweep order: the sound ones, and
-// those that gave none.
+// The figures of every frequency, taken in sweep order as the engine's answers stream in: the
+// sound rows, the frequencies that gave none, and for the plot the patterns of the lowest,
+// middle and highest sound frequency. Nothing else is kept, so memory does not grow with the
+// patterns of a long sweep.
 struct Analysis {
-  std::vector<FrequencyResult> results;
-  std::vector<BeamFigures> rows;
-  std::vector<FailedFrequency> failed;
+  const Plan& plan;
+  bool keepPatterns = false;
+  int answered = 0;
+  std::vector<BeamFigures> rows{};
+  std::vector<FailedFrequency> failed{};
+  struct Kept {
+    FrequencyResult result;
+    std::size_t row = 0;
+    int index = -1;  // in the sweep
+  };
+  std::optional<Kept> lowest{}, middle{}, highest{};
+
+  void take(FrequencyResult&& r) {
+    const int i = answered++;
+    if (i >= plan.sweep.count) return;  // more answers than asked: told by the count
+    // Each frequency as the sweep gives it, not the engine's 5-digit echo.
+    r.mhz = plan.sweep.frequency(i);
+    if (!r.haveImpedance || r.pattern.empty()) {
+      failed.push_back({r.mhz, "nec2c gave no input impedance or pattern"});
+      return;
+    }
+    const FigureSetting setting{plan.overGround, plan.cuts.cutElevation, plan.cuts.frontAzimuth};
+    const BeamFigures f = beamFigures(r, plan.z0, plan.cuts.frontAzimuth);
+    if (std::string why = unsoundFigures(r, f, setting, plan.cards); !why.empty()) {
+      failed.push_back({r.mhz, std::move(why)});
+      return;
+    }
+    rows.push_back(f);
+    if (!keepPatterns) return;
+    const Kept kept{std::move(r), rows.size() - 1, i};
+    const int centre = (plan.sweep.count - 1) / 2;
+    if (!lowest) lowest = kept;
+    if (!middle || std::abs(i - centre) < std::abs(middle->index - centre)) middle = kept;
+    highest = kept;
+  }
+
+  // The plot's three patterns and their rows.
+  std::vector<FrequencyResult> patterns() const {
+    if (!lowest) return {};
+    return {lowest->result, middle->result, highest->result};
+  }
+  std::array<std::size_t, 3> patternRows() const {
+    if (!lowest) return {};
+    return {lowest->row, middle->row, highest->row};
+  }
 };
 
 // The frequencies that gave no sound figures, a line for each run of them that failed for one
@@ -304,7 +349,10 @@ int analyzeCommand(const std::vector<std::string>& args) {
   const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(
                                      std::min(*o.timeout, kLongestLimit) * 1000))
                                : engineGuardLimit(p.cards, parts.front().second);
-  const EngineRun run = runEngine(*engine, decks, limit);
+  Analysis a{p, !o.plot.empty()};
+  const EngineRun run = runEngine(*engine, decks, limit, [&](std::size_t, std::istream& output) {
+    readEngineOutput(output, [&](FrequencyResult&& r) { a.take(std::move(r)); });
+  });
   if (run.status == EngineRun::Status::Interrupted) {
     holdAgain(run.signal);
     return fail(128 + run.signal, run.message);
@@ -313,32 +361,9 @@ int analyzeCommand(const std::vector<std::string>& args) {
   if (run.status == EngineRun::Status::Refused)
     return fail(kExitEngine, "nec2c refused the deck:\n" + run.message);
   if (run.status != EngineRun::Status::Done) return fail(kExitEngine, run.message);
-
-  // Joined in sweep order; each frequency as the sweep gives it, not the engine's 5-digit echo.
-  Analysis a;
-  for (const std::string& out : run.outputs)
-    for (FrequencyResult& r : readEngineOutput(out)) a.results.push_back(std::move(r));
-  if (a.results.size() != static_cast<std::size_t>(p.sweep.count))
-    return fail(kExitEngine, "nec2c answered " + std::to_string(a.results.size()) + " of " +
+  if (a.answered != p.sweep.count)
+    return fail(kExitEngine, "nec2c answered " + std::to_string(a.answered) + " of " +
                                  std::to_string(p.sweep.count) + " frequencies");
-  const FigureSetting setting{p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth};
-  std::vector<FrequencyResult> sound;
-  for (std::size_t i = 0; i < a.results.size(); ++i) {
-    FrequencyResult& r = a.results[i];
-    r.mhz = p.sweep.frequency(static_cast<int>(i));
-    if (!r.haveImpedance || r.pattern.empty()) {
-      a.failed.push_back({r.mhz, "nec2c gave no input impedance or pattern"});
-      continue;
-    }
-    const BeamFigures f = beamFigures(r, p.z0, p.cuts.frontAzimuth);
-    if (std::string why = unsoundFigures(r, f, setting, p.cards); !why.empty()) {
-      a.failed.push_back({r.mhz, std::move(why)});
-      continue;
-    }
-    a.rows.push_back(f);
-    sound.push_back(std::move(r));
-  }
-  a.results = std::move(sound);
   if (pendingTermination()) return kExitEngine;
   if (!a.failed.empty() && (!o.keepGoing || a.rows.empty()))
     return fail(kExitEngine, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)) +
@@ -358,7 +383,8 @@ int analyzeCommand(const std::vector<std::string>& args) {
                         p.overGround,
                         p.cuts.cutElevation,
                         a.rows,
-                        a.results};
+                        a.patterns(),
+                        a.patternRows()};
     auto bytes = plotPageBytes(page, p.plotAs, companion::systemPaper());
     if (!bytes) return fail(kExitInput, "cannot plot " + o.plot + ": " + bytes.error().message);
     files.push_back({o.plot, std::move(bytes.value())});

@@ -3,6 +3,8 @@
 // impedance at the source, the azimuth pattern and, over ground, the elevation pattern through
 // the front; and, when it stops, its error lines.
 #include <complex>
+#include <functional>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,10 @@ struct FrequencyResult {
 
 // The frequency blocks in output order.
 std::vector<FrequencyResult> readEngineOutput(const std::string& output);
+
+// The same a line at a time: each block is handed on as soon as it is whole, so a long output
+// is never held whole.
+void readEngineOutput(std::istream& output, const std::function<void(FrequencyResult&&)>& each);
 
 // The lines that say why the engine stopped: from its first line with "ERROR" to the end, or
 // else its last paragraph.
