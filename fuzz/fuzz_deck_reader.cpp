@@ -1,12 +1,15 @@
 // The NEC deck reader of arven-analyze over arbitrary text: cards, the sweep, the wires and the
 // front, the part decks. A deck is refused with a reason or gives a sweep of 1 to the stated
 // maximum of positive finite frequencies, a front between 0 and 360 degrees, and part decks
-// that read back to exactly those frequencies. (Once: FR counts that wrapped round to a crash
-// or exhausted memory.)
+// that read back to exactly those frequencies. A deck is read whole or refused: every prefix of
+// a usable deck is refused or read exactly as the whole. (Once: FR counts that wrapped round to
+// a crash or exhausted memory; decks cut short analysed as other antennas.)
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "nec/deck_cards.hpp"
@@ -17,6 +20,20 @@ namespace {
 [[noreturn]] void fault(const char* what) {
   std::fprintf(stderr, "deck reader: %s\n", what);
   std::abort();
+}
+
+// A deck as the analysis takes it: nothing when it is refused, else its part deck of a few
+// frequencies and its front.
+std::optional<std::string> asAnalysed(const std::string& text) {
+  using namespace arven::analyze;
+  if (!deckTextProblem(text).empty()) return std::nullopt;
+  const std::vector<DeckCard> cards = readDeck(text);
+  if (!deckProblem(cards).empty()) return std::nullopt;
+  const Sweep s = checkedSweep(cards).value();
+  const auto front = frontFromWires(cards);
+  const int n = std::min(s.count, 4);
+  return partDeck(cards, s, 0, n, deckCuts(cards, front ? front.value() : 0)) + "front " +
+         (front ? std::to_string(front.value()) : front.error().message);
 }
 
 }  // namespace
@@ -53,5 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++seen;
   }
   if (seen != n) fault("a part deck without its frequencies");
+  // Cut short anywhere (a few places, each line end among them while they are few): refused,
+  // or the very same analysis.
+  if (!deckTextProblem(text).empty()) return 0;
+  const std::optional<std::string> whole = asAnalysed(text);
+  if (!whole) return 0;
+  const std::size_t places = std::min<std::size_t>(text.size(), 64);
+  for (std::size_t k = 0; k < places; ++k) {
+    const std::size_t at = text.size() * k / places;
+    const std::optional<std::string> prefix = asAnalysed(text.substr(0, at));
+    if (prefix && *prefix != *whole) fault("a deck cut short read as another antenna");
+  }
+  for (std::size_t at = text.find('\n'); at != std::string::npos && at < 4096;
+       at = text.find('\n', at + 1)) {
+    const std::optional<std::string> prefix = asAnalysed(text.substr(0, at + 1));
+    if (prefix && *prefix != *whole) fault("a deck cut at a line end read as another antenna");
+  }
   return 0;
 }

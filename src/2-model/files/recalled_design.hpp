@@ -9,7 +9,7 @@
 namespace arven {
 
 struct CalculatedDesign {
-  Design design;                       // calculated: element table, BL, RIN, gain estimate
+  Design design;                         // calculated: element table, BL, RIN, gain estimate
   const char* estimateRemark = nullptr;  // the estimate's remark, as estimateGain gives it
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "calc/calculated_values.hpp"
+#include "console/printf_text.hpp"
 #include "design/gain_estimate.hpp"
 #include "export/nec_deck.hpp"
 #include "files/design_file.hpp"
@@ -49,13 +50,15 @@ ErrorOr<AnalysisSource> sourceFromDesignFile(const std::string& text, const std:
     return Error{"its feeder impedance gives no input impedance"};
 
   const double step = stepMHz ? *stepMHz : (double(d.FH) - double(d.F1)) / 16.0;
-  const Sweep sweep = TRY(resweep(d.F1, d.FH, step));
+  auto swept = resweep(d.F1, d.FH, step);
+  if (!swept) return Error{companion::printfText("--step %g ", step) + swept.error().message};
+  const Sweep sweep = swept.value();
 
   NecAnswers plain;
   plain.description = "Design file " + name;
   plain.nameDate = "arven-analyze";
   plain.startMHz = d.F1;
-  plain.stepMHz = static_cast<float>(step);
+  plain.stepMHz = static_cast<float>(sweep.step);
   plain.count = static_cast<float>(sweep.count);
 
   AnalysisSource source;

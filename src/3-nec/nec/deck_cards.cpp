@@ -1,8 +1,11 @@
 #include "nec/deck_cards.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "nec/deck_geometry.hpp"
 
@@ -47,6 +50,19 @@ std::string exact(double x) {
 
 std::string count(int n) { return std::to_string(n); }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The cards nec2c reads: comments, structure, program control.
+bool isEngineCard(const std::string& name) {
+  static constexpr const char* kNames[] = {"CM", "CE", "GA", "GC", "GE", "GF", "GH", "GM", "GR",
+                                           "GS", "GW", "GX", "SP", "SM", "SC", "CP", "EK", "EN",
+                                           "EX", "FR", "GD", "GN", "KH", "LD", "NE", "NH", "NT",
+                                           "NX", "PQ", "PT", "RP", "TL", "WG", "XQ", "PL"};
+  for (const char* n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
 // Cards that make the engine work out something: the analysis asks for its own.
 bool isExecution(const std::string& name) {
   return name == "FR" || name == "RP" || name == "XQ" || name == "NE" || name == "NH" ||
@@ -61,24 +77,50 @@ double DeckCard::number(std::size_t i) const {
 
 std::vector<DeckCard> readDeck(const std::string& text) {
   std::vector<DeckCard> cards;
-  std::size_t start = 0;
+  std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  int number = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() < 2 || line[0] == ' ' || line[0] == '\t' || line[0] == '#') continue;
     DeckCard card;
     card.name = line.substr(0, 2);
+    for (char& c : card.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     card.fields = splitFields(line.substr(2));
     card.line = line;
+    card.lineNumber = number;
     cards.push_back(std::move(card));
+    if (cards.back().name == "EN") break;  // the engine reads nothing after it
   }
   return cards;
 }
 
+std::string deckTextProblem(const std::string& text) {
+  const std::size_t from = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  if (text.find_first_not_of(" \t\r\n", from) == std::string::npos)
+    return "it is empty: there is no card deck in it";
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') || c == 0x7f)
+      return "it holds bytes that are not text (at byte " + std::to_string(i + 1) +
+             "), so it is not a NEC card deck";
+  }
+  const std::vector<DeckCard> cards = readDeck(text);
+  if (cards.empty() || cards.back().name != "EN") {
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                       (text.back() == '\n' ? 0 : 1);
+    return "it ends at line " + std::to_string(lines) +
+           " without an EN card: the file may be cut short";
+  }
+  return {};
+}
+
 double Sweep::frequency(int i) const {
+  if (end && i == count - 1 && count > 1) return *end;
   return multiply ? start * std::pow(step, i) : start + i * step;
 }
 
@@ -92,11 +134,13 @@ std::vector<double> Sweep::frequencies() const {
 ErrorOr<Sweep> checkedSweep(const std::vector<DeckCard>& cards) {
   const DeckCard* fr = firstCard(cards, "FR");
   if (!fr) return Error{"it has no frequency (FR) card"};
-  if (fr->fields.size() < 5 || !isWholeNumber(fr->fields[1]) || fr->number(1) < 1)
+  const std::string& n = fr->fields.size() > 1 ? fr->fields[1] : std::string();
+  const bool digits = !n.empty() && n.find_first_not_of("0123456789") == std::string::npos;
+  if (fr->fields.size() < 5 || !digits || fr->number(1) < 1)
     return Error{"its FR card gives no whole number of frequencies: " + fr->line};
-  if (fr->number(1) > kMaxFrequencies)
-    return Error{"its FR card asks for " + fr->fields[1] + " frequencies; at most " +
-                 count(kMaxFrequencies) + " are analysed at once: " + fr->line};
+  if (!isWholeNumber(n) || fr->number(1) > kMaxFrequencies)
+    return Error{"its FR card asks for more than " + groupedCount(kMaxFrequencies) +
+                 " frequencies: " + fr->line};
   Sweep s;
   s.multiply = fr->number(0) == 1;
   s.count = static_cast<int>(fr->number(1));
@@ -117,21 +161,28 @@ std::optional<Sweep> readSweep(const std::vector<DeckCard>& cards) {
   return s.value();
 }
 
+std::string groupedCount(double n) {
+  std::string digits = std::to_string(static_cast<long double>(std::floor(n)));
+  digits = digits.substr(0, digits.find('.'));
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, " ");
+  return digits;
+}
+
 ErrorOr<Sweep> resweep(double first, double last, double stepMHz) {
   if (!std::isfinite(stepMHz) || !(stepMHz > 0)) return Error{"the step is not a positive number"};
-  const double steps = std::round((last - first) / stepMHz);
-  if (!(steps + 1 <= kMaxFrequencies)) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "a step of %g MHz from %g to %g MHz gives %.0f frequencies; at most %d are "
-                  "analysed at once",
-                  stepMHz, first, last, steps + 1, kMaxFrequencies);
-    return Error{text};
-  }
+  const double span = last - first;
+  // Steps that end the band at last: as many as the step gives when it divides the band (to
+  // rounding), else one more, each a little shorter.
+  const double exact = span / stepMHz;
+  const double steps = span > 0 ? std::ceil(exact - 1e-9 * std::max(1.0, exact)) : 0;
+  if (!(steps + 1 <= kMaxFrequencies))
+    return Error{"gives " + groupedCount(steps + 1) + " frequencies, more than " +
+                 groupedCount(kMaxFrequencies)};
   Sweep s;
   s.start = first;
-  s.step = stepMHz;
-  s.count = static_cast<int>(std::max(0.0, steps)) + 1;
+  s.count = static_cast<int>(steps) + 1;
+  s.step = steps > 0 ? span / steps : stepMHz;
+  if (steps > 0) s.end = last;
   return s;
 }
 
@@ -160,6 +211,14 @@ bool overGround(const std::vector<DeckCard>& cards) {
 }
 
 std::string deckProblem(const std::vector<DeckCard>& cards) {
+  for (const DeckCard& c : cards) {
+    if (c.name == "SY")
+      return "it defines symbols with SY cards, which nec2c does not read (it takes numbers "
+             "only): " +
+             c.line;
+    if (!isEngineCard(c.name))
+      return "its line " + count(c.lineNumber) + " is not a card nec2c reads: " + c.line;
+  }
   if (auto sweep = checkedSweep(cards); !sweep) return sweep.error().message;
   if (!firstCard(cards, "GW")) return "it has no wires (GW cards)";
   int sources = 0;
@@ -221,8 +280,14 @@ std::string partDeck(const std::vector<DeckCard>& cards, const Sweep& sweep, int
   const std::string azimuth = "RP 0 1 " + count(cuts.azimuthPoints) + " " + kind + " " +
                               exact(90 - cuts.cutElevation) + " " + exact(cuts.frontAzimuth) +
                               " 0 " + exact(step) + "\n";
+  // Over ground the vertical plane through the front in whole degrees (for the plot), then its
+  // front half, horizon to zenith, finely (for the takeoff): one solution serves both.
+  const int fine = static_cast<int>(std::lround(90 / kTakeoffStep)) + 1;
   const std::string elevation =
-      cuts.elevationCut ? "RP 0 181 1 " + kind + " -90 " + exact(cuts.frontAzimuth) + " 1 0\n" : "";
+      cuts.elevationCut ? "RP 0 181 1 " + kind + " -90 " + exact(cuts.frontAzimuth) + " 1 0\n" +
+                              "RP 0 " + count(fine) + " 1 " + kind + " 0 " +
+                              exact(cuts.frontAzimuth) + " " + exact(kTakeoffStep) + " 0\n"
+                        : "";
   for (int i = first; i < first + n; ++i)
     out += "FR 0 1 0 0 " + exact(sweep.frequency(i)) + " 0\n" + azimuth + elevation;
   out += "EN\n";

@@ -15,12 +15,18 @@ struct DeckCard {
   std::string name;
   std::vector<std::string> fields;
   std::string line;
+  int lineNumber = 0;                  // in the file, from 1
   double number(std::size_t i) const;  // a missing field reads as 0, as in the engine
 };
 
-// The cards of a deck in order; lines the engine skips (empty, starting with a blank or '#')
-// are left out.
+// The cards of a deck in order, up to its EN card; lines the engine skips (empty, starting with
+// a blank or '#') are left out. Card names are read in either case (as the engine reads them)
+// and kept in capitals; a UTF-8 byte-order mark before the first card is skipped.
 std::vector<DeckCard> readDeck(const std::string& text);
+
+// Why the text is not a whole card deck, or empty: it is empty, it holds bytes that are not
+// text, or it ends without its EN card (a file cut short).
+std::string deckTextProblem(const std::string& text);
 
 // The most frequencies one analysis takes: each is a full engine solution, and the table, CSV
 // and memory grow with them.
@@ -32,6 +38,8 @@ struct Sweep {
   int count = 0;
   bool multiply = false;
   double start = 0, step = 0;
+  // The last frequency exactly, when the sweep was made to end there (a band swept anew).
+  std::optional<double> end{};
   // Frequency i worked out from start and step alone (start + i * step, or start * step^i), so
   // a long sweep carries no sum of rounding errors and any part can start anywhere.
   double frequency(int i) const;
@@ -44,27 +52,34 @@ ErrorOr<Sweep> checkedSweep(const std::vector<DeckCard>& cards);
 // The same, nothing for a refused sweep.
 std::optional<Sweep> readSweep(const std::vector<DeckCard>& cards);
 
-// count frequencies from the sweep's first to its last in steps of stepMHz (additive), or why
-// not (a step that is not positive, more than kMaxFrequencies frequencies).
+// The band from first to last swept anew, ending at last exactly: in steps of stepMHz when they
+// divide it, else of the next smaller step that does (the fewest more steps); or why not (a step
+// that is not positive, "gives 2 960 001 frequencies, more than 10 000").
 ErrorOr<Sweep> resweep(double first, double last, double stepMHz);
+
+// A count as the messages write it, thousands apart: "2 960 001".
+std::string groupedCount(double count);
 
 // The input impedance that ARVEN writes on its comment card "CM  Input Z = 75 ohms, ...".
 std::optional<double> designInputImpedance(const std::vector<DeckCard>& cards);
 
-// Azimuth (degrees) from the longest dipole toward the source: the way the array fires (see
+// Azimuth (degrees) the array fires toward, from its dipoles (see
 // deck_geometry.hpp). 0 when the wires do not tell.
 double frontAzimuth(const std::vector<DeckCard>& cards);
 
 // Whether a GN card puts a ground under the structure (any but the free space of GN -1).
 bool overGround(const std::vector<DeckCard>& cards);
 
-// Why a deck cannot be analysed (no or a refused FR card, no wires, no source or several), or
-// empty.
+// Why a deck cannot be analysed (a card the engine does not read, SY symbols, no or a refused
+// FR card, no wires, no source or several), or empty.
 std::string deckProblem(const std::vector<DeckCard>& cards);
 
 // Elevation (degrees) of the azimuth cut over ground when the deck has no azimuth cut and none
 // is chosen: low, where the main lobe of a beam at a usual height lies.
 inline constexpr double kDefaultGroundElevation = 10;
+
+// Degrees between the points of the fine cut the takeoff angle is read from.
+inline constexpr double kTakeoffStep = 0.1;
 
 // The pattern cuts each frequency asks for.
 struct PatternCuts {
@@ -72,6 +87,8 @@ struct PatternCuts {
   double cutElevation = 0;    // degrees above the horizon of the azimuth cut
   int azimuthPoints = 360;    // over the full turn
   bool elevationCut = false;  // also the vertical plane through the front, -90..90 from zenith
+                              // in steps of 1 degree, and its front half in steps of
+                              // kTakeoffStep for the takeoff angle
   int gainKind = 0;           // the RP card's D digit: 0 power gain, 1 directive gain
 };
 

@@ -148,8 +148,9 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
   }
   if (!source) return Error{"its source is on no segment of its wires: " + ex->line};
 
-  // The dipoles: the wires parallel to the most others (within 5 degrees), those on one line
-  // joined (a dipole of two halves, or of a centre wire and its arms).
+  // The dipoles: the wires along the direction that holds the most wire (within 5 degrees), those
+  // on one line joined (a dipole of two halves, or of a centre wire and its arms). Booms and
+  // feeders modelled as wires lie across them and hold less.
   if (wires.size() > kMaxWiresForFront)
     return Error{"it has too many wires to tell its front: give it with --front-azimuth DEG"};
   auto direction = [](const Wire& w) {
@@ -161,12 +162,14 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
   std::vector<Point> directions;
   directions.reserve(wires.size());
   for (const Wire& w : wires) directions.push_back(direction(w));
-  std::size_t best = 0, bestCount = 0;
+  std::size_t best = 0;
+  double bestLength = 0;
   for (std::size_t i = 0; i < wires.size(); ++i) {
-    std::size_t same = 0;
-    for (const Point& d : directions)
-      if (std::fabs(dot(directions[i], d)) >= parallel) ++same;
-    if (same > bestCount) best = i, bestCount = same;
+    double along = 0;
+    for (std::size_t j = 0; j < wires.size(); ++j)
+      if (std::fabs(dot(directions[i], directions[j])) >= parallel)
+        along += length(sub(wires[j].b, wires[j].a));
+    if (along > bestLength * (1 + 1e-9)) best = i, bestLength = along;
   }
   const Point axis = direction(wires[best]);
   double longestWire = 0;
@@ -176,11 +179,12 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
   struct Dipole {
     Point origin;
     double from, to;  // extent along the axis from origin
+    Point axisOf;
     Point centre() const {
       const double t = (from + to) / 2;
       return {origin[0] + t * axisOf[0], origin[1] + t * axisOf[1], origin[2] + t * axisOf[2]};
     }
-    Point axisOf;
+    double span() const { return to - from; }
   };
   std::vector<Dipole> dipoles;
   std::optional<std::size_t> sourceDipole;
@@ -205,16 +209,64 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
     }
     if (sourceWire == i) sourceDipole = k;
   }
-  std::size_t longest = 0;
-  for (std::size_t k = 1; k < dipoles.size(); ++k)
-    if (dipoles[k].to - dipoles[k].from > dipoles[longest].to - dipoles[longest].from) longest = k;
-  const Point centre = dipoles[longest].centre();
-  if (sourceDipole) source = dipoles[*sourceDipole].centre();
-  const double dx = (*source)[0] - centre[0], dy = (*source)[1] - centre[1];
-  if (!(std::hypot(dx, dy) > onLine))
+  // Positions across the dipoles: what lies along them says nothing of the front (the centre of
+  // a half dipole is half its length off the boom).
+  auto across = [&](const Point& p) {
+    const double t = dot(p, axis);
+    return Point{p[0] - t * axis[0], p[1] - t * axis[1], p[2] - t * axis[2]};
+  };
+  std::size_t longest = 0, shortest = 0;
+  for (std::size_t k = 1; k < dipoles.size(); ++k) {
+    if (dipoles[k].span() > dipoles[longest].span()) longest = k;
+    if (dipoles[k].span() < dipoles[shortest].span()) shortest = k;
+  }
+  const Point rear = across(dipoles[longest].centre());
+  Point toward{};
+  const bool tapered = dipoles[shortest].span() < dipoles[longest].span() * (1 - 1e-6);
+  if (tapered) {
+    // An LPDA: its longest dipole at the rear end, the shorter ones in front of it. The array's
+    // axis is the line the dipoles' centres lie on (weighted by length, so a short wire off the
+    // array, a termination or a feed behind it, hardly moves it), pointed from the rear dipole
+    // toward the others.
+    double weight = 0;
+    Point mean{};
+    for (const Dipole& d : dipoles) {
+      const Point c = across(d.centre());
+      for (int i = 0; i < 3; ++i) mean[i] += d.span() * c[i];
+      weight += d.span();
+    }
+    for (double& x : mean) x /= weight;
+    double spread[3][3] = {};
+    for (const Dipole& d : dipoles) {
+      const Point c = sub(across(d.centre()), mean);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) spread[i][j] += d.span() * c[i] * c[j];
+    }
+    // The main direction of the spread, by repeated multiplication from the rear-to-mean line.
+    toward = sub(mean, rear);
+    for (int step = 0; step < 100 && length(toward) > 0; ++step) {
+      Point next{};
+      for (int i = 0; i < 3; ++i)
+        next[i] = spread[i][0] * toward[0] + spread[i][1] * toward[1] + spread[i][2] * toward[2];
+      const double l = length(next);
+      if (!(l > 0)) break;
+      toward = {next[0] / l, next[1] / l, next[2] / l};
+    }
+    if (dot(toward, sub(mean, rear)) < 0) toward = {-toward[0], -toward[1], -toward[2]};
+  } else {
+    // Dipoles all of one length tell no front: the source's side, as a driven array is fed at
+    // its front.
+    toward = sub(across(sourceDipole ? dipoles[*sourceDipole].centre() : *source), rear);
+  }
+  const double dx = toward[0], dy = toward[1];
+  if (!(length(toward) > (tapered ? 0 : onLine)))
     return Error{
         "its source is not ahead of its longest dipole, so the front cannot be told "
         "from its wires: give it with --front-azimuth DEG"};
+  if (!(std::hypot(dx, dy) > 1e-6 * length(toward)))
+    return Error{
+        "its array points straight up or down, so the front cannot be told as an azimuth: give "
+        "it with --front-azimuth DEG"};
   double az = std::atan2(dy, dx) / kDegree;
   if (az < 0) az += 360;
   return az >= 360 ? 0 : az;  // -1e-17 + 360 rounds to 360

@@ -21,9 +21,12 @@ struct Wire {
 // GW, GC, GS, GM and GE (arcs, helices, patches, reflections), or a GW card with no segments.
 ErrorOr<std::vector<Wire>> deckWires(const std::vector<DeckCard>& cards);
 
-// The azimuth (degrees, 0 to 360) the array fires toward: from the centre of its longest
-// dipoles (the longest of the wires parallel to most others) toward the source segment, which
-// an LPDA has on its shortest dipole. Why not when it cannot be told.
+// The azimuth (degrees, 0 to 360) the array fires toward, from the geometry of its dipoles (the
+// wires along the direction that holds the most wire, those on one line joined): along the
+// array's axis, the line of the dipoles' centres, toward the side of its shorter dipoles, away
+// from the longest. Where the source lies does not matter (a feed behind the array through a
+// line fires the same beam), unless the dipoles are all of one length. Why not when it cannot
+// be told.
 ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards);
 
 }  // namespace arven::analyze

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace arven::analyze {
@@ -38,20 +39,22 @@ std::vector<std::string> lines(const std::string& text) {
 
 }  // namespace
 
-std::vector<FrequencyResult> readEngineOutput(const std::string& output) {
-  std::vector<FrequencyResult> blocks;
+void readEngineOutput(std::istream& output, const std::function<void(FrequencyResult&&)>& each) {
+  std::optional<FrequencyResult> block;
   enum class State { Other, Input, PatternHead, Pattern } state = State::Other;
   int tables = 0;  // pattern tables of this frequency so far
-  for (const std::string& line : lines(output)) {
+  for (std::string line; std::getline(output, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (const std::size_t at = line.find("FREQUENCY :"); at != std::string::npos) {
-      blocks.emplace_back();
-      blocks.back().mhz = std::strtod(line.c_str() + at + 11, nullptr);
+      if (block) each(std::move(*block));
+      block.emplace();
+      block->mhz = std::strtod(line.c_str() + at + 11, nullptr);
       state = State::Other;
       tables = 0;
       continue;
     }
-    if (blocks.empty()) continue;
-    FrequencyResult& b = blocks.back();
+    if (!block) continue;
+    FrequencyResult& b = *block;
     if (line.find("ANTENNA INPUT PARAMETERS") != std::string::npos) {
       state = State::Input;
     } else if (line.find("RADIATION PATTERNS") != std::string::npos) {
@@ -74,9 +77,19 @@ std::vector<FrequencyResult> readEngineOutput(const std::string& output) {
         state = State::Other;
       else if (leadingNumbers(line, v, 5) == 5)
         // Azimuths from 0 to 360: a cut that starts at the front runs past 360.
-        (tables == 1 ? b.pattern : b.elevation).push_back({std::fmod(v[1], 360.0), v[4], v[0]});
+        (tables == 1   ? b.pattern
+         : tables == 2 ? b.elevation
+                       : b.takeoffCut)
+            .push_back({std::fmod(v[1], 360.0), v[4], v[0]});
     }
   }
+  if (block) each(std::move(*block));
+}
+
+std::vector<FrequencyResult> readEngineOutput(const std::string& output) {
+  std::vector<FrequencyResult> blocks;
+  std::istringstream in(output);
+  readEngineOutput(in, [&](FrequencyResult&& r) { blocks.push_back(std::move(r)); });
   return blocks;
 }
 

@@ -41,6 +41,14 @@ bool writeWhole(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out.flush());
 }
 
+// Whether the output holds a frequency's answer, read a line at a time.
+bool answersAFrequency(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("FREQUENCY :") != std::string::npos) return true;
+  return false;
+}
+
 // A child process: its id and a descriptor that becomes readable when it ends.
 struct Child {
   pid_t pid = -1;
@@ -172,6 +180,18 @@ std::optional<std::string> findEngine(const std::string& name) {
 
 EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
                     std::chrono::milliseconds limit) {
+  std::vector<std::string> outputs;
+  EngineRun run = runEngine(engine, decks, limit, [&](std::size_t, std::istream& output) {
+    std::ostringstream text;
+    text << output.rdbuf();
+    outputs.push_back(text.str());
+  });
+  if (run.status == EngineRun::Status::Done) run.outputs = std::move(outputs);
+  return run;
+}
+
+EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
+                    std::chrono::milliseconds limit, const EngineOutputRead& read) {
   EngineRun run;
   // Held before the directory is made and let go after it is removed: a signal that arrives
   // as the engines end is taken (or stays pending) only once nothing is left behind.
@@ -226,19 +246,22 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
                   " part(s) of the sweep; a longer one is set with --timeout";
     return run;
   }
+  // Every part checked before any is read: an answer, or the engine's own words why not.
   for (std::size_t i = 0; i < children.size(); ++i) {
     const std::string p = "p" + std::to_string(i);
-    std::string output = readWhole(dir.path() / (p + ".out"));
     const bool fine = WIFEXITED(children[i].status) && WEXITSTATUS(children[i].status) == 0 &&
-                      output.find("FREQUENCY :") != std::string::npos;
+                      answersAFrequency(dir.path() / (p + ".out"));
     if (!fine) {
       run.status = EngineRun::Status::Refused;
       std::string log = readWhole(dir.path() / (p + ".log"));
-      run.message = log + engineErrorLines(output);
+      run.message = log + engineErrorLines(readWhole(dir.path() / (p + ".out")));
       if (run.message.empty()) run.message = "nec2c ended without an answer\n";
       return run;
     }
-    run.outputs.push_back(std::move(output));
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    std::ifstream output(dir.path() / ("p" + std::to_string(i) + ".out"), std::ios::binary);
+    read(i, output);
   }
   run.status = EngineRun::Status::Done;
   return run;

@@ -2,6 +2,8 @@
 // Runs the engine (nec2c) as child processes, one per deck, side by side, in a private
 // temporary directory that is removed afterwards, under one time limit for all of them.
 #include <chrono>
+#include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,5 +26,12 @@ struct EngineRun {
 // output.
 EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
                     std::chrono::milliseconds limit);
+
+// The same, but when all went well each output is handed to read, in deck order, as a stream
+// from its file before the scratch directory goes, rather than kept whole in outputs: a long
+// sweep's output is never held in memory.
+using EngineOutputRead = std::function<void(std::size_t part, std::istream& output)>;
+EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
+                    std::chrono::milliseconds limit, const EngineOutputRead& read);
 
 }  // namespace arven::analyze

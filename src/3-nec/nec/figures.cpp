@@ -1,5 +1,7 @@
 #include "nec/figures.hpp"
 
+#include "nec/deck_cards.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -82,11 +84,24 @@ BeamFigures beamFigures(const FrequencyResult& r, double z0, double frontAzimuth
   // A backward lobe's width is not the beam's: none rather than a figure that reads as one.
   if (!f.backward) f.beamwidth = halfPowerBeamwidth(r.pattern);
   if (!r.pattern.empty()) f.cutElevation = 90 - r.pattern.front().theta;
-  // Takeoff: the strongest point of the vertical cut on the front side (zenith angle 0 to 90).
-  for (const PatternPoint& p : r.elevation) {
-    if (p.theta < 0 || p.theta > 90) continue;
-    if (!f.gainAtTakeoff || p.gain > *f.gainAtTakeoff)
-      f.gainAtTakeoff = p.gain, f.takeoff = 90 - p.theta;
+  // Takeoff: the strongest point of the vertical cut on the front side (zenith angle 0 to 90),
+  // from the fine cut when there is one. The engine prints gains to 0.01 dB, so neighbours at a
+  // flat top tie: the middle of the tied points, not either end.
+  const std::vector<PatternPoint>& cut = r.takeoffCut.empty() ? r.elevation : r.takeoffCut;
+  std::optional<std::size_t> top;
+  for (std::size_t i = 0; i < cut.size(); ++i)
+    if (cut[i].theta >= 0 && cut[i].theta <= 90 && (!top || cut[i].gain > cut[*top].gain)) top = i;
+  if (top) {
+    std::size_t last = *top;
+    while (last + 1 < cut.size() && cut[last + 1].gain == cut[*top].gain &&
+           cut[last + 1].theta <= 90)
+      ++last;
+    const double theta = (cut[*top].theta + cut[last].theta) / 2;
+    const std::size_t middle = *top + (last - *top) / 2;
+    // The middle of an even run lies between two points; the angle is rounded to the cut's step.
+    const double perDegree = std::round(1 / kTakeoffStep);
+    f.takeoff = 90 - std::round(theta * perDegree) / perDegree;
+    f.gainAtTakeoff = cut[middle].gain;
   }
   return f;
 }

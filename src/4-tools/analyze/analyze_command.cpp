@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -20,11 +21,13 @@
 #include "common/paper_size.hpp"
 #include "common/plot.hpp"
 #include "console/file_writer.hpp"
+#include "console/printf_text.hpp"
 #include "nec/analysis_source.hpp"
 #include "nec/deck_cards.hpp"
 #include "nec/deck_geometry.hpp"
 #include "nec/engine_output.hpp"
 #include "nec/engine_runner.hpp"
+#include "nec/figure_checks.hpp"
 #include "nec/figures.hpp"
 #include "nec/sweep_parts.hpp"
 
@@ -40,6 +43,7 @@ struct Options {
   std::string file, csv, plot;
   std::optional<double> z0, timeout, step, frontAzimuth, elevation;
   std::optional<int> parts;
+  bool keepGoing = false;
 };
 
 int fail(int status, const std::string& message) {
@@ -86,8 +90,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
           ->check(CLI::Range(1, 256))
           ->type_name("N");
   auto* frontOption = app.add_option("--front-azimuth", front,
-                                     "Azimuth of the front, degrees (default: from the longest "
-                                     "dipole toward the driven one)")
+                                     "Azimuth of the front, degrees (default: along the array "
+                                     "toward its shorter dipoles)")
                           ->check(CLI::Range(-360.0, 360.0))
                           ->type_name("DEG");
   auto* elevationOption =
@@ -96,6 +100,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
                      "horizon in free space; over ground the deck's own cut, else 10)")
           ->check(CLI::Range(0.0, 90.0))
           ->type_name("DEG");
+  app.add_flag("--keep-going", o.keepGoing,
+               "Print the frequencies with sound figures when others have none (default: the "
+               "run fails)");
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
   try {
     app.parse(reversed);
@@ -158,6 +165,7 @@ struct Plan {
   PatternCuts cuts;
   bool overGround = false;
   PlotFormat plotAs = PlotFormat::Svg;
+  std::vector<std::string> notes;  // heading lines of the table
 };
 
 ErrorOr<Plan> plan(const Options& o) {
@@ -179,11 +187,16 @@ ErrorOr<Plan> plan(const Options& o) {
   if (form == SourceForm::DesignFile) {
     auto source = sourceFromDesignFile(text, fs::path(o.file).filename().string(), o.step);
     if (!source)
-      return Error{o.file + " is not a usable long-form design file: " + source.error().message};
+      return Error{source.error().message.starts_with("--step ")
+                       ? source.error().message
+                       : o.file +
+                             " is not a usable long-form design file: " + source.error().message};
     p.deck = std::move(source->deck);
     p.estimate = source->estimate;
     sweep = source->sweep;
   } else {
+    if (const std::string problem = deckTextProblem(text); !problem.empty())
+      return Error{o.file + " cannot be analysed: " + problem};
     p.deck = text;
   }
   p.cards = readDeck(p.deck);
@@ -193,11 +206,16 @@ ErrorOr<Plan> plan(const Options& o) {
     sweep = checkedSweep(p.cards).value();
     if (o.step) {
       auto again = resweep(sweep->frequency(0), sweep->frequency(sweep->count - 1), *o.step);
-      if (!again) return Error{"--step: " + again.error().message};
+      if (!again)
+        return Error{companion::printfText("--step %g ", *o.step) + again.error().message};
       sweep = again.value();
     }
   }
   p.sweep = *sweep;
+  // A step that does not divide the band is made one that does, and the table says so.
+  if (o.step && p.sweep.count > 1 && std::fabs(p.sweep.step - *o.step) > 1e-9 * *o.step)
+    p.notes.push_back(companion::printfText("step %g MHz \u2192 %.4g MHz to end at %g MHz", *o.step,
+                                            p.sweep.step, p.sweep.frequency(p.sweep.count - 1)));
   p.z0 = o.z0 ? *o.z0 : designInputImpedance(p.cards).value_or(kDefaultZ0);
   double front = 0;
   if (o.frontAzimuth) {
@@ -225,11 +243,78 @@ ErrorOr<void> checkOutputs(const Options& o) {
   return {};
 }
 
-// The engine's answers and the figures of every frequency, in sweep order.
+// The figures of every frequency, taken in sweep order as the engine's answers stream in: the
+// sound rows, the frequencies that gave none, and for the plot the patterns of the lowest,
+// middle and highest sound frequency. Nothing else is kept, so memory does not grow with the
+// patterns of a long sweep.
 struct Analysis {
-  std::vector<FrequencyResult> results;
-  std::vector<BeamFigures> rows;
+  const Plan& plan;
+  bool keepPatterns = false;
+  int answered = 0;
+  std::vector<BeamFigures> rows{};
+  std::vector<FailedFrequency> failed{};
+  struct Kept {
+    FrequencyResult result;
+    std::size_t row = 0;
+    int index = -1;  // in the sweep
+  };
+  std::optional<Kept> lowest{}, middle{}, highest{};
+
+  void take(FrequencyResult&& r) {
+    const int i = answered++;
+    if (i >= plan.sweep.count) return;  // more answers than asked: told by the count
+    // Each frequency as the sweep gives it, not the engine's 5-digit echo.
+    r.mhz = plan.sweep.frequency(i);
+    if (!r.haveImpedance || r.pattern.empty()) {
+      failed.push_back({r.mhz, "nec2c gave no input impedance or pattern"});
+      return;
+    }
+    const FigureSetting setting{plan.overGround, plan.cuts.cutElevation, plan.cuts.frontAzimuth};
+    const BeamFigures f = beamFigures(r, plan.z0, plan.cuts.frontAzimuth);
+    if (std::string why = unsoundFigures(r, f, setting, plan.cards); !why.empty()) {
+      failed.push_back({r.mhz, std::move(why)});
+      return;
+    }
+    rows.push_back(f);
+    if (!keepPatterns) return;
+    const Kept kept{std::move(r), rows.size() - 1, i};
+    const int centre = (plan.sweep.count - 1) / 2;
+    if (!lowest) lowest = kept;
+    if (!middle || std::abs(i - centre) < std::abs(middle->index - centre)) middle = kept;
+    highest = kept;
+  }
+
+  // The plot's three patterns and their rows.
+  std::vector<FrequencyResult> patterns() const {
+    if (!lowest) return {};
+    return {lowest->result, middle->result, highest->result};
+  }
+  std::array<std::size_t, 3> patternRows() const {
+    if (!lowest) return {};
+    return {lowest->row, middle->row, highest->row};
+  }
 };
+
+// The frequencies that gave no sound figures, a line for each run of them that failed for one
+// reason (the first few of many).
+std::string failedLines(const std::vector<FailedFrequency>& failed, std::size_t total) {
+  constexpr std::size_t kShown = 10;
+  std::string out =
+      companion::printfText("no sound figures at %zu of %zu frequencies:", failed.size(), total);
+  std::size_t shown = 0, i = 0;
+  for (; i < failed.size() && shown < kShown; ++shown) {
+    std::size_t end = i + 1;
+    while (end < failed.size() && failed[end].reason == failed[i].reason) ++end;
+    out += end - i == 1
+               ? companion::printfText("\n  %.10g MHz: ", failed[i].mhz)
+               : companion::printfText("\n  %.10g to %.10g MHz (%zu frequencies): ", failed[i].mhz,
+                                       failed[end - 1].mhz, end - i);
+    out += failed[i].reason;
+    i = end;
+  }
+  if (i < failed.size()) out += companion::printfText("\n  and %zu more", failed.size() - i);
+  return out;
+}
 
 }  // namespace
 
@@ -264,7 +349,10 @@ int analyzeCommand(const std::vector<std::string>& args) {
   const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(
                                      std::min(*o.timeout, kLongestLimit) * 1000))
                                : engineGuardLimit(p.cards, parts.front().second);
-  const EngineRun run = runEngine(*engine, decks, limit);
+  Analysis a{p, !o.plot.empty()};
+  const EngineRun run = runEngine(*engine, decks, limit, [&](std::size_t, std::istream& output) {
+    readEngineOutput(output, [&](FrequencyResult&& r) { a.take(std::move(r)); });
+  });
   if (run.status == EngineRun::Status::Interrupted) {
     holdAgain(run.signal);
     return fail(128 + run.signal, run.message);
@@ -273,27 +361,21 @@ int analyzeCommand(const std::vector<std::string>& args) {
   if (run.status == EngineRun::Status::Refused)
     return fail(kExitEngine, "nec2c refused the deck:\n" + run.message);
   if (run.status != EngineRun::Status::Done) return fail(kExitEngine, run.message);
-
-  // Joined in sweep order; each frequency as the sweep gives it, not the engine's 5-digit echo.
-  Analysis a;
-  for (const std::string& out : run.outputs)
-    for (FrequencyResult& r : readEngineOutput(out)) a.results.push_back(std::move(r));
-  if (a.results.size() != static_cast<std::size_t>(p.sweep.count))
-    return fail(kExitEngine, "nec2c answered " + std::to_string(a.results.size()) + " of " +
+  if (a.answered != p.sweep.count)
+    return fail(kExitEngine, "nec2c answered " + std::to_string(a.answered) + " of " +
                                  std::to_string(p.sweep.count) + " frequencies");
-  for (std::size_t i = 0; i < a.results.size(); ++i) {
-    FrequencyResult& r = a.results[i];
-    r.mhz = p.sweep.frequency(static_cast<int>(i));
-    if (!r.haveImpedance || r.pattern.empty())
-      return fail(kExitEngine,
-                  "nec2c gave no input impedance or pattern at " + std::to_string(r.mhz) + " MHz");
-    a.rows.push_back(beamFigures(r, p.z0, p.cuts.frontAzimuth));
-  }
   if (pendingTermination()) return kExitEngine;
+  if (!a.failed.empty() && (!o.keepGoing || a.rows.empty()))
+    return fail(kExitEngine, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)) +
+                                 (a.rows.empty() || o.keepGoing
+                                      ? ""
+                                      : "\n--keep-going prints the others; no output file was "
+                                        "written"));
 
   // Every output made whole first; nothing replaced unless all of them and the table succeed.
   std::vector<FileText> files;
-  if (!o.csv.empty()) files.push_back({o.csv, analysisCsv(a.rows, p.z0)});
+  if (!o.csv.empty())
+    files.push_back({o.csv, analysisCsv(a.rows, p.z0, o.keepGoing ? &a.failed : nullptr)});
   if (!o.plot.empty()) {
     const PlotPage page{fs::path(o.file).filename().string(),
                         p.z0,
@@ -301,17 +383,22 @@ int analyzeCommand(const std::vector<std::string>& args) {
                         p.overGround,
                         p.cuts.cutElevation,
                         a.rows,
-                        a.results};
+                        a.patterns(),
+                        a.patternRows()};
     auto bytes = plotPageBytes(page, p.plotAs, companion::systemPaper());
     if (!bytes) return fail(kExitInput, "cannot plot " + o.plot + ": " + bytes.error().message);
     files.push_back({o.plot, std::move(bytes.value())});
   }
   if (pendingTermination()) return kExitEngine;
-  const TableHeading heading{o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth};
-  if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate)); !shown)
+  const TableHeading heading{o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth,
+                             p.notes};
+  if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate, a.failed));
+      !shown)
     return fail(kExitInput, shown.error().message + "; no output file was written");
   if (auto written = writeAllOrNothing(files); !written)
     return fail(kExitInput, written.error().message);
+  if (!a.failed.empty())
+    fail(kExitOk, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)));
   return kExitOk;
 }
 

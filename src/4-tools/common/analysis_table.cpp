@@ -1,16 +1,24 @@
 #include "common/analysis_table.hpp"
-#include "common/printf_text.hpp"
+#include "console/printf_text.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 namespace arven::analyze {
 
 namespace {
 
 using companion::printfText;
+
+// A CSV field that may hold commas or quotes: quoted, its quotes doubled.
+std::string csvField(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
 
 std::string swrCell(double swr) {
   if (!std::isfinite(swr)) return "   inf";
@@ -37,8 +45,8 @@ std::string cutSentence(const TableHeading& h) {
                      "Azimuth cut %g deg above the horizon plane (free space), front at %g deg",
                      h.cutElevation, h.frontAzimuth);
   return printfText(
-      "Over ground: azimuth cut %g deg above the horizon, front at %g deg; takeoff (TO) and its "
-      "gain in the vertical plane through the front",
+      "Over ground: azimuth cut %g deg above the horizon, front at %g deg; takeoff (TO, to 0.1 "
+      "deg) and its gain in the vertical plane through the front",
       h.cutElevation, h.frontAzimuth);
 }
 
@@ -58,27 +66,41 @@ std::string bandSummaryLine(const std::vector<BeamFigures>& rows) {
 }
 
 std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>& rows,
-                          const std::optional<DesignEstimate>& estimate) {
+                          const std::optional<DesignEstimate>& estimate,
+                          const std::vector<FailedFrequency>& failed) {
   const int dp = frequencyDecimals(rows);
   const int mhzWidth = 5 + dp;
   std::string out = "NEC-2 analysis of " + h.file + " (nec2c), " + std::to_string(rows.size()) +
                     (rows.size() == 1 ? " frequency" : " frequencies") + ", SWR against " +
-                    printfText("%g", h.z0) + " ohms\n" + cutSentence(h) + "\n\n";
+                    printfText("%g", h.z0) + " ohms\n" + cutSentence(h) + "\n";
+  for (const std::string& note : h.notes) out += note + "\n";
+  out += "\n";
   out += printfText("%*s", mhzWidth, "MHz") +
          "    R ohm    X ohm    SWR  Gain dBi  F/B dB  F/R dB  Max dBi  at deg  BW deg";
   out += h.overGround ? "  TO deg  TO dBi\n" : "\n";
+  std::size_t nextFailed = 0;
+  auto failedUpTo = [&](double mhz) {
+    for (; nextFailed < failed.size() && failed[nextFailed].mhz < mhz; ++nextFailed)
+      out += printfText("%*.*f  no figures: %s\n", mhzWidth, dp, failed[nextFailed].mhz,
+                        failed[nextFailed].reason.c_str());
+  };
   for (const BeamFigures& r : rows) {
+    failedUpTo(r.mhz);
     const std::string bw = r.beamwidth ? printfText("%7.1f", *r.beamwidth) : "      -";
     out += printfText("%*.*f %8.2f %8.2f %s %9.2f %7.2f %7.2f %8.2f %7.0f %s", mhzWidth, dp, r.mhz,
                       r.impedance.real(), r.impedance.imag(), swrCell(r.swr).c_str(), r.frontGain,
                       r.frontToBack, r.frontToRear, r.maxGain, r.maxAzimuth, bw.c_str());
     if (h.overGround)
       out +=
-          r.takeoff ? printfText(" %7.0f %7.2f", *r.takeoff, *r.gainAtTakeoff) : "       -       -";
+          r.takeoff ? printfText(" %7.1f %7.2f", *r.takeoff, *r.gainAtTakeoff) : "       -       -";
     if (r.backward) out += "  main lobe backward";
     out += "\n";
   }
+  failedUpTo(std::numeric_limits<double>::infinity());
   out += "\n" + bandSummaryLine(rows) + "\n";
+  if (!failed.empty())
+    out += printfText("No figures at %zu of %zu frequencies: the band summary is of the others.\n",
+                      failed.size(), failed.size() + rows.size());
   if (const int back = summarise(rows).backward; back > 0)
     out +=
         printfText("The main lobe points backward at %d of %zu frequencies: no beamwidth there.\n",
@@ -101,21 +123,33 @@ std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>&
   return out;
 }
 
-std::string analysisCsv(const std::vector<BeamFigures>& rows, double z0) {
+std::string analysisCsv(const std::vector<BeamFigures>& rows, double z0,
+                        const std::vector<FailedFrequency>* failed) {
   std::string out =
       "frequency_MHz,R_ohm,X_ohm,SWR,gain_front_dBi,front_to_back_dB,max_gain_dBi,"
       "max_gain_azimuth_deg,beamwidth_3dB_deg,SWR_reference_ohm,front_to_rear_dB,main_lobe,"
-      "cut_elevation_deg,takeoff_deg,gain_at_takeoff_dBi\n";
+      "cut_elevation_deg,takeoff_deg,gain_at_takeoff_dBi";
+  out += failed ? ",status\n" : "\n";
+  std::size_t nextFailed = 0;
+  auto failedUpTo = [&](double mhz) {
+    if (!failed) return;
+    for (; nextFailed < failed->size() && (*failed)[nextFailed].mhz < mhz; ++nextFailed)
+      out += printfText("%.10g,,,,,,,,,%g,,,,,,%s\n", (*failed)[nextFailed].mhz, z0,
+                        csvField((*failed)[nextFailed].reason).c_str());
+  };
   for (const BeamFigures& r : rows) {
+    failedUpTo(r.mhz);
     const std::string swr = std::isfinite(r.swr) ? printfText("%.4f", r.swr) : "inf";
     const std::string bw = r.beamwidth ? printfText("%.2f", *r.beamwidth) : "";
     const std::string takeoff =
         r.takeoff ? printfText("%.1f,%.2f", *r.takeoff, *r.gainAtTakeoff) : std::string(",");
-    out += printfText("%.10g,%.4f,%.4f,%s,%.2f,%.2f,%.2f,%.2f,%s,%g,%.2f,%s,%g,%s\n", r.mhz,
+    out += printfText("%.10g,%.4f,%.4f,%s,%.2f,%.2f,%.2f,%.2f,%s,%g,%.2f,%s,%g,%s", r.mhz,
                       r.impedance.real(), r.impedance.imag(), swr.c_str(), r.frontGain,
                       r.frontToBack, r.maxGain, r.maxAzimuth, bw.c_str(), z0, r.frontToRear,
                       r.backward ? "backward" : "forward", r.cutElevation, takeoff.c_str());
+    out += failed ? ",ok\n" : "\n";
   }
+  failedUpTo(std::numeric_limits<double>::infinity());
   return out;
 }
 

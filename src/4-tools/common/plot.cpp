@@ -14,7 +14,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "common/printf_text.hpp"
+#include "console/printf_text.hpp"
 #include "nec/private_directory.hpp"
 
 namespace arven::analyze {
@@ -290,8 +290,7 @@ void drawPage(const PlotPage& page) {
   plschr(0, kText);
 
   // Lowest, middle and highest frequency, on one ring scale so they compare.
-  const std::size_t n = page.patterns.size();
-  const std::array<std::size_t, 3> pick = {0, (n - 1) / 2, n - 1};
+  const std::array<std::size_t, 3> pick = {0, 1, 2};
   double peak = -999;
   for (std::size_t i : pick) {
     for (const PatternPoint& p : page.patterns[i].pattern) peak = std::max(peak, p.gain);
@@ -302,7 +301,8 @@ void drawPage(const PlotPage& page) {
     if (page.overGround) {
       const PLFLT x0 = 0.01 + i * 0.33;
       azimuthPanel(page.patterns[pick[i]], page, top, x0, x0 + 0.15);
-      elevationPanel(page.patterns[pick[i]], page.rows[pick[i]], top, x0 + 0.16, x0 + 0.31);
+      elevationPanel(page.patterns[pick[i]], page.rows[page.patternRows[i]], top, x0 + 0.16,
+                     x0 + 0.31);
     } else {
       const PLFLT x0 = 0.02 + i * 0.33;
       azimuthPanel(page.patterns[pick[i]], page, top, x0, x0 + 0.30);
@@ -381,7 +381,7 @@ ErrorOr<std::string> drawnPageBytes(const PageFrame& frame, const std::function<
 
 ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,
                                    const companion::PaperSize& paper) {
-  if (page.rows.empty() || page.patterns.empty()) return Error{"no frequencies to plot"};
+  if (page.rows.empty() || page.patterns.size() != 3) return Error{"no frequencies to plot"};
   // The PDF fills the paper the system is set to, landscape.
   PageFrame frame{format, paper.heightPt, paper.widthPt, {}};
   for (const auto& c : kColours) frame.colours.push_back({c[0], c[1], c[2]});

@@ -26,7 +26,9 @@ struct PlotPage {
   bool overGround = false;
   double cutElevation = 0;  // degrees above the horizon of the azimuth cut
   std::vector<BeamFigures> rows;
-  std::vector<FrequencyResult> patterns;  // the same frequencies, with their patterns
+  // The patterns drawn: those of the lowest, middle and highest frequency, and their rows.
+  std::vector<FrequencyResult> patterns;
+  std::array<std::size_t, 3> patternRows{};
 };
 
 // SWRs above this run off the top of the SWR axis and are drawn there as clipped.

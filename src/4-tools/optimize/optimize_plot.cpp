@@ -1,5 +1,5 @@
 #include "optimize/optimize_plot.hpp"
-#include "common/printf_text.hpp"
+#include "console/printf_text.hpp"
 
 #include <plplot.h>
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "common/analysis_table.hpp"
-#include "common/printf_text.hpp"
+#include "console/printf_text.hpp"
 #include "design/units.hpp"
 
 namespace arven::optimize {

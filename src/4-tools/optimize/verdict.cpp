@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/printf_text.hpp"
+#include "console/printf_text.hpp"
 #include "design/units.hpp"
 
 namespace arven::optimize {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "export/export_fixtures.hpp"
 #include "export/nec_deck.hpp"
 
@@ -51,6 +53,85 @@ TEST(DeckCards, FrontFollowsTheShortElements) {
   EXPECT_DOUBLE_EQ(frontAzimuth(cards), 180);
 }
 
+// A small deck of my own: two dipoles fed at the shorter, a crossed line to the longer.
+const char kTwoDipoles[] =
+    "CM two dipoles\nCE\nGW 1 5 0 -1 0 0 1 0 .007\nGW 2 5 -0.5 -1.1 0 -0.5 1.1 0 .007\nGE 0\n"
+    "EX 0 1 3 0 1 0\nTL 1 3 2 3 -50 0 0 0 0 0\nFR 0 3 0 0 46 2\nRP 0 1 360 1000 90 0 1 1\nEN\n";
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST(DeckCards, CardNamesInEitherCaseAndAByteOrderMarkReadAsTheEngineReadsThem) {
+  const auto plain = readDeck(kTwoDipoles);
+  for (const std::string& text : {lowerCase(kTwoDipoles), "\xEF\xBB\xBF" + std::string(kTwoDipoles),
+                                  "\xEF\xBB\xBF" + lowerCase(kTwoDipoles)}) {
+    EXPECT_EQ(deckTextProblem(text), "") << text;
+    const auto cards = readDeck(text);
+    ASSERT_EQ(cards.size(), plain.size()) << text;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      EXPECT_EQ(cards[i].name, plain[i].name);
+      EXPECT_EQ(cards[i].fields, plain[i].fields);
+      EXPECT_EQ(cards[i].lineNumber, plain[i].lineNumber);
+    }
+    EXPECT_EQ(deckProblem(cards), "");
+    EXPECT_EQ(frontAzimuth(cards), frontAzimuth(plain));
+  }
+  // Nothing after the EN card is read, as the engine reads nothing there.
+  EXPECT_EQ(readDeck(std::string(kTwoDipoles) + "FR 0 1 0 0 99 0\nGW 9\n").size(), plain.size());
+}
+
+TEST(DeckCards, TextThatIsNoWholeDeckIsRefusedWithTheTrueReason) {
+  const std::string deck = kTwoDipoles;
+  const struct {
+    std::string text;
+    const char* problem;
+  } cases[] = {
+      {"", "it is empty: there is no card deck in it"},
+      {"\xEF\xBB\xBF \r\n\n", "it is empty: there is no card deck in it"},
+      {std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0",
+                   9) +
+           deck,
+       "it holds bytes that are not text (at byte 1), so it is not a NEC card deck"},
+      {deck.substr(0, deck.find("EN")),
+       "it ends at line 9 without an EN card: the file may be "
+       "cut short"},
+      {deck.substr(0, deck.find("EN") + 1), "it ends at line 10 without an EN card"},
+      {deck.substr(0, deck.find("TL") + 6), "it ends at line 7 without an EN card"},
+  };
+  for (const auto& c : cases)
+    EXPECT_NE(deckTextProblem(c.text).find(c.problem), std::string::npos)
+        << c.text << "\n"
+        << deckTextProblem(c.text);
+  // Cards the engine does not read: refused before it runs.
+  std::string symbols = deck;
+  symbols.insert(symbols.find("GW 1"), "SY len=1\n");
+  EXPECT_EQ(deckProblem(readDeck(symbols)),
+            "it defines symbols with SY cards, which nec2c does not read (it takes numbers "
+            "only): SY len=1");
+  std::string unknown = deck;
+  unknown.insert(unknown.find("EX"), "ZZ 1 2\n");
+  EXPECT_EQ(deckProblem(readDeck(unknown)), "its line 6 is not a card nec2c reads: ZZ 1 2");
+}
+
+TEST(DeckCards, EveryPrefixOfADeckIsRefusedOrReadAsTheWhole) {
+  NecAnswers a = sweepOf(14, 8, 3);
+  a.shortDistance = 30.0f;
+  for (const std::string& deck : {std::string(kTwoDipoles), necDeck(test::handDesign(), a)}) {
+    const auto whole = readDeck(deck);
+    ASSERT_EQ(deckProblem(whole), "");
+    const std::string wholePart = partDeck(whole, *readSweep(whole), 0, 3);
+    for (std::size_t at = 0; at < deck.size(); ++at) {
+      const std::string prefix = deck.substr(0, at);
+      if (!deckTextProblem(prefix).empty() || !deckProblem(readDeck(prefix)).empty()) continue;
+      const auto cards = readDeck(prefix);
+      EXPECT_EQ(partDeck(cards, *readSweep(cards), 0, 3), wholePart) << at;
+    }
+  }
+}
+
 TEST(DeckCards, DecksThatCannotBeAnalysed) {
   const std::string wire = "GW 1 5 0 -1 0 0 1 0 .1\n";
   const struct {
@@ -65,10 +146,15 @@ TEST(DeckCards, DecksThatCannotBeAnalysed) {
        "no whole number of frequencies"},
       // Counts that once wrapped round or exhausted memory: refused with the limit.
       {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 99999999999 0 0 14 1\nEN\n",
-       "no whole number of frequencies"},
+       "its FR card asks for more than 10 000 frequencies: FR 0 99999999999 0 0 14 1"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 100000000000000000000 0 0 14 1\nEN\n",
+       "its FR card asks for more than 10 000 frequencies"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 2147483648 0 0 14 1\nEN\n",
+       "its FR card asks for more than 10 000 frequencies"},
       {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 300000000 0 0 14 1\nEN\n",
-       "asks for 300000000 frequencies; at most 10000"},
-      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 10001 0 0 14 1\nEN\n", "at most 10000"},
+       "its FR card asks for more than 10 000 frequencies: FR 0 300000000"},
+      {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 10001 0 0 14 1\nEN\n",
+       "more than 10 000 frequencies"},
       {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 3 0 0 14 -7\nEN\n", "not positive"},
       {"CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 3 0 0 nan 1\nEN\n", "no finite frequency"},
       {"CM\nCE\nGE 0\nEX 0 1 3 0 1 0\nFR 0 2 0 0 14 1\nEN\n", "no wires (GW cards)"},
@@ -96,15 +182,17 @@ TEST(DeckCards, PartDecksSolveEachFrequencyOnceForThePatternsNeeded) {
   for (const auto& c : partCards) names.push_back(c.name);
   // Structure and program cards as the deck has them, then for each frequency its FR card,
   // the azimuth cut and (over ground) the vertical cut through the front.
-  const std::vector<std::string> expected = {"CM", "CM", "CM", "CM", "CM", "CE", "GW", "GW", "GW",
-                                             "GW", "GW", "GM", "GS", "GE", "EX", "TL", "TL", "TL",
-                                             "TL", "GN", "FR", "RP", "RP", "FR", "RP", "RP", "EN"};
+  const std::vector<std::string> expected = {
+      "CM", "CM", "CM", "CM", "CM", "CE", "GW", "GW", "GW", "GW", "GW", "GM", "GS", "GE", "EX",
+      "TL", "TL", "TL", "TL", "GN", "FR", "RP", "RP", "RP", "FR", "RP", "RP", "RP", "EN"};
   EXPECT_EQ(names, expected) << part;
   EXPECT_EQ(partCards[20].line, "FR 0 1 0 0 22 0");
   // The deck's cut at zenith angle 75 (15 degrees up), its directive gain, from the front.
   EXPECT_EQ(partCards[21].line, "RP 0 1 360 1010 75 0 0 1");
   EXPECT_EQ(partCards[22].line, "RP 0 181 1 1010 -90 0 1 0");
-  EXPECT_EQ(partCards[23].line, "FR 0 1 0 0 30 0");
+  // The front half of that plane again, zenith to horizon in tenths of a degree: the takeoff.
+  EXPECT_EQ(partCards[23].line, "RP 0 901 1 1010 0 0 0.10000000000000001 0");
+  EXPECT_EQ(partCards[24].line, "FR 0 1 0 0 30 0");
   for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(partCards[i].line, cards[i < 15 ? i : i + 1].line);
   // In free space the horizon plane alone.
   const auto freeCards = readDeck(necDeck(test::handDesign(), sweepOf(14, 8, 3)));
@@ -137,8 +225,41 @@ TEST(DeckCards, ResweepCountsExactlyAndStatesItsLimit) {
   EXPECT_NEAR(fine->frequency(1600), 30, 1e-9);
   const auto tooFine = resweep(14, 30, 0.001);
   ASSERT_FALSE(tooFine);
-  EXPECT_NE(tooFine.error().message.find("16001 frequencies; at most 10000"), std::string::npos)
-      << tooFine.error().message;
+  EXPECT_EQ(tooFine.error().message, "gives 16 001 frequencies, more than 10 000");
+  const auto absurd = resweep(14, 310, 1e-16);
+  ASSERT_FALSE(absurd);
+  // About 3e18: counted, not wrapped round or called "no whole number".
+  EXPECT_EQ(absurd.error().message.rfind("gives 2 9", 0), 0u) << absurd.error().message;
+  EXPECT_EQ(absurd.error().message.size(), std::string("gives 2 960 000 000 000 000 000").size() +
+                                               std::string(" frequencies, more than 10 000").size())
+      << absurd.error().message;
+  EXPECT_EQ(groupedCount(2960001), "2 960 001");
+  EXPECT_EQ(groupedCount(999), "999");
+  EXPECT_EQ(groupedCount(1000), "1 000");
+}
+
+TEST(DeckCards, ResweepKeepsTheBandEndingAtItsTopExactly) {
+  const struct {
+    double first, last, step;
+    int count;
+    double madeStep;
+  } cases[] = {
+      {35, 55, 0.9, 24, 20.0 / 23},  // 22.2 steps: 23 of 0.8696
+      {35, 55, 30, 2, 20},           // one step larger than the band: the band itself
+      {35, 55, 5, 5, 5},             // divides: kept
+      {14, 30, 0.01, 1601, 0.01},    // divides to rounding: kept
+      {44.125, 46.125, 0.625, 5, 0.5},
+      {14, 14, 1, 1, 1},  // a single frequency
+  };
+  for (const auto& c : cases) {
+    const auto s = resweep(c.first, c.last, c.step);
+    ASSERT_TRUE(s) << c.step;
+    EXPECT_EQ(s->count, c.count) << c.step;
+    EXPECT_NEAR(s->step, c.madeStep, 1e-12) << c.step;
+    EXPECT_EQ(s->frequency(0), c.first);
+    EXPECT_EQ(s->frequency(s->count - 1), c.last) << c.step;  // exactly, not to rounding
+    for (int i = 1; i < s->count; ++i) EXPECT_LT(s->frequency(i - 1), s->frequency(i));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "export/export_fixtures.hpp"
 #include "export/nec_deck.hpp"
+#include "nec/lpda_decks.hpp"
 
 namespace arven::analyze {
 namespace {
@@ -48,6 +49,28 @@ TEST(DeckGeometry, FrontFromTheLongestDipoleTowardTheSource) {
        "GW 1 9 0 -2 0 0 2 0 .01\nGW 2 7 1 -1.5 0 1 1.5 0 .01\nGM 0 0 90 0 0 0 0 0\nGM 0 0 0 0 0 "
        "0 0 10\nGE 1\nEX 0 2 4 0 1\n",
        0},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(front(c.deck), c.azimuth, 1e-9) << c.name;
+}
+
+// Decks whose source is not on the shortest dipole's centre: the front is the array's, from its
+// dipoles, whatever the feed.
+TEST(DeckGeometry, FrontFromTheDipolesWhereverTheSourceLies) {
+  const std::string turned = "GM 0 0 0 0 30 0 0 0\nGE 0";
+  const struct {
+    const char* name;
+    std::string deck;
+    double azimuth;
+  } cases[] = {
+      {"fed from behind through a line", test::smallLpdaFedFromBehind(), 0},
+      {"twin booms, halves on either boom", test::smallTwinBoomLpda(), 0},
+      {"fed from behind, turned 30 degrees",
+       test::smallLpdaFedFromBehind().replace(test::smallLpdaFedFromBehind().find("GE 0"), 4,
+                                              turned),
+       30},
+      {"twin booms, turned 30 degrees",
+       test::smallTwinBoomLpda().replace(test::smallTwinBoomLpda().find("GE 0"), 4, turned), 30},
+      {"plain", test::smallLpdaDeck(), 0},
   };
   for (const auto& c : cases) EXPECT_NEAR(front(c.deck), c.azimuth, 1e-9) << c.name;
 }

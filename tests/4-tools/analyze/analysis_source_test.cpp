@@ -56,20 +56,21 @@ TEST(AnalysisSource, StepChosenGivesTheRecommendedCountExactly) {
   const struct {
     double step;
     int count;
-  } cases[] = {{2.0, 9}, {3.0, 6}, {0.01, 1601}};  // 1601: more than the export's "###" shows
+  } cases[] = {{2.0, 9}, {3.0, 7}, {0.01, 1601}};  // 1601: more than the export's "###" shows
   for (const auto& c : cases) {
     const auto source = sourceFromDesignFile(designFileText(d, true), "A.LPD", c.step);
     ASSERT_TRUE(source) << source.error().message;
     ASSERT_TRUE(source->sweep);
     EXPECT_EQ(source->sweep->count, c.count) << c.step;
     EXPECT_EQ(source->sweep->frequency(0), 14);
-    EXPECT_NEAR(source->sweep->frequency(c.count - 1), 14 + (c.count - 1) * c.step, 1e-9);
+    // The band kept: a step of 3 that does not divide it becomes 16 / 6.
+    EXPECT_EQ(source->sweep->frequency(c.count - 1), 30);
+    EXPECT_NEAR(source->sweep->frequency(1), 14 + 16.0 / (c.count - 1), 1e-9);
   }
   // Beyond the stated maximum: refused, with the count and the limit.
   const auto tooFine = sourceFromDesignFile(designFileText(d, true), "A.LPD", 0.001);
   ASSERT_FALSE(tooFine);
-  EXPECT_NE(tooFine.error().message.find("16001 frequencies; at most 10000"), std::string::npos)
-      << tooFine.error().message;
+  EXPECT_EQ(tooFine.error().message, "--step 0.001 gives 16 001 frequencies, more than 10 000");
 }
 
 TEST(AnalysisSource, FrontElementTooThickIsRefusedAsTheCalculationRefusesIt) {

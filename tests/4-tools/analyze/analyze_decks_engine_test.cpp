@@ -45,7 +45,7 @@ TEST(AnalyzeEngineDecks, NecManualLogPeriodicExampleGivesItsPublishedFigures) {
   writeFile(dir / "LPDA12.NEC", manualExampleDeck());
   const CommandRun run = runAnalyze(dir.path(), {"LPDA12.NEC", "--csv", "out.csv"});
   ASSERT_EQ(run.status, 0) << run.err;
-  // No "Input Z" comment card: 50 ohms; the front from the longest dipole toward the source.
+  // No "Input Z" comment card: 50 ohms; the front toward the shorter dipoles.
   EXPECT_NE(run.out.find("SWR against 50 ohms"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("front at 0 deg"), std::string::npos) << run.out;
   const auto csv = csvRows(readFile(dir / "out.csv"));
@@ -86,7 +86,7 @@ TEST(AnalyzeEngineDecks, StepSweepsTheDecksBandAnewWithExactFrequencies) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
   const TempDir dir("analyze-restep");
   std::string deck = manualExampleDeck();
-  deck.replace(deck.find("FR 0 1 0 0 46.29 0"), 18, "FR 0 2 0 0 44.125 2");
+  deck.replace(deck.find("FR 0 1 0 0 46.29 0"), 18, "FR 0 2 0 0 44.125 1.875");
   writeFile(dir / "LPDA12.NEC", deck);
   const CommandRun run =
       runAnalyze(dir.path(), {"LPDA12.NEC", "--step", "0.625", "--csv", "out.csv"});

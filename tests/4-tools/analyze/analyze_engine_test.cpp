@@ -103,16 +103,19 @@ TEST_P(AnalyzeEngine, FiguresEqualThePlainRunAndTheBeamFiresForward) {
     EXPECT_NEAR(std::stod(row[5]), front - back, 1e-9);
     EXPECT_EQ(std::stod(row[6]), mainLobe(azimuth.pattern).gain);
     EXPECT_EQ(std::stod(row[9]), std::stod(csv[1][9]));  // the SWR's reference, on every row
-    // Over ground the cut's elevation (the deck's zenith angle 70) and the takeoff: the
-    // strongest point of the plain run's vertical cut through the front, on the front side.
+    // Over ground the cut's elevation (the deck's zenith angle 70) and the takeoff: within a
+    // degree of the strongest point of the plain run's 1-degree vertical cut through the front
+    // (on the front side), found on a cut ten times finer that holds its points, so at least as
+    // strong.
     if (c.script.ground) {
       EXPECT_EQ(row[12], "20");
       PatternPoint top{};
       top.gain = -1e9;
       for (const PatternPoint& p : plain.blocks[count + i].pattern)
         if (p.theta >= 0 && p.theta <= 90 && p.gain > top.gain) top = p;
-      EXPECT_EQ(std::stod(row[13]), 90 - top.theta);
-      EXPECT_EQ(std::stod(row[14]), top.gain);
+      EXPECT_LE(std::fabs(std::stod(row[13]) - (90 - top.theta)), 1.0);
+      EXPECT_GE(std::stod(row[14]), top.gain);
+      EXPECT_LE(std::stod(row[14]), top.gain + 0.1);
     } else {
       EXPECT_EQ(row[12], "0");
       EXPECT_EQ(row[13], "");
@@ -201,9 +204,16 @@ const ErrorCase kErrors[] = {
     {"BrokenDesignFile", {"BROKEN.LPD"}, 2, "is not a usable long-form design file"},
     {"DeckWithoutSource", {"NOSOURCE.NEC"}, 2, "no source (EX card)"},
     // Counts that crashed (a wrapped count) or aborted (memory): refused before the engine.
-    {"AbsurdCount", {"ABSURD.NEC"}, 2, "no whole number of frequencies"},
-    {"HugeCount", {"HUGE.NEC"}, 2, "asks for 300000000 frequencies; at most 10000"},
-    {"StepBeyondTheMaximum", {"GOOD.NEC", "--step", "0.0001"}, 2, "at most 10000"},
+    {"AbsurdCount", {"ABSURD.NEC"}, 2, "its FR card asks for more than 10 000 frequencies"},
+    {"HugeCount", {"HUGE.NEC"}, 2, "its FR card asks for more than 10 000 frequencies"},
+    {"StepBeyondTheMaximum",
+     {"GOOD.NEC", "--step", "0.0001"},
+     2,
+     "--step 0.0001 gives 150 001 frequencies, more than 10 000"},
+    {"DesignFileStepBeyondTheMaximum",
+     {"GOOD.LPD", "--step", "0.0001"},
+     2,
+     "arven-analyze: --step 0.0001 gives 150 001 frequencies, more than 10 000\n"},
     {"PlotFormat", {"GOOD.NEC", "--plot", "new.gif"}, 2, "--plot writes .svg, .png or .pdf files"},
     {"UnknownOption", {"GOOD.NEC", "--colour"}, 2, "--colour"},
     {"NoFile", {"--z0", "50"}, 2, "FILE is required"},
@@ -220,6 +230,7 @@ TEST_P(AnalyzeEngineErrors, StatusMessageAndNothingWritten) {
   const std::string good = necDeck(d, plainAnswers(d, 3));
   writeFile(dir / "GOOD.NEC", good);
   writeFile(dir / "GOOD.ANT", good);
+  writeFile(dir / "GOOD.LPD", designFileText(d, true));
   std::string refused = good;
   refused.replace(refused.find("GW 2 "), 5, "GW 2.");
   writeFile(dir / "REFUSED.NEC", refused);

@@ -5,6 +5,7 @@
 
 #include "design/design.hpp"
 #include "export/nec_deck.hpp"
+#include "nec/lpda_decks.hpp"
 #include "support/command_run.hpp"
 
 namespace arven::test {

@@ -108,6 +108,26 @@ TEST(Figures, TakeoffIsTheStrongestElevationOnTheFrontSide) {
   EXPECT_DOUBLE_EQ(*f.gainAtTakeoff, 12.5);
 }
 
+TEST(Figures, TakeoffToATenthOfADegreeFromTheFineCutAtTheMiddleOfAFlatTop) {
+  FrequencyResult r = beam(21, 0);
+  // The whole-degree cut ties at 43..47 degrees elevation (gains to 0.01 dB); the fine cut
+  // (zenith 0 to 90 in tenths) peaks at 45.4 with its neighbours tied at 45.3 and 45.5.
+  for (int theta = -90; theta <= 90; ++theta)
+    r.elevation.push_back({0, theta >= 43 && theta <= 47 ? 9.87 : 5.0, double(theta)});
+  for (int tenth = 0; tenth <= 900; ++tenth) {
+    const double elevation = 90 - tenth / 10.0;
+    const double gain = std::fabs(elevation - 45.4) < 0.15 ? 9.88 : 9.80;
+    r.takeoffCut.push_back({0, gain, tenth / 10.0});
+  }
+  const BeamFigures f = beamFigures(r, 50, 0);
+  ASSERT_TRUE(f.takeoff);
+  EXPECT_DOUBLE_EQ(*f.takeoff, 45.4);
+  EXPECT_DOUBLE_EQ(*f.gainAtTakeoff, 9.88);
+  // Without the fine cut, the middle of the whole-degree tie rather than its higher end.
+  r.takeoffCut.clear();
+  EXPECT_DOUBLE_EQ(*beamFigures(r, 50, 0).takeoff, 45);
+}
+
 TEST(Figures, RoundPatternHasNoBeamwidth) {
   FrequencyResult r = beam(14, 0);
   for (auto& p : r.pattern) p.gain = 2.1;
@@ -213,7 +233,7 @@ TEST(ReportText, BackwardLobeAndGroundSaidInTheTable) {
   EXPECT_NE(table.find("Over ground: azimuth cut 20 deg above the horizon"), std::string::npos)
       << table;
   EXPECT_NE(table.find("  TO deg  TO dBi\n"), std::string::npos) << table;
-  EXPECT_NE(table.find("      -      28   12.25  main lobe backward\n"), std::string::npos)
+  EXPECT_NE(table.find("      -    28.0   12.25  main lobe backward\n"), std::string::npos)
       << table;
   EXPECT_NE(table.find("The main lobe points backward at 1 of 3 frequencies"), std::string::npos)
       << table;

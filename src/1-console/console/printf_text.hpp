@@ -1,5 +1,6 @@
 #pragma once
-// printf's formats into a string, for the companion tools' tables, messages and plot labels.
+// printf's formats into a string, for the engine library's and the companion tools' tables,
+// messages and plot labels.
 #include <cstdarg>
 #include <cstdio>
 #include <string>
