@@ -103,20 +103,27 @@ std::string deckTextProblem(const std::string& text) {
   const std::size_t from = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   if (text.find_first_not_of(" \t\r\n", from) == std::string::npos)
     return "it is empty: there is no card deck in it";
-  for (std::size_t i = from; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') || c == 0x7f)
-      return "it holds bytes that are not text (at byte " + std::to_string(i + 1) +
-             "), so it is not a NEC card deck";
+  // Only what the engine reads counts: up to the end of the EN card's line (a DOS end-of-file
+  // mark or anything else after it is never read).
+  std::size_t start = from;
+  int lines = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++lines;
+    for (std::size_t i = start; i < end; ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if ((c < 0x20 && c != '\t' && c != '\r' && c != '\f') || c == 0x7f)
+        return "it holds bytes that are not text (at byte " + std::to_string(i + 1) +
+               "), so it is not a NEC card deck";
+    }
+    if (end - start >= 2 && std::toupper(static_cast<unsigned char>(text[start])) == 'E' &&
+        std::toupper(static_cast<unsigned char>(text[start + 1])) == 'N')
+      return {};
+    start = end + 1;
   }
-  const std::vector<DeckCard> cards = readDeck(text);
-  if (cards.empty() || cards.back().name != "EN") {
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
-                       (text.back() == '\n' ? 0 : 1);
-    return "it ends at line " + std::to_string(lines) +
-           " without an EN card: the file may be cut short";
-  }
-  return {};
+  return "it ends at line " + std::to_string(lines) +
+         " without an EN card: the file may be cut short";
 }
 
 double Sweep::frequency(int i) const {

@@ -105,6 +105,9 @@ TEST(DeckCards, TextThatIsNoWholeDeckIsRefusedWithTheTrueReason) {
     EXPECT_NE(deckTextProblem(c.text).find(c.problem), std::string::npos)
         << c.text << "\n"
         << deckTextProblem(c.text);
+  // What follows the EN card is never read, a DOS end-of-file mark included.
+  EXPECT_EQ(deckTextProblem(deck + "\x1A"), "");
+  EXPECT_EQ(deckTextProblem(deck + std::string("\0\x01 junk", 7)), "");
   // Cards the engine does not read: refused before it runs.
   std::string symbols = deck;
   symbols.insert(symbols.find("GW 1"), "SY len=1\n");

@@ -218,6 +218,52 @@ TEST(AnalyzeEngineFaults, FrontOfDecksFedOtherwise) {
   }
 }
 
+// The engine answering "not a number" at one frequency of three: nec2c itself, its output's
+// first input impedance then overwritten as nec2c prints one it cannot compute.
+TEST(AnalyzeEngineFaults, KeepGoingPrintsTheSoundRowsAndNamesTheOther) {
+  ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  const TempDir dir("analyze-keep-going");
+  const std::string bin = dir / "bin";
+  fs::create_directory(bin);
+  writeFile(bin + "/nec2c",
+            "#!/bin/sh\n/usr/bin/nec2c \"$@\" || exit $?\n"
+            "/usr/bin/awk '/ANTENNA INPUT PARAMETERS/ { n++; if (n == 1) k = 4 }\n"
+            "  k > 0 && --k == 0 { $0 = \"    1     3  1.0000E+00  0.0000E+00\" "
+            "sprintf(\"%12s\", \"-NAN\") sprintf(\"%12s\", \"-NAN\") sprintf(\"%12s\", \"-NAN\") "
+            "sprintf(\"%12s\", \"-NAN\") }\n"
+            "  { print }' \"$4\" >\"$4.t\" && /bin/mv \"$4.t\" \"$4\"\n");
+  fs::permissions(bin + "/nec2c", fs::perms::owner_all);
+  writeFile(dir / "A.NEC", smallLpdaDeck());
+
+  const CommandRun failed =
+      runAnalyze(dir.path(), {"A.NEC", "--parts", "1", "--csv", "out.csv"}, bin);
+  EXPECT_EQ(failed.status, 1) << failed.err;
+  EXPECT_EQ(failed.out, "");
+  EXPECT_NE(failed.err.find("no sound figures at 1 of 3 frequencies:\n  46 MHz: nec2c's input "
+                            "impedance is not a number\n--keep-going prints the others"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_FALSE(fs::exists(dir / "out.csv"));
+
+  const CommandRun kept =
+      runAnalyze(dir.path(), {"A.NEC", "--parts", "1", "--keep-going", "--csv", "out.csv"}, bin);
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_NE(
+      kept.out.find("\n  46.000  no figures: nec2c's input impedance is not a number\n  48.000 "),
+      std::string::npos)
+      << kept.out;
+  EXPECT_NE(kept.out.find("Band 48.000-50.000 MHz"), std::string::npos) << kept.out;
+  EXPECT_NE(kept.err.find("no sound figures at 1 of 3 frequencies"), std::string::npos) << kept.err;
+  const auto csv = csvRows(readFile(dir / "out.csv"));
+  ASSERT_EQ(csv.size(), 4u);
+  EXPECT_EQ(csv[0].back(), "status");
+  EXPECT_EQ(csv[1][0], "46");
+  EXPECT_EQ(csv[1][1], "");
+  EXPECT_EQ(csv[1].back(), "\"nec2c's input impedance is not a number\"");
+  EXPECT_EQ(csv[2].back(), "ok");
+  EXPECT_EQ(csv[3].back(), "ok");
+}
+
 INSTANTIATE_TEST_SUITE_P(Decks, AnalyzeEngineFaults, ::testing::ValuesIn(faultCases()),
                          [](const auto& param) { return std::string(param.param.name); });
 
