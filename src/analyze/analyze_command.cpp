@@ -213,16 +213,12 @@ ErrorOr<Plan> plan(const Options& o) {
   return p;
 }
 
-// Every output name checked before the long work: writable, not the input, not twice.
+// Every output name checked before the long work: writable, not the input, not one file twice.
 ErrorOr<void> checkOutputs(const Options& o) {
-  if (!o.csv.empty()) TRY(checkOutputPath(o.csv, {o.file}));
-  if (!o.plot.empty()) TRY(checkOutputPath(o.plot, {o.file}));
-  if (!o.csv.empty() && !o.plot.empty()) {
-    std::error_code ec;
-    if (o.csv == o.plot || fs::equivalent(o.csv, o.plot, ec))
-      return Error{"--csv and --plot name the same file " + o.plot};
-  }
-  return {};
+  std::vector<OutputName> outputs;
+  if (!o.csv.empty()) outputs.push_back({o.csv, "--csv"});
+  if (!o.plot.empty()) outputs.push_back({o.plot, "--plot"});
+  return checkOutputPaths(outputs, {o.file});
 }
 
 // The engine's answers and the figures of every frequency, in sweep order.

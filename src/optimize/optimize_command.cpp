@@ -110,9 +110,9 @@ int optimizeCommand(int argc, char** argv) {
   const Outputs names = outputNames(o);
   if (!o.plot.empty() && analyze::plotFormat(o.plot) == analyze::PlotFormat::Unknown)
     return fail(kExitInput, "--plot writes .svg, .png or .pdf files, not " + o.plot);
-  for (const std::string& n : {names.lpd, names.nec, names.csv, names.plot})
-    if (!n.empty())
-      if (auto ok = checkOutputPath(n); !ok) return fail(kExitInput, ok.error().message);
+  std::vector<OutputName> outputs = {{names.lpd, ""}, {names.nec, ""}, {names.csv, ""}};
+  if (!names.plot.empty()) outputs.push_back({names.plot, "--plot"});
+  if (auto ok = checkOutputPaths(outputs, {}); !ok) return fail(kExitInput, ok.error().message);
   const auto space = SearchSpace::of(p);
   if (!space)
     return fail(kExitInput, "no TAU from 0.76 to 0.98 gives from 4 to " +
@@ -235,8 +235,17 @@ int optimizeCommand(int argc, char** argv) {
     if (!bytes) return fail(kExitInput, bytes.error().message);
     files.push_back({names.plot, bytes.value()});
   }
-  if (auto written = writeAllOrNothing(files); !written)
-    return fail(kExitInput, written.error().message);
+  const auto written = writeAllOrNothing(files);
+  if (const int signal = stopSignal()) {
+    // Asked to stop while the files were written: that ends the run once they stand.
+    std::cerr << "arven-optimize: stopped by " << strsignal(signal) << " while writing; "
+              << (written ? "wrote " + names.lpd + ", " + names.nec + ", " + names.csv +
+                                (o.plot.empty() ? "" : ", " + o.plot)
+                          : written.error().message)
+              << "\n";
+    dieBy(signal);
+  }
+  if (!written) return fail(kExitInput, written.error().message);
 
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   std::cout << "arven-optimize " << p.f1 << "-" << p.fh << " MHz, SWR against " << p.z0

@@ -131,21 +131,14 @@ int sheetCommand(const std::vector<std::string>& args) {
     return fail(kExitInput, e.what(), true);
   }
 
-  // Every output checked before any work: a directory that takes it, and not the design itself.
-  std::vector<std::pair<const std::string*, const char*>> outputs = {
-      {&o.pdf, "--pdf"}, {&o.svg, "--svg"}, {&o.csv, "--csv"}};
-  std::vector<std::filesystem::path> taken;
-  for (const auto& [path, option] : outputs) {
-    if (path->empty()) continue;
-    if (auto ok = checkOutputPath(*path, {o.design}); !ok)
-      return fail(kExitInput, std::string(option) + ": " + ok.error().message);
-    // One file for two outputs would keep only one of them.
-    std::error_code ec;
-    const auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(*path), ec);
-    if (std::find(taken.begin(), taken.end(), resolved) != taken.end())
-      return fail(kExitInput, std::string(option) + ": " + *path + " is named for another output");
-    taken.push_back(resolved);
-  }
+  // Every output checked before any work: a directory that takes it, not the design itself, and
+  // no file named for two outputs (one of them would be lost).
+  std::vector<OutputName> outputs;
+  for (const auto& [path, option] :
+       {std::pair{&o.pdf, "--pdf"}, std::pair{&o.svg, "--svg"}, std::pair{&o.csv, "--csv"}})
+    if (!path->empty()) outputs.push_back({*path, option});
+  if (auto ok = checkOutputPaths(outputs, {o.design}); !ok)
+    return fail(kExitInput, ok.error().message);
 
   auto recalled = recallDesign(o.design);
   if (!recalled) return fail(kExitInput, recalled.error().message);
@@ -193,7 +186,7 @@ int sheetCommand(const std::vector<std::string>& args) {
   if (!files.empty()) {
     HeldSignals held;
     if (auto written = writeAllOrNothing(files); !written)
-      return fail(kExitOutput, written.error().message + " (no output was written)");
+      return fail(kExitOutput, written.error().message);
   }
   return kExitOk;
 }

@@ -3,9 +3,11 @@
 // write, two writers at once, a writer killed part way, and several files written all or none.
 #include "console/file_writer.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -285,6 +287,78 @@ TEST(FileWriter, AllOrNothingReplacesNoneWhenOneFails) {
   EXPECT_EQ(missing.error().message,
             "cannot write nodir/X.csv: No such file or directory; nothing was written under that "
             "name");
+}
+
+// Outputs that are one file (a hard link, a symbolic link, a path through "..") are refused
+// before anything is touched: one would be lost, and a file written in place would wait on its
+// own lock.
+TEST(FileWriter, AllOrNothingRefusesTwoNamesOfOneFile) {
+  InTempDir tmp("writer-one-file");
+  writeFile("A.pdf", "old\n");
+  fs::create_hard_link("A.pdf", "A.csv");
+  fs::create_symlink("A.pdf", "soft.csv");
+  fs::create_directory("sub");
+  const struct {
+    std::vector<std::string> names;
+    const char* says;
+  } cases[] = {
+      {{"A.pdf", "A.csv"}, "A.pdf and A.csv name the same file"},
+      {{"new.svg", "A.pdf", "soft.csv"}, "A.pdf and soft.csv name the same file"},
+      {{"new.svg", "sub/../new.svg"}, "new.svg and sub/../new.svg name the same file"},
+  };
+  for (const auto& c : cases) {
+    std::vector<arven::FileText> files;
+    for (const auto& name : c.names) files.push_back({name, "new\n"});
+    const auto result = arven::writeAllOrNothing(files);
+    ASSERT_FALSE(result) << c.says;
+    EXPECT_EQ(result.error().message, c.says);
+    std::vector<arven::OutputName> outputs;
+    for (const auto& name : c.names) outputs.push_back({name, ""});
+    const auto checked = arven::checkOutputPaths(outputs, {});
+    ASSERT_FALSE(checked) << c.says;
+    EXPECT_EQ(checked.error().message, c.says);
+  }
+  EXPECT_EQ(readFile("A.pdf"), "old\n");
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"A.pdf", "A.csv", "soft.csv", "sub"}));
+}
+
+// A file written in place waits for another writer's turn only so long, and not at all once a
+// termination signal the program holds back is pending: the old file stays, and the reason says.
+TEST(FileWriter, WaitForAnotherWritersTurnEndsOnAHeldSignal) {
+  InTempDir tmp("writer-lock-wait");
+  writeFile("L.NEC", "old\r\n");
+  fs::create_hard_link("L.NEC", "l-link.NEC");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open("L.NEC", O_RDONLY);
+    ::flock(fd, LOCK_EX);
+    const char byte = 1;
+    (void)!::write(ready[1], &byte, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string said = inChild([] {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &term, nullptr);
+    ::raise(SIGTERM);
+    return save("L.NEC", "new\r\n");
+  });
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(said, "Interrupted system call");
+  EXPECT_LT(waited, arven::kLockWaitLimit);
+  EXPECT_EQ(readFile("L.NEC"), "old\r\n");
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"L.NEC", "l-link.NEC"}));
 }
 
 namespace {

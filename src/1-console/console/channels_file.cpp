@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/file_steps.hpp"
-
 namespace arven {
 
 using file_steps::Temporary;
@@ -116,8 +114,14 @@ bool OutputFile::open(const std::string& name) {
   error_.clear();
   writeErrno_ = 0;
   existed_ = false;
+  notPutBack_.clear();
+  sent_ = given_ = 0;
+  device_ = false;
+  name_ = name;
   if (name.empty()) return fail(ENOENT);
   if (const int err = file_steps::finalTarget(name, target_)) return fail(err);
+  // Temporaries of runs killed part way go before they pile up; live ones are locked.
+  file_steps::removeStaleTemporaries(file_steps::directoryOf(target_));
 
   struct stat st {};
   if (::stat(target_.c_str(), &st) != 0) {
@@ -138,6 +142,7 @@ bool OutputFile::open(const std::string& name) {
     targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (targetFd_ < 0) return fail(errno);
     mode_ = Mode::Device;
+    device_ = true;
     return true;
   }
   // Opened for writing now, as the shell would: a file the user may not write is refused before
@@ -171,7 +176,7 @@ bool OutputFile::startReplacement(const struct stat& old) {
 bool OutputFile::flush() {
   if (buffer_.empty() || writeErrno_) return writeErrno_ == 0;
   if (mode_ == Mode::Device)
-    writeErrno_ = writeToDevice(targetFd_, buffer_, stallLimit_, deviceWait_);
+    writeErrno_ = writeToDevice(targetFd_, buffer_, stallLimit_, deviceWait_, &sent_);
   else if (mode_ == Mode::Replace)
     writeErrno_ = file_steps::writeAll(temp_->fd.get(), buffer_.data(), buffer_.size());
   else
@@ -183,6 +188,7 @@ bool OutputFile::flush() {
 void OutputFile::write(std::string_view bytes) {
   if (mode_ == Mode::Closed || writeErrno_) return;
   buffer_.append(bytes);
+  given_ += bytes.size();
   // A device gets each line as it is finished: a printer prints while the report is written,
   // and a port that fails is found out before the report says it is done.
   if (buffer_.size() >= kFlushSize ||
@@ -219,7 +225,11 @@ bool OutputFile::prepare() {
 // and kept whole in a synced backup, the room for the new content claimed where the file system
 // can.
 bool OutputFile::prepareInPlace() {
-  if (::flock(targetFd_, LOCK_EX) != 0) return fail(errno);
+  if (const int err = file_steps::lockWithin(targetFd_, kLockWaitLimit)) {
+    if (err != ETIME) return fail(err);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kLockWaitLimit).count();
+    return failWith("another program kept it locked for " + std::to_string(seconds) + " seconds");
+  }
   if (const std::string left = leftoverBackup(targetFd_, target_, old_); !left.empty())
     return failWith(cutShortReason(left));
   if (const int err = file_steps::readAllAt(targetFd_, oldContent_))
@@ -257,8 +267,11 @@ bool OutputFile::place(bool keepOld) {
     }
     case Mode::Replace: {
       if (keepOld_ && old_.st_ino != 0) {
-        // The old file stays reachable under a hidden name until every file is in place.
-        if (const int err = file_steps::linkUnderFreshName(target_, oldLink_)) return fail(err);
+        // The old file stays reachable under a hidden name until every file is in place; a
+        // file system without hard links keeps a synced copy of it instead.
+        int err = file_steps::linkUnderFreshName(target_, oldLink_, oldLock_);
+        if (err && file_steps::noHardLinks(err)) err = copyOldAside();
+        if (err) return fail(err);
       }
       if (const int err = file_steps::renameTemporary(*temp_, target_)) return fail(err);
       placed_ = true;
@@ -279,9 +292,37 @@ bool OutputFile::place(bool keepOld) {
   return true;
 }
 
+// The replaced file copied whole, with its owner, mode and attributes, under a fresh hidden name:
+// putting it back is then one rename, as with a link.
+int OutputFile::copyOldAside() {
+  const file_steps::UniqueFd old(
+      ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!old) return errno;
+  struct stat st {};
+  if (::fstat(old.get(), &st) != 0) return errno;
+  std::string bytes;
+  if (const int err = file_steps::readAllAt(old.get(), bytes)) return err;
+  auto copy = std::make_unique<Temporary>();
+  if (const int err = file_steps::makeTemporary(file_steps::directoryOf(target_), 0600, *copy))
+    return err;
+  if (const int err = file_steps::writeAll(copy->fd.get(), bytes.data(), bytes.size())) return err;
+  if (const int err = file_steps::copyMetadata(old.get(), copy->fd.get(), st)) return err;
+  if (::fsync(copy->fd.get()) != 0) return errno;
+  if (const int err = file_steps::nameTemporary(*copy)) return err;
+  file_steps::syncDirectory(file_steps::directoryOf(target_));
+  oldCopy_ = std::move(copy);
+  return 0;
+}
+
+void OutputFile::keptAside(const std::string& kept) {
+  notPutBack_ = "the old " + name_ + " is kept in " + kept + "; the new one is in " + name_;
+}
+
 void OutputFile::finish() {
   if (!oldLink_.empty()) ::unlink(oldLink_.c_str());
   oldLink_.clear();
+  oldLock_.reset();
+  oldCopy_.reset();  // removes the copy
   if (!backup_.empty()) {
     ::unlink(backup_.c_str());
     file_steps::syncDirectory(file_steps::directoryOf(backup_));
@@ -301,8 +342,17 @@ void OutputFile::undo() {
   if (!placed_) return;
   placed_ = false;
   if (mode_ == Mode::Replace) {
-    if (!oldLink_.empty()) {
-      if (::rename(oldLink_.c_str(), target_.c_str()) == 0) oldLink_.clear();
+    if (!oldLink_.empty() || oldCopy_) {
+      const std::string aside = oldCopy_ ? oldCopy_->name : oldLink_;
+      if (::rename(aside.c_str(), target_.c_str()) != 0) {
+        // The only old version: moved out of the way of any sweep of leftovers, and named.
+        const std::string kept = aside.substr(0, aside.size() - 4) + ".kept";
+        keptAside(::rename(aside.c_str(), kept.c_str()) == 0 ? kept : aside);
+      }
+      if (oldCopy_) oldCopy_->name.clear();
+      oldLink_.clear();
+      oldLock_.reset();
+      oldCopy_.reset();
     } else {
       ::unlink(target_.c_str());  // it was new
     }
@@ -311,6 +361,8 @@ void OutputFile::undo() {
     if (const int err = restore(targetFd_, oldContent_)) {
       error_ += "; putting its old content back failed too (" + reason(err) +
                 "): its old version is kept whole in " + backup_;
+      notPutBack_ = "putting the old " + name_ + " back failed (" + reason(err) +
+                    "): it is kept whole in " + backup_ + "; " + name_ + " is partly new";
       backup_.clear();  // kept: it is the only complete copy
       return;
     }
@@ -326,6 +378,8 @@ void OutputFile::abandon() {
   backup_.clear();
   if (!oldLink_.empty()) ::unlink(oldLink_.c_str());
   oldLink_.clear();
+  oldLock_.reset();
+  oldCopy_.reset();
   if (targetFd_ >= 0) ::close(targetFd_);  // also ends this writer's turn (flock)
   targetFd_ = -1;
   temp_.reset();
