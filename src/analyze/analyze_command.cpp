@@ -213,6 +213,15 @@ ErrorOr<Plan> plan(const Options& o) {
   return p;
 }
 
+// Every file or none, with what the writer found that the user should know (a backup of a file
+// since gone) told on standard error.
+ErrorOr<void> writeFiles(const std::vector<FileText>& files) {
+  std::vector<std::string> notices;
+  auto written = writeAllOrNothing(files, &notices);
+  for (const std::string& n : notices) std::cerr << "arven-analyze: " << n << "\n";
+  return written;
+}
+
 // Every output name checked before the long work: writable, not the input, not one file twice.
 ErrorOr<void> checkOutputs(const Options& o) {
   std::vector<OutputName> outputs;
@@ -306,8 +315,7 @@ int analyzeCommand(const std::vector<std::string>& args) {
   const TableHeading heading{o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth};
   if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate)); !shown)
     return fail(kExitInput, shown.error().message + "; no output file was written");
-  if (auto written = writeAllOrNothing(files); !written)
-    return fail(kExitInput, written.error().message);
+  if (auto written = writeFiles(files); !written) return fail(kExitInput, written.error().message);
   return kExitOk;
 }
 

@@ -90,6 +90,15 @@ void declare(CLI::App& app, Options& o) {
       "design file that cannot be used (nothing written). See arven-sheet(1).");
 }
 
+// Every file or none, with what the writer found that the user should know (a backup of a file
+// since gone) told on standard error.
+ErrorOr<void> writeFiles(const std::vector<FileText>& files) {
+  std::vector<std::string> notices;
+  auto written = writeAllOrNothing(files, &notices);
+  for (const std::string& n : notices) std::cerr << "arven-sheet: " << n << "\n";
+  return written;
+}
+
 double inches(double value, bool metric) {
   return metric ? inchesFromMillimetres(static_cast<float>(value)) : value;
 }
@@ -185,7 +194,7 @@ int sheetCommand(const std::vector<std::string>& args) {
   if (!std::cout.flush()) return fail(kExitOutput, "cannot write the cut list to standard output");
   if (!files.empty()) {
     HeldSignals held;
-    if (auto written = writeAllOrNothing(files); !written)
+    if (auto written = writeFiles(files); !written)
       return fail(kExitOutput, written.error().message);
   }
   return kExitOk;

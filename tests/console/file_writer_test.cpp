@@ -258,6 +258,50 @@ TEST(FileWriter, BackupOfASaveCutShortIsToldNotRemoved) {
   EXPECT_FALSE(fs::exists(backup));
 }
 
+// A killed save of D.NEC left its backup; D.NEC was deleted and E.NEC, made later, got its inode
+// number. E.NEC's saves are not refused for D's backup, which is told once (on the first save in
+// the directory) and kept, even when its bytes happen to be E's.
+TEST(FileWriter, BackupOfAFileGoneIsToldOnceAndKeptNotTakenForAnother) {
+  InTempDir tmp("writer-inode-reuse");
+  writeFile("D.NEC", "d before\r\n");
+  struct stat d {};
+  ASSERT_EQ(::stat("D.NEC", &d), 0);
+  const std::string dBackup = arven::backupNameBeside("D.NEC", d);
+  fs::remove("D.NEC");
+  writeFile("E.NEC", "e now\r\n");
+  fs::create_hard_link("E.NEC", "e-link.NEC");  // written in place
+  struct stat e {};
+  ASSERT_EQ(::stat("E.NEC", &e), 0);
+  // D's backup under the name it has when E got D's inode number: E's device and inode, D's
+  // birth and name (the file system may have given E another number).
+  const std::string eBackup = arven::backupNameBeside("E.NEC", e);
+  const auto birth = [](const std::string& name) {
+    const std::string tail = name.substr(0, name.rfind('-'));
+    return tail.substr(tail.rfind('-'));
+  };
+  const std::string orphan = eBackup.substr(0, eBackup.rfind('-'))
+                                 .substr(0, eBackup.substr(0, eBackup.rfind('-')).rfind('-')) +
+                             birth(dBackup) + "-D.NEC";
+  ASSERT_NE(orphan, eBackup);
+  for (const char* bytes : {"d before\r\n", "e now\r\n"}) {  // the second: E's very bytes
+    SCOPED_TRACE(bytes);
+    writeFile(orphan, bytes);
+    const std::string kept = "./.arven-kept-" + orphan.substr(std::string("./.arven-old-").size());
+    std::vector<std::string> notices;
+    ASSERT_TRUE(arven::writeWholeFile("E.NEC", "e saved\r\n", &notices));
+    EXPECT_EQ(notices, std::vector<std::string>{
+                           kept + " holds the old version of ./D.NEC from a save that did not end "
+                                  "cleanly; that file is gone (or is another file now), so it is "
+                                  "kept"});
+    notices.clear();
+    ASSERT_TRUE(arven::writeWholeFile("E.NEC", "e saved again\r\n", &notices));
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(readFile("e-link.NEC"), "e saved again\r\n");
+    EXPECT_EQ(readFile(kept), bytes);
+    fs::remove(kept);
+  }
+}
+
 // Several outputs: when one fails, none is replaced, and the message names the file, the
 // reason and what stands under its name.
 TEST(FileWriter, AllOrNothingReplacesNoneWhenOneFails) {

@@ -30,8 +30,10 @@ std::map<std::string, std::string> filesOf(const fs::path& dir) {
 }
 
 bool canMountExfat(std::string& why) {
-  if (::geteuid() != 0) why = "mounting needs root";
-  else if (::access("/dev/fuse", R_OK | W_OK) != 0) why = "/dev/fuse is not available";
+  if (::geteuid() != 0)
+    why = "mounting needs root";
+  else if (::access("/dev/fuse", R_OK | W_OK) != 0)
+    why = "/dev/fuse is not available";
   else if (std::system("command -v mkfs.exfat mount.exfat-fuse unshare >/dev/null 2>&1") != 0)
     why = "exfat-fuse, exfatprogs or unshare is not installed";
   return why.empty();
@@ -49,24 +51,32 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
   for (const char* unit : {"inch", "metric"}) {
     const std::string sub = dir / unit;
     fs::create_directory(sub);
-    const SheetRun run = runSheet(sub, {"../BEAM.LPD", std::string("--") + unit, "--svg",
-                                        "out.svg", "--csv", "out.csv", "--pdf", "out.pdf"});
+    const SheetRun run = runSheet(sub, {"../BEAM.LPD", std::string("--") + unit, "--svg", "out.svg",
+                                        "--csv", "out.csv", "--pdf", "out.pdf"});
     ASSERT_EQ(run.status, 0) << run.err;
   }
   const std::string script =
       "set -u\n"
-      "cd " + shellQuoted(dir.path()) + " || exit 70\n"
+      "cd " +
+      shellQuoted(dir.path()) +
+      " || exit 70\n"
       "truncate -s 16M img && mkfs.exfat img >/dev/null 2>&1 || exit 77\n"
       "mkdir m && mount -o loop -t exfat-fuse img m 2>/dev/null || exit 77\n"
-      "trap 'cd / && umount " + shellQuoted(dir / "m") + "' EXIT\n"
+      "trap 'cd / && umount " +
+      shellQuoted(dir / "m") +
+      "' EXIT\n"
       "cp BEAM.LPD m/ && cd m || exit 70\n"
-      "sheet() { timeout -s KILL 60 " + shellQuoted(sheetProgram()) +
+      "sheet() { timeout -s KILL 60 " +
+      shellQuoted(sheetProgram()) +
       " BEAM.LPD --$1 --svg out.svg --csv out.csv --pdf out.pdf >/dev/null 2>>../err; }\n"
       "sheet inch; echo $? >../status\n"
       "sheet metric; echo $? >>../status\n"
-      "for i in $(seq 1 " + std::to_string(kKills) + "); do\n"
+      "for i in $(seq 1 " +
+      std::to_string(kKills) +
+      "); do\n"
       "  if [ $((i % 2)) = 1 ]; then unit=inch; else unit=metric; fi\n"
-      "  " + shellQuoted(sheetProgram()) +
+      "  " +
+      shellQuoted(sheetProgram()) +
       " BEAM.LPD --$unit --svg out.svg --csv out.csv --pdf out.pdf >/dev/null 2>&1 &\n"
       "  sleep 0.$(printf %02d $((i * 4 / 3)))\n"
       "  kill -KILL $! 2>/dev/null; wait $! 2>/dev/null\n"
@@ -76,9 +86,8 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
       "mkdir ../last && cp -a . ../last/\n";
   writeFile(dir / "run.sh", script);
   // A process namespace of its own: the FUSE daemon ends with the script, whatever ends it.
-  const int raw = std::system(("unshare -m -p -f --kill-child bash " +
-                               shellQuoted(dir / "run.sh"))
-                                  .c_str());
+  const int raw =
+      std::system(("unshare -m -p -f --kill-child bash " + shellQuoted(dir / "run.sh")).c_str());
   if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77) GTEST_SKIP() << "no exFAT image could be mounted";
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
   EXPECT_EQ(readFile(dir / "status"), "0\n0\n0\n") << readFile(dir / "err");
@@ -105,8 +114,7 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
   const auto last = filesOf(dir / "last");
   EXPECT_EQ(last.size(), 4u) << "hidden files left";
   for (const char* name : {"out.svg", "out.csv"}) EXPECT_EQ(last.at(name), old.at(name)) << name;
-  std::printf("%d hidden files left by %d kills, all gone after the next run\n", leftovers,
-              kKills);
+  std::printf("%d hidden files left by %d kills, all gone after the next run\n", leftovers, kKills);
 }
 
 }  // namespace

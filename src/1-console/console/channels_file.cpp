@@ -1,5 +1,6 @@
 #include "console/channels_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace arven {
 
@@ -28,10 +31,69 @@ std::string hex(unsigned long long v) {
   return buf;
 }
 
-// The backup's name holds the file's identity (device and inode), which writing in place keeps
-// and every hard link shares, and stays short whatever the file's own name.
-std::string backupBase(const struct stat& file) {
-  return ".arven-old-" + hex(file.st_dev) + "-" + hex(file.st_ino);
+constexpr char kBackupPrefix[] = ".arven-old-";
+// A backup told once as left by a file that is gone is renamed so (same length but one).
+constexpr char kToldPrefix[] = ".arven-kept-";
+constexpr std::size_t kLongestName = 255;
+
+// When the file was made, in nanoseconds, where the file system keeps it (0 where not). Writing
+// in place keeps it; a new file given a freed inode number gets its own.
+unsigned long long birthOf(const std::string& path) {
+  struct statx sx {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+    return 0;
+  return static_cast<unsigned long long>(sx.stx_btime.tv_sec) * 1000000000ULL +
+         sx.stx_btime.tv_nsec;
+}
+
+std::string baseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The backup's name says whose it is: the file's device, inode and birth (which writing in place
+// keeps and every hard link shares) and its name, cut to fit (at a character's start) so that
+// the name a told backup gets fits too.
+std::string backupBase(const std::string& target, const struct stat& file) {
+  const std::string id = std::string(kBackupPrefix) + hex(file.st_dev) + "-" + hex(file.st_ino) +
+                         "-" + hex(birthOf(target)) + "-";
+  std::string name = baseName(target);
+  const std::size_t room = kLongestName - (sizeof kToldPrefix - sizeof kBackupPrefix) - id.size();
+  if (name.size() > room) {
+    name.resize(room);
+    while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
+      name.pop_back();
+    if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0x80)) name.pop_back();
+  }
+  return id + name;
+}
+
+// The owner a backup's name gives: device, inode, birth, and its file's name (perhaps cut).
+struct BackupOwner {
+  unsigned long long dev = 0, ino = 0, birth = 0;
+  std::string name;
+};
+
+std::optional<BackupOwner> ownerOf(const std::string& backup) {
+  if (backup.rfind(kBackupPrefix, 0) != 0) return std::nullopt;
+  BackupOwner owner;
+  std::size_t at = sizeof kBackupPrefix - 1;
+  for (unsigned long long* field : {&owner.dev, &owner.ino, &owner.birth}) {
+    const auto dash = backup.find('-', at);
+    if (dash == std::string::npos || dash == at) return std::nullopt;
+    char* end = nullptr;
+    *field = std::strtoull(backup.substr(at, dash - at).c_str(), &end, 16);
+    if (!end || *end) return std::nullopt;
+    at = dash + 1;
+  }
+  owner.name = backup.substr(at);
+  return owner;
+}
+
+bool owns(const std::string& path, const BackupOwner& owner) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_dev == owner.dev && st.st_ino == owner.ino &&
+         birthOf(path) == owner.birth;
 }
 
 std::string stateDirectory() {
@@ -62,7 +124,7 @@ bool sameContent(int fd, const std::string& path) {
 // bytes, in which case it is removed (nothing is lost with it).
 std::string leftoverBackup(int fd, const std::string& target, const struct stat& file) {
   for (const std::string& path :
-       {backupNameBeside(target, file), backupNameInStateDirectory(file)}) {
+       {backupNameBeside(target, file), backupNameInStateDirectory(target, file)}) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) continue;
     if (sameContent(fd, path)) {
@@ -90,12 +152,43 @@ int restore(int fd, const std::string& old) {
 
 std::string backupNameBeside(const std::string& target, const struct stat& file) {
   const std::string dir = file_steps::directoryOf(target);
-  return (dir == "/" ? std::string() : dir) + "/" + backupBase(file);
+  return (dir == "/" ? std::string() : dir) + "/" + backupBase(target, file);
 }
 
-std::string backupNameInStateDirectory(const struct stat& file) {
+std::string backupNameInStateDirectory(const std::string& target, const struct stat& file) {
   const std::string dir = stateDirectory();
-  return dir.empty() ? std::string() : dir + "/" + backupBase(file);
+  return dir.empty() ? std::string() : dir + "/" + backupBase(target, file);
+}
+
+std::vector<std::string> tellBackupsOfFilesGone(const std::string& dir) {
+  std::vector<std::string> told;
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) return told;
+  const std::string at = dir == "/" ? std::string() : dir + "/";
+  std::vector<std::pair<std::string, BackupOwner>> found;
+  while (const dirent* e = ::readdir(listing))
+    if (auto owner = ownerOf(e->d_name)) found.emplace_back(e->d_name, *owner);
+  ::closedir(listing);
+  for (const auto& [name, owner] : found) {
+    if (owns(at + owner.name, owner)) continue;
+    // A cut name: its file may stand under the whole one.
+    bool present = false;
+    if (name.size() >= kLongestName - 1) {
+      if (DIR* again = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(again))
+          if (std::string(e->d_name).rfind(owner.name, 0) == 0 && owns(at + e->d_name, owner))
+            present = true;
+        ::closedir(again);
+      }
+    }
+    if (present) continue;
+    const std::string kept = at + kToldPrefix + name.substr(sizeof kBackupPrefix - 1);
+    if (::rename((at + name).c_str(), kept.c_str()) != 0) continue;
+    told.push_back(kept + " holds the old version of " + at + owner.name +
+                   " from a save that did not end cleanly; that file is gone (or is another file "
+                   "now), so it is kept");
+  }
+  return told;
 }
 
 OutputFile::OutputFile() = default;
@@ -120,8 +213,10 @@ bool OutputFile::open(const std::string& name) {
   name_ = name;
   if (name.empty()) return fail(ENOENT);
   if (const int err = file_steps::finalTarget(name, target_)) return fail(err);
-  // Temporaries of runs killed part way go before they pile up; live ones are locked.
+  // Temporaries of runs killed part way go before they pile up; live ones are locked. Backups
+  // of files since gone are told, once.
   file_steps::removeStaleTemporaries(file_steps::directoryOf(target_));
+  notices_ = tellBackupsOfFilesGone(file_steps::directoryOf(target_));
 
   struct stat st {};
   if (::stat(target_.c_str(), &st) != 0) {
@@ -238,7 +333,7 @@ bool OutputFile::prepareInPlace() {
   std::string backup = backupNameBeside(target_, old_);
   int err = file_steps::makeTemporary(file_steps::directoryOf(target_), 0600, copy);
   if (err == EACCES || err == EPERM || err == EROFS) {
-    backup = backupNameInStateDirectory(old_);
+    backup = backupNameInStateDirectory(target_, old_);
     err = backup.empty() ? err : makeDirectories(file_steps::directoryOf(backup));
     if (!err) err = file_steps::makeTemporary(file_steps::directoryOf(backup), 0600, copy);
   }

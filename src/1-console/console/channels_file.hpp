@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/device_write.hpp"
 #include "console/file_steps.hpp"
@@ -83,6 +84,8 @@ class OutputFile {
   // the new one is ("the old a.pdf is kept in ./.arven-...; the new one is in a.pdf"); empty when
   // all went back.
   const std::string& notPutBack() const { return notPutBack_; }
+  // What open() found beside the file that the user should know: backups of files since gone.
+  const std::vector<std::string>& notices() const { return notices_; }
 
  private:
   enum class Mode { Closed, Device, Replace, InPlace };
@@ -110,6 +113,7 @@ class OutputFile {
   // Replace with keepOld where there are no hard links: a synced copy of the replaced file.
   std::unique_ptr<file_steps::Temporary> oldCopy_;
   std::string notPutBack_;
+  std::vector<std::string> notices_;
   std::string name_;  // as given, for messages
   bool device_ = false;
   std::size_t sent_ = 0, given_ = 0;  // Device: bytes taken, bytes written to it
@@ -122,8 +126,14 @@ class OutputFile {
 
 // Where a file written in place keeps its old content while it is written: a hidden name beside
 // it, or in the user's state directory when its own directory takes no new file.
+// Its name says whose it is (device, inode and birth of the file, and the file's name), so it is
+// matched to that file alone, never to a later file given the same inode number.
 std::string backupNameBeside(const std::string& target, const struct stat& file);
-std::string backupNameInStateDirectory(const struct stat& file);
+std::string backupNameInStateDirectory(const std::string& target, const struct stat& file);
+
+// Backups in dir whose file is gone (or is another file now): each is renamed ".arven-kept-..."
+// so that it is told once, and never removed; the sentences that tell them.
+std::vector<std::string> tellBackupsOfFilesGone(const std::string& dir);
 
 // Reads the whole file. False with the system's reason in error when it cannot be read.
 bool readWholeFile(const std::string& name, std::string& text, std::string& error);

@@ -51,9 +51,12 @@ ErrorOr<void> distinct(const std::vector<OutputName>& outputs) {
 
 }  // namespace
 
-ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes) {
+ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes,
+                             std::vector<std::string>* notices) {
   OutputFile out;
-  if (!out.open(path)) return cannotWrite(path, out.error() + "; " + survivor(out, path));
+  const bool opened = out.open(path);
+  if (notices) notices->insert(notices->end(), out.notices().begin(), out.notices().end());
+  if (!opened) return cannotWrite(path, out.error() + "; " + survivor(out, path));
   out.write(bytes);
   if (!out.commit()) return cannotWrite(path, out.error() + "; " + survivor(out, path));
   return {};
@@ -62,8 +65,9 @@ ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes) {
 // Every file is made complete and synced first; files written in place keep a synced backup.
 // Only then are they put in place, each keeping what it replaced until all are in, so a failure
 // of any puts back every one before it.
-ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files) {
-  if (files.size() == 1) return writeWholeFile(files[0].path, files[0].bytes);
+ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
+                                std::vector<std::string>* notices) {
+  if (files.size() == 1) return writeWholeFile(files[0].path, files[0].bytes, notices);
   // Two names of one file would wait on their own lock or keep one output only.
   std::vector<OutputName> names;
   for (const FileText& f : files) names.push_back({f.path, {}});
@@ -90,7 +94,10 @@ ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files) {
   };
   for (std::size_t i = 0; i < files.size(); ++i) {
     outs.push_back(std::make_unique<OutputFile>());
-    if (!outs[i]->open(files[i].path)) return refuse(i, outs[i]->error());
+    const bool opened = outs[i]->open(files[i].path);
+    if (notices)
+      notices->insert(notices->end(), outs[i]->notices().begin(), outs[i]->notices().end());
+    if (!opened) return refuse(i, outs[i]->error());
   }
   // Files first, each kept undoable; a device or FIFO, which takes no bytes back, only when
   // every file stands.

@@ -17,7 +17,10 @@ struct FileText {
 
 // Writes the file whole. On failure the message names the file and the system's reason, and
 // says which version stands under the name (the old file, or nothing when there was none).
-ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes);
+// notices (when given) gets what the writer found that the user should know, whatever the
+// outcome: a backup of a file since gone, told once.
+ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes,
+                             std::vector<std::string>* notices = nullptr);
 
 // Writes every file or none: each is made complete and synced beside its target (a file written
 // in place: its old content in a synced backup) before any is put in place, and each keeps what
@@ -27,7 +30,8 @@ ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes);
 // and what stands under its name, and says that no other output was replaced - or which was
 // not put back (where its old version is kept) and what a device was sent. Two names of one
 // file are refused before anything is touched.
-ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files);
+ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
+                                std::vector<std::string>* notices = nullptr);
 
 // Before long work: whether a file could be written under the name (its directory exists and
 // takes a new file, or the file itself is writable), and that it is none of the inputs (the
