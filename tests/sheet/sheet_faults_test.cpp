@@ -1,0 +1,72 @@
+// arven-sheet when two steps of its writer fail (strace's fault injection, the program itself
+// unchanged): the second output cannot be put in place, and then the first cannot be put back.
+// The old first output is kept, never removed, and the message says where it is.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "sheet/sheet_support.hpp"
+#include "support/harness.hpp"
+#include "support/temp_dir.hpp"
+
+namespace arven::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sanitizers' runtime makes system calls of its own, so strace's counts would not point at
+// the writer's steps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::map<std::string, std::string> filesOf(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = readFile(e.path().string());
+  return files;
+}
+
+TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
+  TempDir dir("sheet-put-back");
+  writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+  const std::vector<std::string> args = {"BEAM.LPD", "--svg", "a.svg", "--csv", "b.csv"};
+  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
+  const std::string fresh = readFile(dir / "a.svg");
+  writeFile(dir / "a.svg", "old a\n");
+  writeFile(dir / "b.csv", "old b\n");
+  // The renames: a.svg put in place, b.csv put in place (fails), a.svg put back (fails).
+  const SheetRun run =
+      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2..3");
+  EXPECT_EQ(run.status, 1);
+  const auto files = filesOf(dir.path());
+  std::string kept;
+  for (const auto& [name, bytes] : files)
+    if (name.rfind(".arven-", 0) == 0) kept = name;
+  ASSERT_FALSE(kept.empty()) << run.err;
+  EXPECT_EQ(files.size(), 4u) << "BEAM.LPD, a.svg, b.csv and the kept old a.svg alone";
+  EXPECT_EQ(files.at(kept), "old a\n");
+  EXPECT_EQ(files.at("a.svg"), fresh);
+  EXPECT_EQ(files.at("b.csv"), "old b\n");
+  EXPECT_EQ(run.err, "arven-sheet: cannot write b.csv: Input/output error; the old b.csv is "
+                     "unchanged; the old a.svg is kept in ./" +
+                         kept + "; the new one is in a.svg\n");
+  // The kept file is the user's to look at: the next run leaves it.
+  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
+  EXPECT_EQ(readFile(dir / kept), "old a\n");
+}
+
+}  // namespace
+}  // namespace arven::test
