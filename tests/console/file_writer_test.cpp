@@ -205,15 +205,23 @@ TEST(FileWriter, WritableFileInReadOnlyDirectory) {
   ASSERT_EQ(::chown("locked/mine.LPD", kUser, kUser), 0);
   const ino_t inode = inodeOf("locked/mine.LPD");
   const std::string state = tmp / "state";
+  const std::string home = tmp.path();  // root's: the user may not write it
   const std::string said = inChild([&] {
     becomeUser();
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     const std::string first = save("locked/mine.LPD", "new\r\n");
     ::setenv("XDG_STATE_HOME", "/proc/nowhere", 1);
     ::unsetenv("HOME");
-    return first + "|" + save("locked/mine.LPD", "newer\r\n");
+    const std::string nowhere = save("locked/mine.LPD", "newer\r\n");
+    ::unsetenv("XDG_STATE_HOME");
+    const std::string unset = save("locked/mine.LPD", "newer\r\n");
+    ::setenv("HOME", home.c_str(), 1);
+    return first + "|" + nowhere + "|" + unset + "|" + save("locked/mine.LPD", "newer\r\n");
   });
-  EXPECT_EQ(said, "|No such file or directory");
+  EXPECT_EQ(said,
+            "|no place for a backup copy: XDG_STATE_HOME: No such file or directory"
+            "|no place for a backup copy: HOME is not set"
+            "|no place for a backup copy: HOME is not writable");
   EXPECT_EQ(readFile("locked/mine.LPD"), "new\r\n");
   EXPECT_EQ(inodeOf("locked/mine.LPD"), inode);
   EXPECT_EQ(namesIn("locked"), std::set<std::string>{"mine.LPD"});

@@ -1,7 +1,10 @@
-// arven-sheet when two steps of its writer fail (strace's fault injection, the program itself
-// unchanged): the second output cannot be put in place, and then the first cannot be put back.
-// The old first output is kept, never removed, and the message says where it is.
+// arven-sheet when its outputs cannot all be written: two steps of its writer failing (strace's
+// fault injection, the program itself unchanged), and a FIFO beside a full device. Whatever was
+// not put back is kept and named; whatever went out is said.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,12 +63,37 @@ TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
   EXPECT_EQ(files.at(kept), "old a\n");
   EXPECT_EQ(files.at("a.svg"), fresh);
   EXPECT_EQ(files.at("b.csv"), "old b\n");
-  EXPECT_EQ(run.err, "arven-sheet: cannot write b.csv: Input/output error; the old b.csv is "
-                     "unchanged; the old a.svg is kept in ./" +
-                         kept + "; the new one is in a.svg\n");
+  EXPECT_EQ(run.err,
+            "arven-sheet: cannot write b.csv: Input/output error; the old b.csv is "
+            "unchanged; the old a.svg is kept in ./" +
+                kept + "; the new one is in a.svg\n");
   // The kept file is the user's to look at: the next run leaves it.
   ASSERT_EQ(runSheet(dir.path(), args).status, 0);
   EXPECT_EQ(readFile(dir / kept), "old a\n");
+}
+
+// A FIFO and a full device as the outputs: files would be put back, but what a FIFO took is gone
+// to its reader, and the message says so instead of "nothing written".
+TEST(SheetFaults, WhatAFifoWasSentIsSaid) {
+  TempDir dir("sheet-fifo");
+  writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+  ASSERT_EQ(runSheet(dir.path(), {"BEAM.LPD", "--svg", "sheet.svg"}).status, 0);
+  const std::string svg = readFile(dir / "sheet.svg");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  // This test holds the FIFO open as its reader; the pipe holds the whole sheet.
+  const int reader = ::open((dir / "fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const SheetRun run = runSheet(dir.path(), {"BEAM.LPD", "--svg", "fifo", "--csv", "/dev/full"});
+  std::string got;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(reader, chunk, sizeof chunk)) > 0;)
+    got.append(chunk, static_cast<std::size_t>(n));
+  ::close(reader);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "arven-sheet: cannot write /dev/full: No space left on device; nothing was sent to "
+            "it; fifo was sent whole (a device takes nothing back)\n");
+  EXPECT_EQ(got, svg);
 }
 
 }  // namespace

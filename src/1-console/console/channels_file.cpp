@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace arven {
@@ -96,12 +97,26 @@ bool owns(const std::string& path, const BackupOwner& owner) {
          birthOf(path) == owner.birth;
 }
 
-std::string stateDirectory() {
+// The user's state directory for arven, and the variable it comes from.
+std::pair<std::string, const char*> stateDirectoryAndSource() {
   if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
-    return std::string(state) + "/arven";
+    return {std::string(state) + "/arven", "XDG_STATE_HOME"};
   if (const char* home = std::getenv("HOME"); home && *home == '/')
-    return std::string(home) + "/.local/state/arven";
+    return {std::string(home) + "/.local/state/arven", "HOME"};
   return {};
+}
+
+std::string stateDirectory() { return stateDirectoryAndSource().first; }
+
+// Why a backup found no place: the file's own directory takes no new file, and the state
+// directory cannot be had either.
+std::string noPlaceForBackup(int err) {
+  const char* source = stateDirectoryAndSource().second;
+  std::string why = !source ? "HOME is not set"
+                    : err == EACCES || err == EPERM || err == EROFS
+                        ? std::string(source) + " is not writable"
+                        : std::string(source) + ": " + std::strerror(err);
+  return "no place for a backup copy: " + why;
 }
 
 int makeDirectories(const std::string& dir) {
@@ -336,6 +351,7 @@ bool OutputFile::prepareInPlace() {
     backup = backupNameInStateDirectory(target_, old_);
     err = backup.empty() ? err : makeDirectories(file_steps::directoryOf(backup));
     if (!err) err = file_steps::makeTemporary(file_steps::directoryOf(backup), 0600, copy);
+    if (err) return failWith(noPlaceForBackup(err));
   }
   if (!err) err = file_steps::writeAll(copy.fd.get(), oldContent_.data(), oldContent_.size());
   if (!err && ::fsync(copy.fd.get()) != 0) err = errno;
