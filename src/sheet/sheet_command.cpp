@@ -86,7 +86,7 @@ void declare(CLI::App& app, Options& o) {
       ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case));
   app.set_version_flag("--version", std::string(kProgram) + " " + kVersion);
   app.footer(
-      "Exit status: 0 done; 1 an output could not be written (none was); 2 bad usage or a\n"
+      "Exit status: 0 done; 1 an output could not be written (none replaced); 2 bad usage or a\n"
       "design file that cannot be used (nothing written). See arven-sheet(1).");
 }
 
