@@ -227,17 +227,15 @@ bool OutputFile::open(const std::string& name) {
   device_ = false;
   name_ = name;
   if (name.empty()) return fail(ENOENT);
+  notices_.clear();
   if (const int err = file_steps::finalTarget(name, target_)) return fail(err);
-  // Temporaries of runs killed part way go before they pile up; live ones are locked. Backups
-  // of files since gone are told, once.
-  file_steps::removeStaleTemporaries(file_steps::directoryOf(target_));
-  notices_ = tellBackupsOfFilesGone(file_steps::directoryOf(target_));
 
   struct stat st {};
   if (::stat(target_.c_str(), &st) != 0) {
     if (errno != ENOENT) return fail(errno);
     // A missing device (no parallel port on this machine) is not made into a file.
     if (target_.rfind("/dev/", 0) == 0) return fail(ENOENT);
+    tidyDirectory();
     temp_ = std::make_unique<Temporary>();
     if (const int err = file_steps::makeTemporary(file_steps::directoryOf(target_), 0666, *temp_))
       return fail(err);
@@ -263,6 +261,7 @@ bool OutputFile::open(const std::string& name) {
   if (targetFd_ < 0) return fail(errno);
   if (::fstat(targetFd_, &old_) != 0) return fail(errno);
   if (!S_ISREG(old_.st_mode)) return fail(EEXIST);  // swapped for something else meanwhile
+  tidyDirectory();
   // A backup left by a save that was cut short is told now, unless that save is still going on.
   if (::flock(targetFd_, LOCK_SH | LOCK_NB) == 0) {
     const std::string left = leftoverBackup(targetFd_, target_, old_);
@@ -271,6 +270,14 @@ bool OutputFile::open(const std::string& name) {
   }
   mode_ = old_.st_nlink == 1 && startReplacement(old_) ? Mode::Replace : Mode::InPlace;
   return true;
+}
+
+// Temporaries of runs killed part way go before they pile up (live ones are locked); backups of
+// files since gone are told, once.
+void OutputFile::tidyDirectory() {
+  const std::string dir = file_steps::directoryOf(target_);
+  file_steps::removeStaleTemporaries(dir);
+  notices_ = tellBackupsOfFilesGone(dir);
 }
 
 bool OutputFile::startReplacement(const struct stat& old) {

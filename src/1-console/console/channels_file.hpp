@@ -95,6 +95,7 @@ class OutputFile {
   bool startReplacement(const struct stat& old);
   bool prepareInPlace();
   int copyOldAside();
+  void tidyDirectory();
   void keptAside(const std::string& kept);
 
   Mode mode_ = Mode::Closed;
