@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -372,6 +374,56 @@ TEST(FileWriter, AllOrNothingRefusesTwoNamesOfOneFile) {
   }
   EXPECT_EQ(readFile("A.pdf"), "old\n");
   EXPECT_EQ(namesIn("."), (std::set<std::string>{"A.pdf", "A.csv", "soft.csv", "sub"}));
+}
+
+// One directory seen through a bind mount as well (in a mount namespace of the test's own): the
+// same new file under either path is one output.
+TEST(FileWriter, OneFileThroughABindMountIsOneOutput) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
+  InTempDir tmp("writer-bind");
+  fs::create_directory("real");
+  fs::create_directory("seen");
+  const std::string said = inChild([] {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("real", "seen", nullptr, MS_BIND, nullptr) != 0)
+      return std::string("no mount namespace");
+    const auto checked =
+        arven::checkOutputPaths({{"real/x.csv", "--csv"}, {"seen/x.csv", "--plot"}}, {});
+    return checked ? std::string("accepted") : checked.error().message;
+  });
+  if (said == "no mount namespace") GTEST_SKIP() << said;
+  EXPECT_EQ(said, "--csv real/x.csv and --plot seen/x.csv name the same file");
+  EXPECT_TRUE(namesIn("real").empty());
+}
+
+// Hidden temporaries a killed run left are removed by the next save in their directory; one a
+// live writer holds (locked) stays, and so does any other hidden file.
+TEST(FileWriter, LeftoverTemporariesGoLiveOnesStay) {
+  InTempDir tmp("writer-leftovers");
+  writeFile(".arven-0123456789ab.tmp", "left by a kill");
+  writeFile(".arven-live00000000.tmp", "not ours: another name");
+  writeFile(".arven-abcdef012345.tmp", "held by a live writer");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open(".arven-abcdef012345.tmp", O_RDONLY);
+    ::flock(fd, LOCK_EX);
+    const char byte = 1;
+    (void)!::write(ready[1], &byte, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(save("NEW.NEC", "new\r\n"), "");
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"NEW.NEC", ".arven-live00000000.tmp",
+                                                 ".arven-abcdef012345.tmp"}));
 }
 
 // A file written in place waits for another writer's turn only so long, and not at all once a
