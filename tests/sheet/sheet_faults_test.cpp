@@ -72,6 +72,43 @@ TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
   EXPECT_EQ(readFile(dir / kept), "old a\n");
 }
 
+// The same double fault for a first output written in place (it has a second link): putting its
+// old content back fails part way, so its synced backup is kept and named, and the next run
+// refuses that file until the user has looked.
+TEST(SheetFaults, AFailedPutBackInPlaceKeepsTheBackupAndNamesIt) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
+  TempDir dir("sheet-put-back-in-place");
+  writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+  writeFile(dir / "a.svg", "old a\n");
+  fs::create_hard_link(dir / "a.svg", dir / "a-link.svg");
+  writeFile(dir / "b.csv", "old b\n");
+  const std::vector<std::string> args = {"BEAM.LPD", "--svg", "a.svg", "--csv", "b.csv"};
+  // Renames: a.svg's backup named, b.csv put in place (fails). Truncations: a.svg written,
+  // a.svg put back (fails).
+  const SheetRun run = runSheet(dir.path(), args,
+                                "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2 "
+                                "-e inject=ftruncate:error=EIO:when=2");
+  EXPECT_EQ(run.status, 1);
+  const auto files = filesOf(dir.path());
+  std::string kept;
+  for (const auto& [name, bytes] : files)
+    if (name.rfind(".arven-old-", 0) == 0) kept = name;
+  ASSERT_FALSE(kept.empty()) << run.err;
+  EXPECT_EQ(files.at(kept), "old a\n");
+  EXPECT_EQ(files.at("b.csv"), "old b\n");
+  EXPECT_EQ(run.err,
+            "arven-sheet: cannot write b.csv: Input/output error; the old b.csv is "
+            "unchanged; putting the old a.svg back failed (Input/output error): it is "
+            "kept whole in ./" +
+                kept + "; a.svg is partly new\n");
+  const SheetRun next = runSheet(dir.path(), args);
+  EXPECT_EQ(next.status, 1);
+  EXPECT_NE(next.err.find("its old version is kept whole in ./" + kept), std::string::npos)
+      << next.err;
+  EXPECT_EQ(readFile(dir / kept), "old a\n");
+}
+
 // A FIFO and a full device as the outputs: files would be put back, but what a FIFO took is gone
 // to its reader, and the message says so instead of "nothing written".
 TEST(SheetFaults, WhatAFifoWasSentIsSaid) {
