@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/backup_names.hpp"
 #include "console/device_write.hpp"
 #include "console/file_steps.hpp"
 #include "console/window_wait.hpp"
@@ -124,17 +125,6 @@ class OutputFile {
   WindowWait deviceWait_;
   std::chrono::milliseconds stallLimit_ = kDeviceStallLimit;
 };
-
-// Where a file written in place keeps its old content while it is written: a hidden name beside
-// it, or in the user's state directory when its own directory takes no new file.
-// Its name says whose it is (device, inode and birth of the file, and the file's name), so it is
-// matched to that file alone, never to a later file given the same inode number.
-std::string backupNameBeside(const std::string& target, const struct stat& file);
-std::string backupNameInStateDirectory(const std::string& target, const struct stat& file);
-
-// Backups in dir whose file is gone (or is another file now): each is renamed ".arven-kept-..."
-// so that it is told once, and never removed; the sentences that tell them.
-std::vector<std::string> tellBackupsOfFilesGone(const std::string& dir);
 
 // Reads the whole file. False with the system's reason in error when it cannot be read.
 bool readWholeFile(const std::string& name, std::string& text, std::string& error);
