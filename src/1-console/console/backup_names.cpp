@@ -73,8 +73,9 @@ std::optional<BackupOwner> ownerOf(const std::string& backup) {
   for (unsigned long long* field : {&owner.dev, &owner.ino, &owner.birth}) {
     const auto dash = backup.find('-', at);
     if (dash == std::string::npos || dash == at) return std::nullopt;
+    const std::string digits = backup.substr(at, dash - at);
     char* end = nullptr;
-    *field = std::strtoull(backup.substr(at, dash - at).c_str(), &end, 16);
+    *field = std::strtoull(digits.c_str(), &end, 16);
     if (!end || *end) return std::nullopt;
     at = dash + 1;
   }
