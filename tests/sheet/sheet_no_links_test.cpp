@@ -39,9 +39,9 @@ bool canMountExfat(std::string& why) {
   return why.empty();
 }
 
-// Two runs replace three outputs, then runs killed at moments spread over a whole run, then a
-// clean run: the second run and the last succeed, every killed run leaves each output old or
-// new whole, and the last run leaves no hidden file behind.
+// Two runs replace three outputs, then runs killed at moments spread over the time the second
+// took, then a clean run: the second run and the last succeed, every killed run leaves each output
+// old or new whole, and the last run leaves no hidden file behind.
 TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
   std::string why;
   if (!canMountExfat(why)) GTEST_SKIP() << why;
@@ -70,7 +70,8 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
       shellQuoted(sheetProgram()) +
       " BEAM.LPD --$1 --svg out.svg --csv out.csv --pdf out.pdf >/dev/null 2>>../err; }\n"
       "sheet inch; echo $? >../status\n"
-      "sheet metric; echo $? >>../status\n"
+      "start=$(date +%s%N); sheet metric; echo $? >>../status\n"
+      "whole=$((($(date +%s%N) - start) / 1000))\n"
       "for i in $(seq 1 " +
       std::to_string(kKills) +
       "); do\n"
@@ -78,7 +79,10 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
       "  " +
       shellQuoted(sheetProgram()) +
       " BEAM.LPD --$unit --svg out.svg --csv out.csv --pdf out.pdf >/dev/null 2>&1 &\n"
-      "  sleep 0.$(printf %02d $((i * 4 / 3)))\n"
+      "  at=$((whole * i / " +
+      std::to_string(kKills) +
+      "))\n"
+      "  sleep $((at / 1000000)).$(printf %06d $((at % 1000000)))\n"
       "  kill -KILL $! 2>/dev/null; wait $! 2>/dev/null\n"
       "  mkdir ../kill$i && cp -a . ../kill$i/\n"
       "done\n"
@@ -86,8 +90,8 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
       "mkdir ../last && cp -a . ../last/\n";
   writeFile(dir / "run.sh", script);
   // A process namespace of its own: the FUSE daemon ends with the script, whatever ends it.
-  const int raw =
-      std::system(("unshare -m -p -f --kill-child bash " + shellQuoted(dir / "run.sh")).c_str());
+  const int raw = std::system(
+      ("unshare -m -p -f --mount-proc --kill-child bash " + shellQuoted(dir / "run.sh")).c_str());
   if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77) GTEST_SKIP() << "no exFAT image could be mounted";
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
   EXPECT_EQ(readFile(dir / "status"), "0\n0\n0\n") << readFile(dir / "err");
