@@ -244,7 +244,11 @@ int linkUnderFreshName(const std::string& existing, std::string& name, UniqueFd&
       return err;
     }
     UniqueFd held(fd);
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 || !stillNamed(AT_FDCWD, fresh.c_str(), fd)) continue;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+      ::unlink(fresh.c_str());  // held by a sweep of leftovers, or by a writer of the file
+      continue;
+    }
+    if (!stillNamed(AT_FDCWD, fresh.c_str(), fd)) continue;  // a sweep removed it first
     lock = std::move(held);
     name = fresh;
     return 0;
