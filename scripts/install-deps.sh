@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev ccache lld
   librsvg2-bin gzip desktop-file-utils appstream lintian dpkg-dev man-db file
   libnlopt-cxx-dev libcairo2-dev libpango1.0-dev libpaper-dev libpaper-utils libcli11-dev
-  e2fsprogs strace util-linux
+  e2fsprogs strace util-linux exfat-fuse exfatprogs
   fonts-dejavu-core
 )
 missing=()

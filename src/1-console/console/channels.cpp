@@ -127,6 +127,11 @@ std::string Channels::lastError(int channel) const {
   return slots_[channel]->error;
 }
 
+std::vector<std::string> Channels::notices(int channel) const {
+  if (!validChannel(channel) || !slots_[channel]) return {};
+  return slots_[channel]->out.notices();
+}
+
 std::string Channels::writeError(int channel) const {
   if (!validChannel(channel) || !slots_[channel] || slots_[channel]->kind != Slot::Kind::Output)
     return {};

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/fields.hpp"
 
@@ -54,6 +55,9 @@ class Channels {
   FieldSource& input(int channel);
   // The system's reason (strerror text) for the last failed open or close of the channel.
   std::string lastError(int channel) const;
+  // What the last open of the output channel found that the user should know (a backup of a
+  // file since gone beside it), told once.
+  std::vector<std::string> notices(int channel) const;
   // The system's reason for a write to the open output channel that failed so far, or empty. A
   // device is written a line at a time, so its failure shows here before the channel closes.
   std::string writeError(int channel) const;

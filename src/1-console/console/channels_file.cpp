@@ -5,11 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-
-#include "console/file_steps.hpp"
 
 namespace arven {
 
@@ -23,26 +19,6 @@ constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::size_t kReadLimit = std::size_t{16} << 20;
 
 std::string reason(int err) { return std::strerror(err); }
-
-std::string hex(unsigned long long v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%llx", v);
-  return buf;
-}
-
-// The backup's name holds the file's identity (device and inode), which writing in place keeps
-// and every hard link shares, and stays short whatever the file's own name.
-std::string backupBase(const struct stat& file) {
-  return ".arven-old-" + hex(file.st_dev) + "-" + hex(file.st_ino);
-}
-
-std::string stateDirectory() {
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
-    return std::string(state) + "/arven";
-  if (const char* home = std::getenv("HOME"); home && *home == '/')
-    return std::string(home) + "/.local/state/arven";
-  return {};
-}
 
 int makeDirectories(const std::string& dir) {
   if (dir.empty()) return ENOENT;
@@ -64,7 +40,7 @@ bool sameContent(int fd, const std::string& path) {
 // bytes, in which case it is removed (nothing is lost with it).
 std::string leftoverBackup(int fd, const std::string& target, const struct stat& file) {
   for (const std::string& path :
-       {backupNameBeside(target, file), backupNameInStateDirectory(file)}) {
+       {backupNameBeside(target, file), backupNameInStateDirectory(target, file)}) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) continue;
     if (sameContent(fd, path)) {
@@ -90,16 +66,6 @@ int restore(int fd, const std::string& old) {
 
 }  // namespace
 
-std::string backupNameBeside(const std::string& target, const struct stat& file) {
-  const std::string dir = file_steps::directoryOf(target);
-  return (dir == "/" ? std::string() : dir) + "/" + backupBase(file);
-}
-
-std::string backupNameInStateDirectory(const struct stat& file) {
-  const std::string dir = stateDirectory();
-  return dir.empty() ? std::string() : dir + "/" + backupBase(file);
-}
-
 OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { abandon(); }
 
@@ -116,7 +82,12 @@ bool OutputFile::open(const std::string& name) {
   error_.clear();
   writeErrno_ = 0;
   existed_ = false;
+  notPutBack_.clear();
+  sent_ = given_ = 0;
+  device_ = false;
+  name_ = name;
   if (name.empty()) return fail(ENOENT);
+  notices_.clear();
   if (const int err = file_steps::finalTarget(name, target_)) return fail(err);
 
   struct stat st {};
@@ -124,6 +95,7 @@ bool OutputFile::open(const std::string& name) {
     if (errno != ENOENT) return fail(errno);
     // A missing device (no parallel port on this machine) is not made into a file.
     if (target_.rfind("/dev/", 0) == 0) return fail(ENOENT);
+    tidyDirectory();
     temp_ = std::make_unique<Temporary>();
     if (const int err = file_steps::makeTemporary(file_steps::directoryOf(target_), 0666, *temp_))
       return fail(err);
@@ -138,6 +110,7 @@ bool OutputFile::open(const std::string& name) {
     targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (targetFd_ < 0) return fail(errno);
     mode_ = Mode::Device;
+    device_ = true;
     return true;
   }
   // Opened for writing now, as the shell would: a file the user may not write is refused before
@@ -148,6 +121,7 @@ bool OutputFile::open(const std::string& name) {
   if (targetFd_ < 0) return fail(errno);
   if (::fstat(targetFd_, &old_) != 0) return fail(errno);
   if (!S_ISREG(old_.st_mode)) return fail(EEXIST);  // swapped for something else meanwhile
+  tidyDirectory();
   // A backup left by a save that was cut short is told now, unless that save is still going on.
   if (::flock(targetFd_, LOCK_SH | LOCK_NB) == 0) {
     const std::string left = leftoverBackup(targetFd_, target_, old_);
@@ -156,6 +130,14 @@ bool OutputFile::open(const std::string& name) {
   }
   mode_ = old_.st_nlink == 1 && startReplacement(old_) ? Mode::Replace : Mode::InPlace;
   return true;
+}
+
+// Temporaries of runs killed part way go before they pile up (live ones are locked); backups of
+// files since gone are told, once.
+void OutputFile::tidyDirectory() {
+  const std::string dir = file_steps::directoryOf(target_);
+  file_steps::removeStaleTemporaries(dir);
+  notices_ = tellBackupsOfFilesGone(dir);
 }
 
 bool OutputFile::startReplacement(const struct stat& old) {
@@ -171,7 +153,7 @@ bool OutputFile::startReplacement(const struct stat& old) {
 bool OutputFile::flush() {
   if (buffer_.empty() || writeErrno_) return writeErrno_ == 0;
   if (mode_ == Mode::Device)
-    writeErrno_ = writeToDevice(targetFd_, buffer_, stallLimit_, deviceWait_);
+    writeErrno_ = writeToDevice(targetFd_, buffer_, stallLimit_, deviceWait_, &sent_);
   else if (mode_ == Mode::Replace)
     writeErrno_ = file_steps::writeAll(temp_->fd.get(), buffer_.data(), buffer_.size());
   else
@@ -183,6 +165,7 @@ bool OutputFile::flush() {
 void OutputFile::write(std::string_view bytes) {
   if (mode_ == Mode::Closed || writeErrno_) return;
   buffer_.append(bytes);
+  given_ += bytes.size();
   // A device gets each line as it is finished: a printer prints while the report is written,
   // and a port that fails is found out before the report says it is done.
   if (buffer_.size() >= kFlushSize ||
@@ -219,7 +202,11 @@ bool OutputFile::prepare() {
 // and kept whole in a synced backup, the room for the new content claimed where the file system
 // can.
 bool OutputFile::prepareInPlace() {
-  if (::flock(targetFd_, LOCK_EX) != 0) return fail(errno);
+  if (const int err = file_steps::lockWithin(targetFd_, kLockWaitLimit)) {
+    if (err != ETIME) return fail(err);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kLockWaitLimit).count();
+    return failWith("another program kept it locked for " + std::to_string(seconds) + " seconds");
+  }
   if (const std::string left = leftoverBackup(targetFd_, target_, old_); !left.empty())
     return failWith(cutShortReason(left));
   if (const int err = file_steps::readAllAt(targetFd_, oldContent_))
@@ -228,9 +215,10 @@ bool OutputFile::prepareInPlace() {
   std::string backup = backupNameBeside(target_, old_);
   int err = file_steps::makeTemporary(file_steps::directoryOf(target_), 0600, copy);
   if (err == EACCES || err == EPERM || err == EROFS) {
-    backup = backupNameInStateDirectory(old_);
+    backup = backupNameInStateDirectory(target_, old_);
     err = backup.empty() ? err : makeDirectories(file_steps::directoryOf(backup));
     if (!err) err = file_steps::makeTemporary(file_steps::directoryOf(backup), 0600, copy);
+    if (err) return failWith(noPlaceForBackup(err));
   }
   if (!err) err = file_steps::writeAll(copy.fd.get(), oldContent_.data(), oldContent_.size());
   if (!err && ::fsync(copy.fd.get()) != 0) err = errno;
@@ -257,8 +245,11 @@ bool OutputFile::place(bool keepOld) {
     }
     case Mode::Replace: {
       if (keepOld_ && old_.st_ino != 0) {
-        // The old file stays reachable under a hidden name until every file is in place.
-        if (const int err = file_steps::linkUnderFreshName(target_, oldLink_)) return fail(err);
+        // The old file stays reachable under a hidden name until every file is in place; a
+        // file system without hard links keeps a synced copy of it instead.
+        int err = file_steps::linkUnderFreshName(target_, oldLink_, oldLock_);
+        if (err && file_steps::noHardLinks(err)) err = copyOldAside();
+        if (err) return fail(err);
       }
       if (const int err = file_steps::renameTemporary(*temp_, target_)) return fail(err);
       placed_ = true;
@@ -279,9 +270,37 @@ bool OutputFile::place(bool keepOld) {
   return true;
 }
 
+// The replaced file copied whole, with its owner, mode and attributes, under a fresh hidden name:
+// putting it back is then one rename, as with a link.
+int OutputFile::copyOldAside() {
+  const file_steps::UniqueFd old(
+      ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!old) return errno;
+  struct stat st {};
+  if (::fstat(old.get(), &st) != 0) return errno;
+  std::string bytes;
+  if (const int err = file_steps::readAllAt(old.get(), bytes)) return err;
+  auto copy = std::make_unique<Temporary>();
+  if (const int err = file_steps::makeTemporary(file_steps::directoryOf(target_), 0600, *copy))
+    return err;
+  if (const int err = file_steps::writeAll(copy->fd.get(), bytes.data(), bytes.size())) return err;
+  if (const int err = file_steps::copyMetadata(old.get(), copy->fd.get(), st)) return err;
+  if (::fsync(copy->fd.get()) != 0) return errno;
+  if (const int err = file_steps::nameTemporary(*copy)) return err;
+  file_steps::syncDirectory(file_steps::directoryOf(target_));
+  oldCopy_ = std::move(copy);
+  return 0;
+}
+
+void OutputFile::keptAside(const std::string& kept) {
+  notPutBack_ = "the old " + name_ + " is kept in " + kept + "; the new one is in " + name_;
+}
+
 void OutputFile::finish() {
   if (!oldLink_.empty()) ::unlink(oldLink_.c_str());
   oldLink_.clear();
+  oldLock_.reset();
+  oldCopy_.reset();  // removes the copy
   if (!backup_.empty()) {
     ::unlink(backup_.c_str());
     file_steps::syncDirectory(file_steps::directoryOf(backup_));
@@ -301,8 +320,17 @@ void OutputFile::undo() {
   if (!placed_) return;
   placed_ = false;
   if (mode_ == Mode::Replace) {
-    if (!oldLink_.empty()) {
-      if (::rename(oldLink_.c_str(), target_.c_str()) == 0) oldLink_.clear();
+    if (!oldLink_.empty() || oldCopy_) {
+      const std::string aside = oldCopy_ ? oldCopy_->name : oldLink_;
+      if (::rename(aside.c_str(), target_.c_str()) != 0) {
+        // The only old version: moved out of the way of any sweep of leftovers, and named.
+        const std::string kept = aside.substr(0, aside.size() - 4) + ".kept";
+        keptAside(::rename(aside.c_str(), kept.c_str()) == 0 ? kept : aside);
+      }
+      if (oldCopy_) oldCopy_->name.clear();
+      oldLink_.clear();
+      oldLock_.reset();
+      oldCopy_.reset();
     } else {
       ::unlink(target_.c_str());  // it was new
     }
@@ -311,6 +339,8 @@ void OutputFile::undo() {
     if (const int err = restore(targetFd_, oldContent_)) {
       error_ += "; putting its old content back failed too (" + reason(err) +
                 "): its old version is kept whole in " + backup_;
+      notPutBack_ = "putting the old " + name_ + " back failed (" + reason(err) +
+                    "): it is kept whole in " + backup_ + "; " + name_ + " is partly new";
       backup_.clear();  // kept: it is the only complete copy
       return;
     }
@@ -326,6 +356,8 @@ void OutputFile::abandon() {
   backup_.clear();
   if (!oldLink_.empty()) ::unlink(oldLink_.c_str());
   oldLink_.clear();
+  oldLock_.reset();
+  oldCopy_.reset();
   if (targetFd_ >= 0) ::close(targetFd_);  // also ends this writer's turn (flock)
   targetFd_ = -1;
   temp_.reset();

@@ -6,15 +6,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/backup_names.hpp"
 #include "console/device_write.hpp"
+#include "console/file_steps.hpp"
 #include "console/window_wait.hpp"
 
 namespace arven {
 
-namespace file_steps {
-struct Temporary;
-}
+// How long a writer waits for its turn at a file another program is writing in place.
+inline constexpr std::chrono::milliseconds kLockWaitLimit{15000};
 
 // A file being written. Symbolic links are followed to the name the bytes finally go to (a
 // dangling link's target is created and the link stays). What stands there decides the way:
@@ -29,7 +31,8 @@ struct Temporary;
 //   the old content back; if even that fails, the backup stays and the message says where. A
 //   backup left by a crash is never removed unasked: saving that file again is refused, naming
 //   where the old version is, until the user has looked at it (unless the file already holds
-//   exactly the backup's bytes). Writers of one such file take turns (flock).
+//   exactly the backup's bytes). Writers of one such file take turns (flock), each waiting at
+//   most kLockWaitLimit.
 // - a device or FIFO (the parallel port): written directly, a line at a time, with a bounded
 //   wait while it takes no bytes.
 // Any failure is remembered with the system's reason.
@@ -66,12 +69,24 @@ class OutputFile {
   // whole in a synced backup, nothing of the file touched yet). place() puts it in place; with
   // keepOld, what it replaced stays reachable until finish(), so that undo() can put it back.
   // finish() ends the file; undo() after place() puts the old file (or no file) back.
+  // Where the file system has no hard links, what place() replaced is kept as a synced copy.
   bool prepare();
   bool place(bool keepOld = false);
   void finish();
   void undo();
   // Whether a file stood under the name when it was opened.
   bool replacesOldFile() const { return existed_; }
+  // Whether the name was a device or FIFO (its bytes go out as they are written: no undo), and
+  // how many of the bytes written to it it took.
+  bool isDevice() const { return device_; }
+  std::size_t bytesSent() const { return sent_; }
+  std::size_t bytesGiven() const { return given_; }
+  // After an undo() that could not put the old file back: where the old one is kept and where
+  // the new one is ("the old a.pdf is kept in ./.arven-...; the new one is in a.pdf"); empty when
+  // all went back.
+  const std::string& notPutBack() const { return notPutBack_; }
+  // What open() found beside the file that the user should know: backups of files since gone.
+  const std::vector<std::string>& notices() const { return notices_; }
 
  private:
   enum class Mode { Closed, Device, Replace, InPlace };
@@ -80,6 +95,9 @@ class OutputFile {
   bool flush();
   bool startReplacement(const struct stat& old);
   bool prepareInPlace();
+  int copyOldAside();
+  void tidyDirectory();
+  void keptAside(const std::string& kept);
 
   Mode mode_ = Mode::Closed;
   std::string target_;  // the name the bytes go to, links followed
@@ -93,17 +111,20 @@ class OutputFile {
   std::string oldContent_;  // InPlace: the file's content before, for putting back
   std::string backup_;      // InPlace: the synced copy of oldContent_ while the file is written
   std::string oldLink_;     // Replace with keepOld: the replaced file's hidden name
+  file_steps::UniqueFd oldLock_;  // holds oldLink_ (no sweep of leftovers takes it)
+  // Replace with keepOld where there are no hard links: a synced copy of the replaced file.
+  std::unique_ptr<file_steps::Temporary> oldCopy_;
+  std::string notPutBack_;
+  std::vector<std::string> notices_;
+  std::string name_;  // as given, for messages
+  bool device_ = false;
+  std::size_t sent_ = 0, given_ = 0;  // Device: bytes taken, bytes written to it
   std::string buffer_;
   std::string error_;
   int writeErrno_ = 0;
   WindowWait deviceWait_;
   std::chrono::milliseconds stallLimit_ = kDeviceStallLimit;
 };
-
-// Where a file written in place keeps its old content while it is written: a hidden name beside
-// it, or in the user's state directory when its own directory takes no new file.
-std::string backupNameBeside(const std::string& target, const struct stat& file);
-std::string backupNameInStateDirectory(const struct stat& file);
 
 // Reads the whole file. False with the system's reason in error when it cannot be read.
 bool readWholeFile(const std::string& name, std::string& text, std::string& error);

@@ -56,12 +56,13 @@ bool waitWritable(int fd, Clock::time_point deadline, const WindowWait& wait) {
 }  // namespace
 
 int writeToDevice(int fd, std::string_view bytes, std::chrono::milliseconds stallLimit,
-                  const WindowWait& wait) {
+                  const WindowWait& wait, std::size_t* sent) {
   auto lastProgress = Clock::now();
   for (;;) {
     std::size_t written = 0;
     const int err = file_steps::writeAll(fd, bytes.data(), bytes.size(), &written);
     bytes.remove_prefix(written);
+    if (sent) *sent += written;
     if (err != EAGAIN) return err;
     // Full: the limit counts from the last byte taken.
     if (written > 0) lastProgress = Clock::now();

@@ -1,13 +1,17 @@
 #include "console/file_steps.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -48,24 +52,121 @@ int finalTarget(const std::string& name, std::string& target) {
   }
 }
 
+int identityOf(const std::string& name, FileIdentity& id) {
+  std::string target;
+  if (const int err = finalTarget(name, target)) return err;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    id = {st.st_dev, st.st_ino, {}};
+    return 0;
+  }
+  if (errno != ENOENT) return errno;
+  if (::stat(directoryOf(target).c_str(), &st) != 0) return errno;
+  const auto slash = target.rfind('/');
+  id = {st.st_dev, st.st_ino, slash == std::string::npos ? target : target.substr(slash + 1)};
+  return 0;
+}
+
+namespace {
+
+bool terminationPending() {
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return false;
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+    if (sigismember(&pending, sig) == 1) return true;
+  return false;
+}
+
+}  // namespace
+
+int lockWithin(int fd, std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + limit;
+  std::chrono::nanoseconds pause = std::chrono::milliseconds(2);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    // A signal the program holds back to end cleanly ends the wait at once; one it catches
+    // ends the sleep, and is acted on by the program when the write has ended.
+    if (terminationPending()) return EINTR;
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return ETIME;
+    // The holder is another program: waited for in growing steps, not spun on.
+    const auto step = std::min<Clock::duration>(pause, left);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(step);
+    const timespec sleep{static_cast<time_t>(seconds.count()),
+                         static_cast<long>((step - seconds).count())};
+    ::nanosleep(&sleep, nullptr);
+    pause = std::min<std::chrono::nanoseconds>(pause * 2, std::chrono::milliseconds(100));
+  }
+}
+
+namespace {
+
+constexpr char kHiddenPrefix[] = ".arven-";
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr std::size_t kRandomDigits = 12;
+
+bool isTemporaryName(const char* name) {
+  const std::size_t prefix = sizeof kHiddenPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
+  if (std::strlen(name) != prefix + kRandomDigits + suffix) return false;
+  if (std::strncmp(name, kHiddenPrefix, prefix) != 0) return false;
+  if (std::strcmp(name + prefix + kRandomDigits, kTemporarySuffix) != 0) return false;
+  return std::all_of(name + prefix, name + prefix + kRandomDigits,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Whether the name in dirFd still names the file open as fd.
+bool stillNamed(int dirFd, const char* name, int fd) {
+  struct stat held {
+  }, named{};
+  return ::fstat(fd, &held) == 0 && ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+void removeStaleTemporaries(const std::string& dir) {
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) return;
+  const int dirFd = ::dirfd(listing);
+  while (const dirent* e = ::readdir(listing)) {
+    if (!isTemporaryName(e->d_name)) continue;
+    const UniqueFd fd(
+        ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its writer is still at work
+    if (stillNamed(dirFd, e->d_name, fd.get())) ::unlinkat(dirFd, e->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
 namespace {
 
 // A hidden name of fixed length that no legal name's length can push past the limit.
 std::string freshName(const std::string& dir) {
-  unsigned char random[6] = {};
+  unsigned char random[kRandomDigits / 2] = {};
   if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
     const auto mixed = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ULL ^
                        static_cast<unsigned long long>(::clock());
     for (std::size_t i = 0; i < sizeof random; ++i)
       random[i] = static_cast<unsigned char>(mixed >> (8 * i));
   }
-  char hex[13];
+  char hex[kRandomDigits + 1];
   for (std::size_t i = 0; i < sizeof random; ++i)
     std::snprintf(hex + 2 * i, 3, "%02x", static_cast<unsigned>(random[i]));
-  return (dir == "/" ? std::string() : dir) + "/.arven-" + hex + ".tmp";
+  return (dir == "/" ? std::string() : dir) + "/" + kHiddenPrefix + hex + kTemporarySuffix;
 }
 
 constexpr int kNameTries = 100;
+
+// Locks a hidden file just made under name: false when a sweep of leftovers took it first (it
+// then goes, and another name is tried).
+bool holdFresh(int fd, const std::string& name) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+  return stillNamed(AT_FDCWD, name.c_str(), fd);
+}
 
 }  // namespace
 
@@ -82,6 +183,8 @@ int makeTemporary(const std::string& dir, mode_t mode, Temporary& temp) {
   const int nameless = canName ? ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1;
   if (nameless >= 0) {
     temp.fd.reset(nameless);
+    // Locked before it gets a name, so a sweep of leftovers never sees it free.
+    if (::flock(nameless, LOCK_EX | LOCK_NB) != 0) return errno;
     return 0;
   }
   // Any failure of a nameless file is tried again with a name: file systems without them answer
@@ -91,7 +194,9 @@ int makeTemporary(const std::string& dir, mode_t mode, Temporary& temp) {
     const std::string name = freshName(dir);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
-      temp.fd.reset(fd);
+      UniqueFd made(fd);
+      if (!holdFresh(fd, name)) continue;
+      temp.fd = std::move(made);
       temp.name = name;
       return 0;
     }
@@ -122,16 +227,37 @@ int renameTemporary(Temporary& temp, const std::string& name) {
   return 0;
 }
 
-int linkUnderFreshName(const std::string& existing, std::string& name) {
+int linkUnderFreshName(const std::string& existing, std::string& name, UniqueFd& lock) {
   for (int i = 0; i < kNameTries; ++i) {
     const std::string fresh = freshName(directoryOf(existing));
-    if (::link(existing.c_str(), fresh.c_str()) == 0) {
-      name = fresh;
-      return 0;
+    if (::link(existing.c_str(), fresh.c_str()) != 0) {
+      if (errno != EEXIST) return errno;
+      continue;
     }
-    if (errno != EEXIST) return errno;
+    // Held through a descriptor of its own; a file the user may only write is opened so.
+    int fd = ::open(fresh.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+      fd = ::open(fresh.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      const int err = errno;
+      ::unlink(fresh.c_str());
+      return err;
+    }
+    UniqueFd held(fd);
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+      ::unlink(fresh.c_str());  // held by a sweep of leftovers, or by a writer of the file
+      continue;
+    }
+    if (!stillNamed(AT_FDCWD, fresh.c_str(), fd)) continue;  // a sweep removed it first
+    lock = std::move(held);
+    name = fresh;
+    return 0;
   }
   return EEXIST;
+}
+
+bool noHardLinks(int err) {
+  return err == EPERM || err == EOPNOTSUPP || err == ENOTSUP || err == ENOSYS || err == EMLINK;
 }
 
 int copyMetadata(int from, int to, const struct stat& st) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -40,10 +41,31 @@ std::string directoryOf(const std::string& name);
 // name it points at (which is then created, as the shell would, and the link stays).
 int finalTarget(const std::string& name, std::string& target);
 
+// What a name finally stands for: the file the bytes would go to (device and inode), or, where
+// none stands yet, the directory it would be made in and its name there. Two names with one
+// identity are one file however they are spelt: hard links, symbolic links, "..", bind mounts.
+struct FileIdentity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string entry;  // the name in the directory dev/ino, for a file not made yet
+  bool operator==(const FileIdentity&) const = default;
+};
+int identityOf(const std::string& name, FileIdentity& id);
+
+// An exclusive lock (flock) on fd within limit: a lock another program holds that long, or a
+// termination signal (interrupt, hang-up, terminate) arriving or held pending meanwhile, ends the
+// wait (ETIME, EINTR), so a writer never waits without end.
+int lockWithin(int fd, std::chrono::milliseconds limit);
+
+// Hidden temporaries of this writer that a killed run left in dir: each live one is locked by
+// the run that made it, so one nobody holds is a leftover and is removed. Files of other users
+// that cannot be opened are left alone.
+void removeStaleTemporaries(const std::string& dir);
+
 // A new empty file in dir that no other process can meet: nameless (O_TMPFILE) where the file
 // system allows, otherwise under a fresh hidden name of fixed short length made with O_EXCL, so
 // no stale temporary (another user's, or one a crash left) stands in the way and no legal name
-// grows too long.
+// grows too long. It is locked while it lives (see removeStaleTemporaries).
 struct Temporary {
   UniqueFd fd;
   std::string dir;
@@ -56,8 +78,13 @@ int nameTemporary(Temporary& temp);
 // Puts the temporary in place under name, replacing what stands there in one step.
 int renameTemporary(Temporary& temp, const std::string& name);
 
-// A second name for an existing file: a fresh hidden one in its directory.
-int linkUnderFreshName(const std::string& existing, std::string& name);
+// A second name for an existing file: a fresh hidden one in its directory, held (locked through
+// lock, which stays open) so that no other run takes it for a leftover.
+int linkUnderFreshName(const std::string& existing, std::string& name, UniqueFd& lock);
+
+// Whether a failed link() means the file system has no hard links (exFAT, FAT, some FUSE and
+// network file systems) rather than a real obstacle.
+bool noHardLinks(int err);
 
 // Owner, group, extended attributes (ACLs included) and mode of the file `from` given to `to`.
 int copyMetadata(int from, int to, const struct stat& st);

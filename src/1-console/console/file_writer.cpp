@@ -14,8 +14,15 @@ namespace arven {
 
 namespace {
 
-// What stands under the name after a failure: the old file, or nothing.
+// What stands under the name after a failure: the old file, or nothing; for a device, what it
+// was sent.
 std::string survivor(const OutputFile& out, const std::string& path) {
+  if (!out.notPutBack().empty()) return out.notPutBack();
+  if (out.isDevice()) {
+    if (out.bytesSent() == 0) return "nothing was sent to it";
+    return std::to_string(out.bytesSent()) + " of its " + std::to_string(out.bytesGiven()) +
+           " bytes were sent to it";
+  }
   return out.replacesOldFile() ? "the old " + path + " is unchanged"
                                : "nothing was written under that name";
 }
@@ -24,11 +31,32 @@ Error cannotWrite(const std::string& path, const std::string& reason) {
   return Error{"cannot write " + path + ": " + reason};
 }
 
+std::string described(const OutputName& o) {
+  return o.option.empty() ? o.path : o.option + " " + o.path;
+}
+
+// The first two names of one file found among the outputs, told.
+ErrorOr<void> distinct(const std::vector<OutputName>& outputs) {
+  std::vector<std::pair<file_steps::FileIdentity, const OutputName*>> seen;
+  for (const OutputName& o : outputs) {
+    file_steps::FileIdentity id;
+    if (file_steps::identityOf(o.path, id) != 0) continue;  // told when it is opened
+    for (const auto& [other, name] : seen)
+      if (other == id)
+        return Error{described(*name) + " and " + described(o) + " name the same file"};
+    seen.emplace_back(id, &o);
+  }
+  return {};
+}
+
 }  // namespace
 
-ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes) {
+ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes,
+                             std::vector<std::string>* notices) {
   OutputFile out;
-  if (!out.open(path)) return cannotWrite(path, out.error() + "; " + survivor(out, path));
+  const bool opened = out.open(path);
+  if (notices) notices->insert(notices->end(), out.notices().begin(), out.notices().end());
+  if (!opened) return cannotWrite(path, out.error() + "; " + survivor(out, path));
   out.write(bytes);
   if (!out.commit()) return cannotWrite(path, out.error() + "; " + survivor(out, path));
   return {};
@@ -37,23 +65,54 @@ ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes) {
 // Every file is made complete and synced first; files written in place keep a synced backup.
 // Only then are they put in place, each keeping what it replaced until all are in, so a failure
 // of any puts back every one before it.
-ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files) {
-  if (files.size() == 1) return writeWholeFile(files[0].path, files[0].bytes);
+ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
+                                std::vector<std::string>* notices) {
+  if (files.size() == 1) return writeWholeFile(files[0].path, files[0].bytes, notices);
+  // Two names of one file would wait on their own lock or keep one output only.
+  std::vector<OutputName> names;
+  for (const FileText& f : files) names.push_back({f.path, {}});
+  TRY(distinct(names));
   std::vector<std::unique_ptr<OutputFile>> outs;
   const auto refuse = [&](std::size_t i, const std::string& reason) {
     for (auto& out : outs) out->undo();
-    return cannotWrite(files[i].path, reason + "; " + survivor(*outs[i], files[i].path) +
-                                          "; no other output was replaced");
+    std::string others;
+    for (std::size_t j = 0; j < outs.size(); ++j) {
+      if (j == i) continue;
+      if (!outs[j]->notPutBack().empty())
+        others += "; " + outs[j]->notPutBack();
+      else if (outs[j]->isDevice() && outs[j]->bytesSent() > 0)
+        others += "; " + files[j].path + " was sent " +
+                  (outs[j]->bytesSent() == outs[j]->bytesGiven()
+                       ? std::string("whole")
+                       : std::to_string(outs[j]->bytesSent()) + " of its " +
+                             std::to_string(outs[j]->bytesGiven()) + " bytes") +
+                  " (a device takes nothing back)";
+    }
+    return cannotWrite(files[i].path,
+                       reason + "; " + survivor(*outs[i], files[i].path) +
+                           (others.empty() ? "; no other output was replaced" : others));
   };
   for (std::size_t i = 0; i < files.size(); ++i) {
     outs.push_back(std::make_unique<OutputFile>());
-    OutputFile& out = *outs.back();
-    if (!out.open(files[i].path)) return refuse(i, out.error());
-    out.write(files[i].bytes);
-    if (!out.prepare()) return refuse(i, out.error());
+    const bool opened = outs[i]->open(files[i].path);
+    if (notices)
+      notices->insert(notices->end(), outs[i]->notices().begin(), outs[i]->notices().end());
+    if (!opened) return refuse(i, outs[i]->error());
+  }
+  // Files first, each kept undoable; a device or FIFO, which takes no bytes back, only when
+  // every file stands.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (outs[i]->isDevice()) continue;
+    outs[i]->write(files[i].bytes);
+    if (!outs[i]->prepare()) return refuse(i, outs[i]->error());
   }
   for (std::size_t i = 0; i < files.size(); ++i)
+    if (!outs[i]->isDevice() && !outs[i]->place(true)) return refuse(i, outs[i]->error());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!outs[i]->isDevice()) continue;
+    outs[i]->write(files[i].bytes);
     if (!outs[i]->place(true)) return refuse(i, outs[i]->error());
+  }
   for (auto& out : outs) out->finish();
   return {};
 }
@@ -78,6 +137,15 @@ ErrorOr<void> checkOutputPath(const std::string& path, const std::vector<std::st
   if (::access(file_steps::directoryOf(target).c_str(), W_OK | X_OK) != 0)
     return cannotWrite(path, std::strerror(errno));
   return {};
+}
+
+ErrorOr<void> checkOutputPaths(const std::vector<OutputName>& outputs,
+                               const std::vector<std::string>& inputs) {
+  for (const OutputName& o : outputs) {
+    if (auto ok = checkOutputPath(o.path, inputs); !ok)
+      return Error{o.option.empty() ? ok.error().message : o.option + ": " + ok.error().message};
+  }
+  return distinct(outputs);
 }
 
 }  // namespace arven

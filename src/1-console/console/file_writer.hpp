@@ -17,18 +17,40 @@ struct FileText {
 
 // Writes the file whole. On failure the message names the file and the system's reason, and
 // says which version stands under the name (the old file, or nothing when there was none).
-ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes);
+// notices (when given) gets what the writer found that the user should know, whatever the
+// outcome: a backup of a file since gone, told once.
+ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes,
+                             std::vector<std::string>* notices = nullptr);
 
 // Writes every file or none: each is made complete and synced beside its target (a file written
 // in place: its old content in a synced backup) before any is put in place, and each keeps what
-// it replaced until all are in, so a failure puts back every one already placed. A failure names
-// the file that failed, the system's reason and what stands under its name, and says that no
-// other output was replaced.
-ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files);
+// it replaced (a hidden link, or a synced copy where the file system has no hard links) until
+// all are in, so a failure puts back every one already placed. Devices and FIFOs, which cannot
+// take bytes back, are sent to last. A failure names the file that failed, the system's reason
+// and what stands under its name, and says that no other output was replaced - or which was
+// not put back (where its old version is kept) and what a device was sent. Two names of one
+// file are refused before anything is touched.
+ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
+                                std::vector<std::string>* notices = nullptr);
 
 // Before long work: whether a file could be written under the name (its directory exists and
 // takes a new file, or the file itself is writable), and that it is none of the inputs (the
 // same file by device and inode, through any link). Nothing is created.
 ErrorOr<void> checkOutputPath(const std::string& path, const std::vector<std::string>& inputs = {});
+
+// An output as the user named it: its path, and the option that named it ("--csv"), empty when
+// the path alone says which output it is.
+struct OutputName {
+  std::string path;
+  std::string option;
+};
+
+// Before any work, for all the outputs of a run: each passes checkOutputPath (its failure told
+// after the option), and each is a file of its own - no two outputs, and no output and input,
+// are one file however they are named (hard link, symbolic link, "..", bind mount), told by
+// device and inode of the file the bytes would go to, or of the directory and name of the file
+// that would be made.
+ErrorOr<void> checkOutputPaths(const std::vector<OutputName>& outputs,
+                               const std::vector<std::string>& inputs);
 
 }  // namespace arven

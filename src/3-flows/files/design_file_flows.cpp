@@ -64,6 +64,8 @@ void writeDesignFile(Console& con, const Design& design, bool longForm) {
   } else {
     con.printLine(savedFieldsText(longForm) + " saved to:   " + fileName);
   }
+  for (const std::string& notice : channels.notices(kFileChannel))
+    con.printLine(fileNameForWindow(notice));
   con.printLine("  ");
   pauseForEnter(con, "PRESS ENTER TO CONTINUE:");
 }

@@ -231,16 +231,21 @@ ErrorOr<Plan> plan(const Options& o) {
   return p;
 }
 
-// Every output name checked before the long work: writable, not the input, not twice.
+// Every file or none, with what the writer found that the user should know (a backup of a file
+// since gone) told on standard error.
+ErrorOr<void> writeFiles(const std::vector<FileText>& files) {
+  std::vector<std::string> notices;
+  auto written = writeAllOrNothing(files, &notices);
+  for (const std::string& n : notices) std::cerr << "arven-analyze: " << n << "\n";
+  return written;
+}
+
+// Every output name checked before the long work: writable, not the input, not one file twice.
 ErrorOr<void> checkOutputs(const Options& o) {
-  if (!o.csv.empty()) TRY(checkOutputPath(o.csv, {o.file}));
-  if (!o.plot.empty()) TRY(checkOutputPath(o.plot, {o.file}));
-  if (!o.csv.empty() && !o.plot.empty()) {
-    std::error_code ec;
-    if (o.csv == o.plot || fs::equivalent(o.csv, o.plot, ec))
-      return Error{"--csv and --plot name the same file " + o.plot};
-  }
-  return {};
+  std::vector<OutputName> outputs;
+  if (!o.csv.empty()) outputs.push_back({o.csv, "--csv"});
+  if (!o.plot.empty()) outputs.push_back({o.plot, "--plot"});
+  return checkOutputPaths(outputs, {o.file});
 }
 
 // The figures of every frequency, taken in sweep order as the engine's answers stream in: the
@@ -395,8 +400,7 @@ int analyzeCommand(const std::vector<std::string>& args) {
   if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate, a.failed));
       !shown)
     return fail(kExitInput, shown.error().message + "; no output file was written");
-  if (auto written = writeAllOrNothing(files); !written)
-    return fail(kExitInput, written.error().message);
+  if (auto written = writeFiles(files); !written) return fail(kExitInput, written.error().message);
   if (!a.failed.empty())
     fail(kExitOk, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)));
   return kExitOk;

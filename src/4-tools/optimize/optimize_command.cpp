@@ -91,6 +91,15 @@ std::string bestInWords(const Tried* t) {
   return t->evaluation.solved ? buf : "none yet";
 }
 
+// Every file or none, with what the writer found that the user should know (a backup of a file
+// since gone) told on standard error.
+ErrorOr<void> writeFiles(const std::vector<FileText>& files) {
+  std::vector<std::string> notices;
+  auto written = writeAllOrNothing(files, &notices);
+  for (const std::string& n : notices) std::cerr << "arven-optimize: " << n << "\n";
+  return written;
+}
+
 // The design files of a candidate: what an interrupted run leaves.
 std::vector<FileText> designFiles(const Outputs& n, const Tried& t, const SearchSettings& s) {
   return {{n.lpd, designFileText(t.design.design, true)}, {n.nec, candidateDeck(t.design, s)}};
@@ -110,9 +119,9 @@ int optimizeCommand(int argc, char** argv) {
   const Outputs names = outputNames(o);
   if (!o.plot.empty() && analyze::plotFormat(o.plot) == analyze::PlotFormat::Unknown)
     return fail(kExitInput, "--plot writes .svg, .png or .pdf files, not " + o.plot);
-  for (const std::string& n : {names.lpd, names.nec, names.csv, names.plot})
-    if (!n.empty())
-      if (auto ok = checkOutputPath(n); !ok) return fail(kExitInput, ok.error().message);
+  std::vector<OutputName> outputs = {{names.lpd, ""}, {names.nec, ""}, {names.csv, ""}};
+  if (!names.plot.empty()) outputs.push_back({names.plot, "--plot"});
+  if (auto ok = checkOutputPaths(outputs, {}); !ok) return fail(kExitInput, ok.error().message);
   const auto space = SearchSpace::of(p);
   if (!space)
     return fail(kExitInput, "no TAU from 0.76 to 0.98 gives from 4 to " +
@@ -151,7 +160,7 @@ int optimizeCommand(int argc, char** argv) {
     if (found.stop == SearchOutcome::Stop::Interrupted ||
         found.stop == SearchOutcome::Stop::TimedOut) {
       Tried startOnly{textbook, {}, {}};
-      const auto written = writeAllOrNothing(designFiles(names, startOnly, settings));
+      const auto written = writeFiles(designFiles(names, startOnly, settings));
       std::cerr << "arven-optimize: stopped before ARVEN's own design was judged; "
                 << (written ? "wrote it as " + names.lpd + " and " + names.nec
                             : written.error().message)
@@ -165,7 +174,7 @@ int optimizeCommand(int argc, char** argv) {
   }
   const std::vector<const Tried*> order = ranked(found.tried);
   if (found.stop == SearchOutcome::Stop::Interrupted) {
-    const auto written = writeAllOrNothing(designFiles(names, *order.front(), settings));
+    const auto written = writeFiles(designFiles(names, *order.front(), settings));
     std::cerr << "arven-optimize: stopped by " << strsignal(found.signal) << " after "
               << found.tried.size() << " evaluations; "
               << (written ? "wrote the best design so far (not verified on the fine sweep) as " +
@@ -198,7 +207,7 @@ int optimizeCommand(int argc, char** argv) {
     if (b.status == BatchOutcome::Status::Interrupted || stopSignal()) {
       progress.clear();
       const int signal = b.signal ? b.signal : stopSignal();
-      const auto written = writeAllOrNothing(designFiles(names, *order.front(), settings));
+      const auto written = writeFiles(designFiles(names, *order.front(), settings));
       std::cerr << "arven-optimize: stopped by " << strsignal(signal) << " while verifying; "
                 << (written ? "wrote the best design so far as " + names.lpd + " and " + names.nec
                             : written.error().message)
@@ -235,8 +244,17 @@ int optimizeCommand(int argc, char** argv) {
     if (!bytes) return fail(kExitInput, bytes.error().message);
     files.push_back({names.plot, bytes.value()});
   }
-  if (auto written = writeAllOrNothing(files); !written)
-    return fail(kExitInput, written.error().message);
+  const auto written = writeFiles(files);
+  if (const int signal = stopSignal()) {
+    // Asked to stop while the files were written: that ends the run once they stand.
+    std::cerr << "arven-optimize: stopped by " << strsignal(signal) << " while writing; "
+              << (written ? "wrote " + names.lpd + ", " + names.nec + ", " + names.csv +
+                                (o.plot.empty() ? "" : ", " + o.plot)
+                          : written.error().message)
+              << "\n";
+    dieBy(signal);
+  }
+  if (!written) return fail(kExitInput, written.error().message);
 
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   std::cout << "arven-optimize " << p.f1 << "-" << p.fh << " MHz, SWR against " << p.z0

@@ -86,8 +86,17 @@ void declare(CLI::App& app, Options& o) {
       ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case));
   app.set_version_flag("--version", std::string(kProgram) + " " + kVersion);
   app.footer(
-      "Exit status: 0 done; 1 an output could not be written (none was); 2 bad usage or a\n"
+      "Exit status: 0 done; 1 an output could not be written (none replaced); 2 bad usage or a\n"
       "design file that cannot be used (nothing written). See arven-sheet(1).");
+}
+
+// Every file or none, with what the writer found that the user should know (a backup of a file
+// since gone) told on standard error.
+ErrorOr<void> writeFiles(const std::vector<FileText>& files) {
+  std::vector<std::string> notices;
+  auto written = writeAllOrNothing(files, &notices);
+  for (const std::string& n : notices) std::cerr << "arven-sheet: " << n << "\n";
+  return written;
 }
 
 double inches(double value, bool metric) {
@@ -131,21 +140,14 @@ int sheetCommand(const std::vector<std::string>& args) {
     return fail(kExitInput, e.what(), true);
   }
 
-  // Every output checked before any work: a directory that takes it, and not the design itself.
-  std::vector<std::pair<const std::string*, const char*>> outputs = {
-      {&o.pdf, "--pdf"}, {&o.svg, "--svg"}, {&o.csv, "--csv"}};
-  std::vector<std::filesystem::path> taken;
-  for (const auto& [path, option] : outputs) {
-    if (path->empty()) continue;
-    if (auto ok = checkOutputPath(*path, {o.design}); !ok)
-      return fail(kExitInput, std::string(option) + ": " + ok.error().message);
-    // One file for two outputs would keep only one of them.
-    std::error_code ec;
-    const auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(*path), ec);
-    if (std::find(taken.begin(), taken.end(), resolved) != taken.end())
-      return fail(kExitInput, std::string(option) + ": " + *path + " is named for another output");
-    taken.push_back(resolved);
-  }
+  // Every output checked before any work: a directory that takes it, not the design itself, and
+  // no file named for two outputs (one of them would be lost).
+  std::vector<OutputName> outputs;
+  for (const auto& [path, option] :
+       {std::pair{&o.pdf, "--pdf"}, std::pair{&o.svg, "--svg"}, std::pair{&o.csv, "--csv"}})
+    if (!path->empty()) outputs.push_back({*path, option});
+  if (auto ok = checkOutputPaths(outputs, {o.design}); !ok)
+    return fail(kExitInput, ok.error().message);
 
   auto recalled = recallDesign(o.design);
   if (!recalled) return fail(kExitInput, recalled.error().message);
@@ -192,8 +194,8 @@ int sheetCommand(const std::vector<std::string>& args) {
   if (!std::cout.flush()) return fail(kExitOutput, "cannot write the cut list to standard output");
   if (!files.empty()) {
     HeldSignals held;
-    if (auto written = writeAllOrNothing(files); !written)
-      return fail(kExitOutput, written.error().message + " (no output was written)");
+    if (auto written = writeFiles(files); !written)
+      return fail(kExitOutput, written.error().message);
   }
   return kExitOk;
 }

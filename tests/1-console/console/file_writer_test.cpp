@@ -3,9 +3,13 @@
 // write, two writers at once, a writer killed part way, and several files written all or none.
 #include "console/file_writer.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -205,15 +209,23 @@ TEST(FileWriter, WritableFileInReadOnlyDirectory) {
   ASSERT_EQ(::chown("locked/mine.LPD", kUser, kUser), 0);
   const ino_t inode = inodeOf("locked/mine.LPD");
   const std::string state = tmp / "state";
+  const std::string home = tmp.path();  // root's: the user may not write it
   const std::string said = inChild([&] {
     becomeUser();
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     const std::string first = save("locked/mine.LPD", "new\r\n");
     ::setenv("XDG_STATE_HOME", "/proc/nowhere", 1);
     ::unsetenv("HOME");
-    return first + "|" + save("locked/mine.LPD", "newer\r\n");
+    const std::string nowhere = save("locked/mine.LPD", "newer\r\n");
+    ::unsetenv("XDG_STATE_HOME");
+    const std::string unset = save("locked/mine.LPD", "newer\r\n");
+    ::setenv("HOME", home.c_str(), 1);
+    return first + "|" + nowhere + "|" + unset + "|" + save("locked/mine.LPD", "newer\r\n");
   });
-  EXPECT_EQ(said, "|No such file or directory");
+  EXPECT_EQ(said,
+            "|no place for a backup copy: XDG_STATE_HOME: No such file or directory"
+            "|no place for a backup copy: HOME is not set"
+            "|no place for a backup copy: HOME is not writable");
   EXPECT_EQ(readFile("locked/mine.LPD"), "new\r\n");
   EXPECT_EQ(inodeOf("locked/mine.LPD"), inode);
   EXPECT_EQ(namesIn("locked"), std::set<std::string>{"mine.LPD"});
@@ -258,6 +270,50 @@ TEST(FileWriter, BackupOfASaveCutShortIsToldNotRemoved) {
   EXPECT_FALSE(fs::exists(backup));
 }
 
+// A killed save of D.NEC left its backup; D.NEC was deleted and E.NEC, made later, got its inode
+// number. E.NEC's saves are not refused for D's backup, which is told once (on the first save in
+// the directory) and kept, even when its bytes happen to be E's.
+TEST(FileWriter, BackupOfAFileGoneIsToldOnceAndKeptNotTakenForAnother) {
+  InTempDir tmp("writer-inode-reuse");
+  writeFile("D.NEC", "d before\r\n");
+  struct stat d {};
+  ASSERT_EQ(::stat("D.NEC", &d), 0);
+  const std::string dBackup = arven::backupNameBeside("D.NEC", d);
+  fs::remove("D.NEC");
+  writeFile("E.NEC", "e now\r\n");
+  fs::create_hard_link("E.NEC", "e-link.NEC");  // written in place
+  struct stat e {};
+  ASSERT_EQ(::stat("E.NEC", &e), 0);
+  // D's backup under the name it has when E got D's inode number: E's device and inode, D's
+  // birth and name (the file system may have given E another number).
+  const std::string eBackup = arven::backupNameBeside("E.NEC", e);
+  const auto birth = [](const std::string& name) {
+    const std::string tail = name.substr(0, name.rfind('-'));
+    return tail.substr(tail.rfind('-'));
+  };
+  const std::string orphan = eBackup.substr(0, eBackup.rfind('-'))
+                                 .substr(0, eBackup.substr(0, eBackup.rfind('-')).rfind('-')) +
+                             birth(dBackup) + "-D.NEC";
+  ASSERT_NE(orphan, eBackup);
+  for (const char* bytes : {"d before\r\n", "e now\r\n"}) {  // the second: E's very bytes
+    SCOPED_TRACE(bytes);
+    writeFile(orphan, bytes);
+    const std::string kept = "./.arven-kept-" + orphan.substr(std::string("./.arven-old-").size());
+    std::vector<std::string> notices;
+    ASSERT_TRUE(arven::writeWholeFile("E.NEC", "e saved\r\n", &notices));
+    EXPECT_EQ(notices, std::vector<std::string>{
+                           kept + " holds the old version of ./D.NEC from a save that did not end "
+                                  "cleanly; that file is gone (or is another file now), so it is "
+                                  "kept"});
+    notices.clear();
+    ASSERT_TRUE(arven::writeWholeFile("E.NEC", "e saved again\r\n", &notices));
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(readFile("e-link.NEC"), "e saved again\r\n");
+    EXPECT_EQ(readFile(kept), bytes);
+    fs::remove(kept);
+  }
+}
+
 // Several outputs: when one fails, none is replaced, and the message names the file, the
 // reason and what stands under its name.
 TEST(FileWriter, AllOrNothingReplacesNoneWhenOneFails) {
@@ -287,6 +343,128 @@ TEST(FileWriter, AllOrNothingReplacesNoneWhenOneFails) {
   EXPECT_EQ(missing.error().message,
             "cannot write nodir/X.csv: No such file or directory; nothing was written under that "
             "name");
+}
+
+// Outputs that are one file (a hard link, a symbolic link, a path through "..") are refused
+// before anything is touched: one would be lost, and a file written in place would wait on its
+// own lock.
+TEST(FileWriter, AllOrNothingRefusesTwoNamesOfOneFile) {
+  InTempDir tmp("writer-one-file");
+  writeFile("A.pdf", "old\n");
+  fs::create_hard_link("A.pdf", "A.csv");
+  fs::create_symlink("A.pdf", "soft.csv");
+  fs::create_directory("sub");
+  const struct {
+    std::vector<std::string> names;
+    const char* says;
+  } cases[] = {
+      {{"A.pdf", "A.csv"}, "A.pdf and A.csv name the same file"},
+      {{"new.svg", "A.pdf", "soft.csv"}, "A.pdf and soft.csv name the same file"},
+      {{"new.svg", "sub/../new.svg"}, "new.svg and sub/../new.svg name the same file"},
+  };
+  for (const auto& c : cases) {
+    std::vector<arven::FileText> files;
+    for (const auto& name : c.names) files.push_back({name, "new\n"});
+    const auto result = arven::writeAllOrNothing(files);
+    ASSERT_FALSE(result) << c.says;
+    EXPECT_EQ(result.error().message, c.says);
+    std::vector<arven::OutputName> outputs;
+    for (const auto& name : c.names) outputs.push_back({name, ""});
+    const auto checked = arven::checkOutputPaths(outputs, {});
+    ASSERT_FALSE(checked) << c.says;
+    EXPECT_EQ(checked.error().message, c.says);
+  }
+  EXPECT_EQ(readFile("A.pdf"), "old\n");
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"A.pdf", "A.csv", "soft.csv", "sub"}));
+}
+
+// One directory seen through a bind mount as well (in a mount namespace of the test's own): the
+// same new file under either path is one output.
+TEST(FileWriter, OneFileThroughABindMountIsOneOutput) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
+  InTempDir tmp("writer-bind");
+  fs::create_directory("real");
+  fs::create_directory("seen");
+  const std::string said = inChild([] {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("real", "seen", nullptr, MS_BIND, nullptr) != 0)
+      return std::string("no mount namespace");
+    const auto checked =
+        arven::checkOutputPaths({{"real/x.csv", "--csv"}, {"seen/x.csv", "--plot"}}, {});
+    return checked ? std::string("accepted") : checked.error().message;
+  });
+  if (said == "no mount namespace") GTEST_SKIP() << said;
+  EXPECT_EQ(said, "--csv real/x.csv and --plot seen/x.csv name the same file");
+  EXPECT_TRUE(namesIn("real").empty());
+}
+
+// Hidden temporaries a killed run left are removed by the next save in their directory; one a
+// live writer holds (locked) stays, and so does any other hidden file.
+TEST(FileWriter, LeftoverTemporariesGoLiveOnesStay) {
+  InTempDir tmp("writer-leftovers");
+  writeFile(".arven-0123456789ab.tmp", "left by a kill");
+  writeFile(".arven-live00000000.tmp", "not ours: another name");
+  writeFile(".arven-abcdef012345.tmp", "held by a live writer");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open(".arven-abcdef012345.tmp", O_RDONLY);
+    ::flock(fd, LOCK_EX);
+    const char byte = 1;
+    (void)!::write(ready[1], &byte, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(save("NEW.NEC", "new\r\n"), "");
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"NEW.NEC", ".arven-live00000000.tmp",
+                                                 ".arven-abcdef012345.tmp"}));
+}
+
+// A file written in place waits for another writer's turn only so long, and not at all once a
+// termination signal the program holds back is pending: the old file stays, and the reason says.
+TEST(FileWriter, WaitForAnotherWritersTurnEndsOnAHeldSignal) {
+  InTempDir tmp("writer-lock-wait");
+  writeFile("L.NEC", "old\r\n");
+  fs::create_hard_link("L.NEC", "l-link.NEC");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open("L.NEC", O_RDONLY);
+    ::flock(fd, LOCK_EX);
+    const char byte = 1;
+    (void)!::write(ready[1], &byte, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string said = inChild([] {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &term, nullptr);
+    ::raise(SIGTERM);
+    return save("L.NEC", "new\r\n");
+  });
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(said, "Interrupted system call");
+  EXPECT_LT(waited, arven::kLockWaitLimit);
+  EXPECT_EQ(readFile("L.NEC"), "old\r\n");
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"L.NEC", "l-link.NEC"}));
 }
 
 namespace {

@@ -44,12 +44,14 @@ struct Bench {
                                         "exit $status\n");
     fs::permissions(dir / "engine/nec2c", fs::perms::owner_all);
   }
-  // The raw wait status of the program run with the arguments, standard output to out.
-  int run(const std::string& args, const std::string& out = "/dev/null") const {
+  // The raw wait status of the program run with the arguments, standard output to out, after
+  // the words of wrapper when given (a command that runs it, such as timeout).
+  int run(const std::string& args, const std::string& out = "/dev/null",
+          const std::string& wrapper = "") const {
     const std::string cmd = "cd " + quoted(dir.path()) + " && TMPDIR=" + quoted(dir / "tmp") +
-                            " PATH=" + quoted(dir / "engine") + ":\"$PATH\" exec " +
-                            quoted(analyzeProgram()) + " " + args + " >" + out + " 2>" +
-                            quoted(dir / "err");
+                            " PATH=" + quoted(dir / "engine") + ":\"$PATH\" exec " + wrapper +
+                            (wrapper.empty() ? "" : " ") + quoted(analyzeProgram()) + " " + args +
+                            " >" + out + " 2>" + quoted(dir / "err");
     return std::system(cmd.c_str());
   }
   static std::string findProgram(const std::string& name) {
@@ -77,13 +79,22 @@ TEST(AnalyzeEngineOutputs, RefusedOutputsAreToldBeforeTheEngineStarts) {
       {"a plot that is a directory", "GOOD.NEC --csv old.csv --plot dir.svg", "Is a directory"},
       {"a CSV in no directory", "GOOD.NEC --csv none/new.csv", "No such file or directory"},
       {"one file for both", "GOOD.NEC --csv same.svg --plot same.svg", "name the same file"},
+      {"a plot that is a hard link of the CSV", "GOOD.NEC --csv old.csv --plot hard.svg",
+       "--csv old.csv and --plot hard.svg name the same file"},
+      {"a plot that is a link to the CSV", "GOOD.NEC --csv old.csv --plot soft.svg",
+       "--csv old.csv and --plot soft.svg name the same file"},
+      {"one new file through ..", "GOOD.NEC --csv new.svg --plot dir.svg/../new.svg",
+       "name the same file"},
   };
   for (const auto& c : cases) {
     const Bench b;
     fs::create_symlink("GOOD.NEC", b.dir / "link.csv");
     fs::create_directory(b.dir / "dir.svg");
+    fs::create_hard_link(b.dir / "old.csv", b.dir / "hard.svg");
+    fs::create_symlink("old.csv", b.dir / "soft.svg");
     const std::string deck = readFile(b.dir / "GOOD.NEC");
-    const int raw = b.run(c.args);
+    // A hang (a writer waiting on its own lock) is killed and fails the case.
+    const int raw = b.run(c.args, "/dev/null", "timeout -s KILL 60");
     ASSERT_TRUE(WIFEXITED(raw)) << c.name;
     EXPECT_EQ(WEXITSTATUS(raw), 2) << c.name;
     const std::string err = readFile(b.dir / "err");
@@ -91,6 +102,7 @@ TEST(AnalyzeEngineOutputs, RefusedOutputsAreToldBeforeTheEngineStarts) {
     EXPECT_FALSE(fs::exists(b.dir / "engine-ran")) << c.name;  // told before the long work
     EXPECT_EQ(readFile(b.dir / "GOOD.NEC"), deck) << c.name;
     EXPECT_EQ(readFile(b.dir / "old.csv"), "the old table\n") << c.name;
+    EXPECT_FALSE(fs::exists(b.dir / "new.svg")) << c.name;
   }
 }
 

@@ -55,6 +55,47 @@ TEST(OptimizeInput, BadInputIsRefusedWithItsStatusAndNothingWritten) {
   }
 }
 
+// Outputs that are one file however they are named (NAME.LPD and NAME.NEC as hard or symbolic
+// links of each other, a plot that is a link to NAME.csv) are refused before the search: status
+// 2 at once (a hang would be killed by the timeout), nothing written, the links as they were.
+TEST(OptimizeInput, OutputsThatAreOneFileAreRefusedBeforeTheSearch) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    void (*arrange)(const fs::path& dir);
+    std::vector<std::string> more;
+    const char* says;
+  } cases[] = {
+      {"hard link",
+       [](const fs::path& d) { fs::create_hard_link(d / "o.LPD", d / "o.NEC"); },
+       {},
+       "o.LPD and o.NEC name the same file"},
+      {"symbolic link",
+       [](const fs::path& d) { fs::create_symlink("o.LPD", d / "o.NEC"); },
+       {},
+       "o.LPD and o.NEC name the same file"},
+      {"a plot linked to the table not made yet",
+       [](const fs::path& d) { fs::create_symlink("o.csv", d / "plot.svg"); },
+       {"--plot", "plot.svg"},
+       "o.csv and --plot plot.svg name the same file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir("optimize-one-file");
+    writeFile(dir / "o.LPD", "old\n");
+    c.arrange(dir.path());
+    const auto before = filesIn(dir.path());
+    std::vector<std::string> args = {"14", "30",    "--diameter", "1.5", "--evaluations",
+                                     "5",  "--out", "o"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const OptimizeRun run = runProgram(optimizeProgram(), dir.path(), args, "timeout -s KILL 60");
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(filesIn(dir.path()), before);
+    EXPECT_EQ(readFile(dir / "o.LPD"), "old\n");
+  }
+}
+
 TEST(OptimizeInput, HelpAndVersionGoToStandardOutput) {
   TempDir dir("optimize-help");
   const OptimizeRun help = runOptimize(dir.path(), {"--help"});

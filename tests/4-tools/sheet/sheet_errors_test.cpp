@@ -65,7 +65,8 @@ TEST(SheetErrors, ClearMessageExitTwoNothingWritten) {
       {{}, "DESIGN is required"},
       {{"BEAM.LPD", "--csv", "BEAM.LPD"}, "--csv: "},
       {{"BEAM.LPD", "--pdf", "no/such/dir/sheet.pdf"}, "--pdf: "},
-      {{"BEAM.LPD", "--pdf", "./sheet.svg"}, "sheet.svg is named for another output"},
+      {{"BEAM.LPD", "--pdf", "./sheet.svg"},
+       "--pdf ./sheet.svg and --svg sheet.svg name the same file"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -81,6 +82,45 @@ TEST(SheetErrors, ClearMessageExitTwoNothingWritten) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("arven-sheet: ", 0), 0u) << run.err;
     EXPECT_EQ(contents(dir.path()), before);
+  }
+}
+
+// Two outputs that are one file however they are named - a hard link, a symbolic link, a path
+// through ".." - are refused before any work: status 2 at once (a hang would be killed by the
+// timeout), the old file and its links as they were.
+TEST(SheetErrors, OutputsThatAreOneFileAreRefusedAtOnce) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {"hard link", {"--pdf", "out.pdf", "--csv", "hard.csv"}, "--pdf out.pdf and --csv hard.csv"},
+      {"symbolic link",
+       {"--pdf", "out.pdf", "--svg", "soft.svg"},
+       "--pdf out.pdf and --svg soft.svg"},
+      {"through ..",
+       {"--svg", "new.svg", "--csv", "sub/../new.svg"},
+       "--svg new.svg and --csv sub/../new.svg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir("sheet-one-file");
+    writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+    writeFile(dir / "out.pdf", "old\n");
+    std::filesystem::create_hard_link(dir / "out.pdf", dir / "hard.csv");
+    std::filesystem::create_symlink("out.pdf", dir / "soft.svg");
+    std::filesystem::create_directory(dir / "sub");
+    const auto before = contents(dir.path());
+    std::vector<std::string> args = {"BEAM.LPD"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const SheetRun run = runSheet(dir.path(), args, "timeout -s KILL 60");
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find(std::string(c.says) + " name the same file"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(contents(dir.path()), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "soft.svg"));
+    EXPECT_EQ(std::filesystem::hard_link_count(dir / "out.pdf"), 2u);
   }
 }
 

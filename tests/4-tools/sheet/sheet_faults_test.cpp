@@ -1,0 +1,137 @@
+// arven-sheet when its outputs cannot all be written: two steps of its writer failing (strace's
+// fault injection, the program itself unchanged), and a FIFO beside a full device. Whatever was
+// not put back is kept and named; whatever went out is said.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "sheet/sheet_support.hpp"
+#include "support/harness.hpp"
+#include "support/temp_dir.hpp"
+
+namespace arven::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sanitizers' runtime makes system calls of its own, so strace's counts would not point at
+// the writer's steps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::map<std::string, std::string> filesOf(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = readFile(e.path().string());
+  return files;
+}
+
+TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
+  TempDir dir("sheet-put-back");
+  writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+  const std::vector<std::string> args = {"BEAM.LPD", "--svg", "a.svg", "--csv", "b.csv"};
+  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
+  const std::string fresh = readFile(dir / "a.svg");
+  writeFile(dir / "a.svg", "old a\n");
+  writeFile(dir / "b.csv", "old b\n");
+  // The renames: a.svg put in place, b.csv put in place (fails), a.svg put back (fails).
+  const SheetRun run =
+      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2..3");
+  EXPECT_EQ(run.status, 1);
+  const auto files = filesOf(dir.path());
+  std::string kept;
+  for (const auto& [name, bytes] : files)
+    if (name.rfind(".arven-", 0) == 0) kept = name;
+  ASSERT_FALSE(kept.empty()) << run.err;
+  EXPECT_EQ(files.size(), 4u) << "BEAM.LPD, a.svg, b.csv and the kept old a.svg alone";
+  EXPECT_EQ(files.at(kept), "old a\n");
+  EXPECT_EQ(files.at("a.svg"), fresh);
+  EXPECT_EQ(files.at("b.csv"), "old b\n");
+  EXPECT_EQ(run.err,
+            "arven-sheet: cannot write b.csv: Input/output error; the old b.csv is "
+            "unchanged; the old a.svg is kept in ./" +
+                kept + "; the new one is in a.svg\n");
+  // The kept file is the user's to look at: the next run leaves it.
+  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
+  EXPECT_EQ(readFile(dir / kept), "old a\n");
+}
+
+// The same double fault for a first output written in place (it has a second link): putting its
+// old content back fails part way, so its synced backup is kept and named, and the next run
+// refuses that file until the user has looked.
+TEST(SheetFaults, AFailedPutBackInPlaceKeepsTheBackupAndNamesIt) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
+  TempDir dir("sheet-put-back-in-place");
+  writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+  writeFile(dir / "a.svg", "old a\n");
+  fs::create_hard_link(dir / "a.svg", dir / "a-link.svg");
+  writeFile(dir / "b.csv", "old b\n");
+  const std::vector<std::string> args = {"BEAM.LPD", "--svg", "a.svg", "--csv", "b.csv"};
+  // Renames: a.svg's backup named, b.csv put in place (fails). Truncations: a.svg written,
+  // a.svg put back (fails).
+  const SheetRun run = runSheet(dir.path(), args,
+                                "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2 "
+                                "-e inject=ftruncate:error=EIO:when=2");
+  EXPECT_EQ(run.status, 1);
+  const auto files = filesOf(dir.path());
+  std::string kept;
+  for (const auto& [name, bytes] : files)
+    if (name.rfind(".arven-old-", 0) == 0) kept = name;
+  ASSERT_FALSE(kept.empty()) << run.err;
+  EXPECT_EQ(files.at(kept), "old a\n");
+  EXPECT_EQ(files.at("b.csv"), "old b\n");
+  EXPECT_EQ(run.err,
+            "arven-sheet: cannot write b.csv: Input/output error; the old b.csv is "
+            "unchanged; putting the old a.svg back failed (Input/output error): it is "
+            "kept whole in ./" +
+                kept + "; a.svg is partly new\n");
+  const SheetRun next = runSheet(dir.path(), args);
+  EXPECT_EQ(next.status, 1);
+  EXPECT_NE(next.err.find("its old version is kept whole in ./" + kept), std::string::npos)
+      << next.err;
+  EXPECT_EQ(readFile(dir / kept), "old a\n");
+}
+
+// A FIFO and a full device as the outputs: files would be put back, but what a FIFO took is gone
+// to its reader, and the message says so instead of "nothing written".
+TEST(SheetFaults, WhatAFifoWasSentIsSaid) {
+  TempDir dir("sheet-fifo");
+  writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+  ASSERT_EQ(runSheet(dir.path(), {"BEAM.LPD", "--svg", "sheet.svg"}).status, 0);
+  const std::string svg = readFile(dir / "sheet.svg");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  // This test holds the FIFO open as its reader; the pipe holds the whole sheet.
+  const int reader = ::open((dir / "fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const SheetRun run = runSheet(dir.path(), {"BEAM.LPD", "--svg", "fifo", "--csv", "/dev/full"});
+  std::string got;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(reader, chunk, sizeof chunk)) > 0;)
+    got.append(chunk, static_cast<std::size_t>(n));
+  ::close(reader);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "arven-sheet: cannot write /dev/full: No space left on device; nothing was sent to "
+            "it; fifo was sent whole (a device takes nothing back)\n");
+  EXPECT_EQ(got, svg);
+}
+
+}  // namespace
+}  // namespace arven::test
