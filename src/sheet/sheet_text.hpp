@@ -2,6 +2,7 @@
 // The sheet's words and numbers, shared by the table on standard output, the CSV file and the
 // drawn page: millimetres, or inches with the nearest sixteenth beside the decimal. Numbers are
 // written plainly at any size (no field to overflow).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 
 namespace arven::sheet {
 
-// What a sheet is made of: the recalled design, its cut list, and how to show lengths.
+// What a sheet is made of: the recalled design or the deck's array, its cut list, and how to
+// show lengths.
 struct SheetData {
-  std::string name;  // the design file's name, as given
-  Design design;
+  std::string name;  // the design file's or deck's name, as given
+  Design design;     // a design file's
+  std::optional<DeckAntenna> deck;
   CutList cuts;
   bool metric = false;
   std::string estimateRemark;  // the gain estimate's remark, when it made one
@@ -30,8 +33,11 @@ std::string lengthWithUnit(double inches, bool metric);
 
 // The design's parameters, a few lines.
 std::vector<std::string> parameterLines(const SheetData& sheet);
-// The feeder: impedances, balun, boom spacing, termination, feed point.
+// The feeder: impedances, balun, boom spacing, termination, feed point. Words for paper: what
+// an option would add is "not given" here, and the option is named by sheetHints.
 std::vector<std::string> feederLines(const SheetData& sheet);
+// What options would complete the sheet, for standard error; none when nothing is missing.
+std::vector<std::string> sheetHints(const SheetData& sheet);
 
 // The cut list as cells: a header row, then one row per element.
 struct CutTable {

@@ -130,7 +130,9 @@ TEST(SheetCutList, BalunAndTerminationAsTheProgramAdvises) {
   EXPECT_NE(byDefault.out.find("Termination (recommended)"), std::string::npos) << byDefault.out;
   // Without --short: the longest distance the NEC export takes, a quarter of L(1).
   EXPECT_NEAR(numberAfter(byDefault.out, "booms run on "), double(beam.design.L[1]) / 4, 0.0005);
-  EXPECT_NE(byDefault.out.find("set another with --short"), std::string::npos);
+  // The hint names the option on standard error, never on the sheet.
+  EXPECT_NE(byDefault.err.find("set another with --short"), std::string::npos) << byDefault.err;
+  EXPECT_EQ(byDefault.out.find("--"), std::string::npos) << byDefault.out;
   std::string balun(balunAdvice(beam.design.RIN));
   balun.erase(0, balun.find_first_not_of(' '));
   EXPECT_NE(byDefault.out.find("Balun: " + balun + "\n"), std::string::npos) << byDefault.out;
@@ -140,6 +142,13 @@ TEST(SheetCutList, BalunAndTerminationAsTheProgramAdvises) {
   EXPECT_NE(given.out.find("booms run on 20.000 in (20) behind element 1"), std::string::npos)
       << given.out;
   EXPECT_NE(given.out.find("(position -20.000 in)"), std::string::npos) << given.out;
+
+  const SheetRun leftOut = runSheet(dir.path(), {beam.path, "--short", "none"});
+  ASSERT_EQ(leftOut.status, 0) << leftOut.err;
+  EXPECT_NE(leftOut.out.find("Termination: none (ARVEN recommends one for this design)"),
+            std::string::npos)
+      << leftOut.out;
+  EXPECT_EQ(leftOut.out.find("booms run on"), std::string::npos) << leftOut.out;
 
   const SheetRun none = runSheet(dir.path(), {twom.path, "--metric"});
   ASSERT_EQ(none.status, 0) << none.err;
