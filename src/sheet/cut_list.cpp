@@ -25,8 +25,15 @@ void fillRow(CutRow& row, const CutOptions& options) {
 void fillBooms(FeederFacts& f, const CutOptions& options) {
   f.square = options.square;
   f.boomOd = options.boomOd;
-  if (options.boomOd && f.zchar > 0)
+  if (options.boomOd && f.zchar > 0) {
     f.spacing = feedlineGeometry(f.zchar, *options.boomOd, options.square).spacing;
+    if (const float most = mostBoomSpacing(*options.boomOd); *f.spacing > double(most)) {
+      f.spacingLimit = most;
+      // Copper wire of the usual open-line sizes, #12 and #10 AWG.
+      for (const auto& [gauge, wire] : {std::pair{"#12 AWG", 0.0808f}, {"#10 AWG", 0.1019f}})
+        f.wireLines.push_back({gauge, wire, feedlineGeometry(f.zchar, wire, false).spacing});
+    }
+  }
   f.balun = f.rin ? trimmed(balunAdvice(*f.rin)) : std::string();
 }
 

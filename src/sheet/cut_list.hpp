@@ -38,6 +38,14 @@ struct FeederFacts {
   std::optional<double> boomOd;  // outside diameter or side of the boom tubes
   bool square = false;
   std::optional<double> spacing;  // boom to boom, centre to centre
+  // The practical limit of that spacing, set when the spacing passes it; then the wire line
+  // builders run instead: wire diameter and the spacing that gives ZCHAR, centre to centre.
+  std::optional<double> spacingLimit;
+  struct WireLine {
+    const char* gauge;
+    double wire, spacing;
+  };
+  std::vector<WireLine> wireLines;
   // ARVEN's termination rule for a design; nothing for a deck, which has its own termination.
   std::optional<bool> terminationRecommended;
   std::optional<Termination> termination;

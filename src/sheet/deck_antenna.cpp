@@ -63,8 +63,9 @@ std::optional<Segment> segmentOf(const std::vector<Wire>& wires, double tag, dou
     before += w.segments;
     if (at >= 1 && at <= w.segments) {
       const double t = (std::floor(at) - 0.5) / w.segments;
-      return Segment{i, {w.a[0] + t * (w.b[0] - w.a[0]), w.a[1] + t * (w.b[1] - w.a[1]),
-                         w.a[2] + t * (w.b[2] - w.a[2])}};
+      return Segment{i,
+                     {w.a[0] + t * (w.b[0] - w.a[0]), w.a[1] + t * (w.b[1] - w.a[1]),
+                      w.a[2] + t * (w.b[2] - w.a[2])}};
     }
   }
   return std::nullopt;
@@ -130,8 +131,8 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
       return norm({d[0] - t * axis[0], d[1] - t * axis[1], d[2] - t * axis[2]});
     };
     std::size_t k = 0;
-    while (k < dipoles.size() &&
-           !(offLine(dipoles[k].origin, w.a) <= onLine && offLine(dipoles[k].origin, w.b) <= onLine))
+    while (k < dipoles.size() && !(offLine(dipoles[k].origin, w.a) <= onLine &&
+                                   offLine(dipoles[k].origin, w.b) <= onLine))
       ++k;
     if (k == dipoles.size()) dipoles.push_back({w.a, 0, 0, 0, 0});
     Dipole& d = dipoles[k];
@@ -154,8 +155,7 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
     }
   if (!ex) return Error{"it has no source (EX card)"};
   const auto source = segmentOf(wires, ex->number(1), ex->number(2));
-  if (!source || !dipoleOf[source->wire])
-    return Error{"its source is on no element: " + ex->line};
+  if (!source || !dipoleOf[source->wire]) return Error{"its source is on no element: " + ex->line};
   const std::size_t fed = *dipoleOf[source->wire];
 
   // The lines.
@@ -167,8 +167,8 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
     if (!a || !b) return Error{"its TL card joins no segments of its wires: " + c.line};
     if (!dipoleOf[a->wire] || !dipoleOf[b->wire])
       return Error{"its TL card ends on a wire across the elements: " + c.line};
-    lines.push_back({*dipoleOf[a->wire], *dipoleOf[b->wire], c.number(4), c.number(5),
-                     c.number(6), c.number(8), a->centre, b->centre});
+    lines.push_back({*dipoleOf[a->wire], *dipoleOf[b->wire], c.number(4), c.number(5), c.number(6),
+                     c.number(8), a->centre, b->centre});
   }
 
   // Rear to front: the boom runs from the longest dipole to the fed one.
@@ -178,9 +178,12 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
   const Point rearCentre = dipoles[rear].centre(axis);
   const Point boom = unit(sub(dipoles[fed].centre(axis), rearCentre));
   if (rear == fed || !(norm(boom) > 0))
-    return Error{"its source is on its longest element: it is no log-periodic array fed at the "
-                 "front"};
-  auto positionOf = [&](std::size_t k) { return dot(sub(dipoles[k].centre(axis), rearCentre), boom); };
+    return Error{
+        "its source is on its longest element: it is no log-periodic array fed at the "
+        "front"};
+  auto positionOf = [&](std::size_t k) {
+    return dot(sub(dipoles[k].centre(axis), rearCentre), boom);
+  };
 
   // A dipole behind the rear element joined by one line to it alone ends the termination: the
   // line is the stub, shorted by its admittance at that end.
@@ -191,14 +194,16 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
     for (const Line& l : lines)
       if (l.end1 == k || l.end2 == k) joined.push_back(&l);
     if (joined.size() != 1 || (joined[0]->end1 == k ? joined[0]->end2 : joined[0]->end1) != rear)
-      return Error{"it has a wire behind its longest element that is no termination (one line to "
-                   "the rear element): the sheet draws log-periodic arrays fed at the front"};
+      return Error{
+          "it has a wire behind its longest element that is no termination (one line to "
+          "the rear element): the sheet draws log-periodic arrays fed at the front"};
     const Line& l = *joined[0];
     const double admittance = l.end1 == k ? l.y1 : l.y2;
     if (!(admittance >= kShortAdmittance))
-      return Error{"its line behind the rear element ends in no short (a shunt admittance of 1 "
-                   "siemens or more at that end of its TL card): the sheet draws a shorted stub "
-                   "only"};
+      return Error{
+          "its line behind the rear element ends in no short (a shunt admittance of 1 "
+          "siemens or more at that end of its TL card): the sheet draws a shorted stub "
+          "only"};
     const double metres = l.length > 0 ? l.length : norm(sub(l.at1, l.at2));
     out.shortDistance = metres / kMetresPerInch;
     stubEnd = k;
@@ -211,17 +216,18 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return positionOf(a) < positionOf(b); });
   if (order.front() != rear || order.back() != fed)
-    return Error{"its elements do not run from the longest at the rear to the fed one at the "
-                 "front: the sheet draws log-periodic arrays fed at the front"};
+    return Error{
+        "its elements do not run from the longest at the rear to the fed one at the "
+        "front: the sheet draws log-periodic arrays fed at the front"};
   if (order.size() < 2) return Error{"it has fewer than two elements"};
   for (std::size_t k : order) {
     const Dipole& d = dipoles[k];
     if (!(d.radius > 0))
-      return Error{"an element's wire has no radius (a tapered GC wire, which the sheet does not "
-                   "read)"};
-    out.elements.push_back(
-        {(d.to - d.from) / kMetresPerInch, positionOf(k) / kMetresPerInch,
-         2 * d.radius / kMetresPerInch});
+      return Error{
+          "an element's wire has no radius (a tapered GC wire, which the sheet does not "
+          "read)"};
+    out.elements.push_back({(d.to - d.from) / kMetresPerInch, positionOf(k) / kMetresPerInch,
+                            2 * d.radius / kMetresPerInch});
   }
 
   // The feeder: the lines between the elements, all of one impedance (crossed lines carry it

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "calc/feed_spacing.hpp"
 #include "console/number_format.hpp"
 #include "design/units.hpp"
 
@@ -52,15 +53,29 @@ std::string plainLength(double inches, bool metric) {
   return metric ? fixed(millimetres(inches), 1) : fixed(inches, 3);
 }
 
-std::string sixteenths(double inches) {
-  const double n = std::nearbyint(std::fabs(inches) * 16);
+namespace {
+
+// The nearest fraction of an inch with this denominator, reduced.
+std::string fraction(double inches, int denominator) {
+  const double n = std::nearbyint(std::fabs(inches) * denominator);
   const std::string sign = inches < 0 && n > 0 ? "-" : "";
-  const double whole = std::floor(n / 16);
-  int part = static_cast<int>(n - whole * 16), den = 16;
+  const double whole = std::floor(n / denominator);
+  int part = static_cast<int>(n - whole * denominator), den = denominator;
   while (part != 0 && part % 2 == 0) part /= 2, den /= 2;
   if (part == 0) return sign + fixed(whole, 0);
-  const std::string fraction = std::to_string(part) + "/" + std::to_string(den);
-  return whole == 0 ? sign + fraction : sign + fixed(whole, 0) + " " + fraction;
+  const std::string text = std::to_string(part) + "/" + std::to_string(den);
+  return whole == 0 ? sign + text : sign + fixed(whole, 0) + " " + text;
+}
+
+}  // namespace
+
+std::string sixteenths(double inches) { return fraction(inches, 16); }
+
+std::string diameterText(double inches, bool metric, bool withUnit) {
+  if (metric) return plainLength(inches, true) + (withUnit ? " mm" : "");
+  const std::string decimal = plainLength(inches, false) + (withUnit ? " in" : "");
+  if (inches < 0.25) return decimal + " (" + plainLength(inches, true) + " mm)";
+  return decimal + " (" + fraction(inches, 32) + ")";
 }
 
 std::string lengthWithUnit(double inches, bool metric) {
@@ -110,6 +125,18 @@ std::vector<std::string> feederLines(const SheetData& s) {
                     " centre to centre, for " +
                     (f.square ? "square tubes of side " : "round tubes of ") +
                     lengthWithUnit(*f.boomOd, metric));
+    if (f.spacingLimit) {
+      lines.push_back("  WARNING: past the practical limit of " + plain(kMostBoomSpacingTubes) +
+                      " tube diameters, " + plainLength(*f.spacingLimit, metric) + " " +
+                      unitName(metric) + ": builders then run a separate wire line as the feeder,");
+      std::string wires = "  ";
+      for (std::size_t i = 0; i < f.wireLines.size(); ++i) {
+        const auto& w = f.wireLines[i];
+        wires += std::string(i ? ", or " : "") + w.gauge + " wire (" + plainLength(w.wire, metric) +
+                 " " + unitName(metric) + ") spaced " + lengthWithUnit(w.spacing, metric);
+      }
+      lines.push_back(wires + ", centre to centre");
+    }
   } else if (!(f.zchar > 0)) {
     lines.push_back(std::string("Boom to boom: the ") + (s.deck ? "deck" : "design") +
                     " holds no feeder impedance (ZCHAR 0)");
@@ -167,7 +194,7 @@ CutTable cutTable(const SheetData& s) {
     t.rows.push_back(
         {std::to_string(r.element), cell(r.length), cell(r.half),
          r.outside ? cell(*r.outside) : "-", cell(r.position),
-         r.spacingNext ? cell(*r.spacingNext) : "-", cell(r.diameter),
+         r.spacingNext ? cell(*r.spacingNext) : "-", diameterText(r.diameter, metric, false),
          std::string(1, boomName(r.leftHalfOn)) + "/" + boomName(other(r.leftHalfOn))});
   }
   return t;

@@ -28,6 +28,10 @@ const char* unitName(bool metric);
 std::string plainLength(double inches, bool metric);
 // The nearest sixteenth of an inch: "107 1/8", "3/4", "12".
 std::string sixteenths(double inches);
+// A diameter: in millimetres plainLength; in inches the decimal with the nearest 1/32 beside it,
+// or below 1/4 inch (where a 32nd is a large share) the millimetres: "0.523 (17/32)",
+// "0.081 (2.1 mm)". With the unit after the decimal when withUnit.
+std::string diameterText(double inches, bool metric, bool withUnit = true);
 // plainLength with the unit, and in inches the sixteenth beside it: "107.123 in (107 1/8)".
 std::string lengthWithUnit(double inches, bool metric);
 

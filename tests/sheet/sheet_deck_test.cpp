@@ -42,8 +42,8 @@ TEST(SheetDeck, AnExportedDeckGivesTheDesignsCutListFeederAndTermination) {
       // The design with the same termination given.
       const std::string shortArg =
           terminated ? (metric ? std::to_string(double(sd) * 25.4) : std::to_string(sd)) : "none";
-      const SheetRun fromDesign = runSheet(dir.path(), {s.path, "--csv", "design.csv", "--boom-od",
-                                                        od, unit, "--short", shortArg});
+      const SheetRun fromDesign = runSheet(
+          dir.path(), {s.path, "--csv", "design.csv", "--boom-od", od, unit, "--short", shortArg});
       const SheetRun fromDeck =
           runSheet(dir.path(), {"BEAM.NEC", "--csv", "deck.csv", "--boom-od", od, unit});
       ASSERT_EQ(fromDesign.status, 0) << fromDesign.err;
