@@ -241,14 +241,14 @@ int sheetCommand(const std::vector<std::string>& args) {
   if (!o.pdf.empty() || !o.svg.empty()) {
     const companion::PaperSize paper =
         o.paper.empty() ? companion::systemPaper() : *companion::paperNamed(o.paper);
-    const Page page = sheetPage(sheet, paper);
+    const std::vector<Page> pages = sheetPages(sheet, paper);
     const std::string title = "ARVEN builder's sheet: " + sheet.name;
     if (!o.pdf.empty()) {
-      auto pdf = pagePdf(page, title);
+      auto pdf = pagePdf(pages, title);
       if (!pdf) return fail(kExitOutput, pdf.error().message);
       files.push_back({o.pdf, std::move(*pdf)});
     }
-    if (!o.svg.empty()) files.push_back({o.svg, pageSvg(page, title)});
+    if (!o.svg.empty()) files.push_back({o.svg, pageSvg(pages, title)});
   }
   if (!o.csv.empty()) files.push_back({o.csv, cutListCsv(sheet)});
 

@@ -144,6 +144,17 @@ std::vector<std::string> feederLines(const SheetData& s) {
     lines.push_back("Boom to boom: not given (the boom tubes' size is not given)");
   }
   const int last = s.cuts.rows.empty() ? 0 : s.cuts.rows.back().element;
+  // The tube to buy and cut: the boom and the stub are one tube on each side.
+  if (f.termination) {
+    const double sd = f.termination->shortDistance;
+    lines.push_back("Boom tubes: two, each " + lengthWithUnit(s.cuts.boomLength + sd, metric) +
+                    " from the short to the feed point (boom " +
+                    plainLength(s.cuts.boomLength, metric) + " and stub " +
+                    plainLength(sd, metric) + "), and what the mounts take");
+  } else {
+    lines.push_back("Boom tubes: two, each " + lengthWithUnit(s.cuts.boomLength, metric) +
+                    " from element 1 to the feed point, and what the mounts take");
+  }
   lines.push_back("Feed point: the front ends of the booms, at element " + std::to_string(last));
   const char* why = !f.terminationRecommended   ? " (as the deck has it)"
                     : *f.terminationRecommended ? " (recommended)"

@@ -17,8 +17,7 @@ namespace {
 double numberAfter(const std::string& text, const std::string& marker) {
   const std::size_t at = text.find(marker);
   if (at == std::string::npos) return std::nan("");
-  return std::strtod(text.c_str() + text.find_first_of("-0123456789", at + marker.size()),
-                     nullptr);
+  return std::strtod(text.c_str() + text.find_first_of("-0123456789", at + marker.size()), nullptr);
 }
 
 TEST(OptimizeFeederEngine, BoomTubesKeepZcharWithinTheSpacingAndTheSheetIsOfTheVerifiedDeck) {
@@ -50,7 +49,8 @@ TEST(OptimizeFeederEngine, BoomTubesKeepZcharWithinTheSpacingAndTheSheetIsOfTheV
       << run.out;
 
   // The sheet of the deck: the verified ZCHAR on booms within the spacing, its termination.
-  const CommandRun sheet = runProgram(ARVEN_SHEET_PROGRAM, dir.path(), {"BEAM.NEC", "--boom-od", "1"});
+  const CommandRun sheet =
+      runProgram(ARVEN_SHEET_PROGRAM, dir.path(), {"BEAM.NEC", "--boom-od", "1"});
   ASSERT_EQ(sheet.status, 0) << sheet.err;
   EXPECT_NEAR(numberAfter(sheet.out, "Feeder "), d.ZCHAR, 0.5) << sheet.out;
   EXPECT_LE(numberAfter(sheet.out, "Boom to boom: "), 2.0) << sheet.out;
