@@ -57,6 +57,26 @@ TEST(OptimizeFeederEngine, BoomTubesKeepZcharWithinTheSpacingAndTheSheetIsOfTheV
   EXPECT_EQ(sheet.out.find("WARNING"), std::string::npos) << sheet.out;
   const bool terminated = readFile("BEAM.NEC").find("GW 100 ") != std::string::npos;
   EXPECT_EQ(sheet.out.find("booms run on") != std::string::npos, terminated) << sheet.out;
+
+  // Element for element, the design file's cut list with the deck's termination.
+  const std::string stub =
+      terminated ? std::to_string(numberAfter(sheet.out, "booms run on ")) : "none";
+  const CommandRun fromDeck =
+      runProgram(ARVEN_SHEET_PROGRAM, dir.path(), {"BEAM.NEC", "--csv", "deck.csv"});
+  const CommandRun fromDesign = runProgram(ARVEN_SHEET_PROGRAM, dir.path(),
+                                           {"BEAM.LPD", "--short", stub, "--csv", "design.csv"});
+  ASSERT_EQ(fromDeck.status, 0) << fromDeck.err;
+  ASSERT_EQ(fromDesign.status, 0) << fromDesign.err;
+  const auto got = csvRows(readFile("deck.csv")), want = csvRows(readFile("design.csv"));
+  ASSERT_EQ(got.size(), want.size());
+  ASSERT_EQ(got.size(), std::size_t(d.N) + 1);
+  for (std::size_t r = 1; r < want.size(); ++r)
+    for (std::size_t c = 1; c <= 6; ++c) {
+      if (want[r][c].empty()) continue;
+      // The deck holds lengths and radii to 0.001 in.
+      EXPECT_NEAR(std::stod(got[r][c]), std::stod(want[r][c]), c == 6 ? 0.004 : 0.0015)
+          << r << " " << c;
+    }
 }
 
 TEST(OptimizeFeederEngine, WithoutBoomTubesTheResultNamesTheSpacingItsZcharNeeds) {
