@@ -133,6 +133,57 @@ class HeldSignals {
   sigset_t held_{}, previous_{};
 };
 
+// The sheet of the input: a NEC deck's array, or a design file's calculated design. Refuses,
+// with the reason: an input that cannot be read or used, --short beyond the export's limit or
+// with a deck, a boom tube wider than an element half.
+ErrorOr<SheetData> sheetOf(const Options& o, CutOptions cut,
+                           const std::optional<double>& shortGiven) {
+  SheetData sheet;
+  sheet.name = std::filesystem::path(o.design).filename().string();
+  sheet.metric = o.metric;
+  std::string text;
+  if (!shortFormName(o.design)) {
+    auto read = readInputFile(o.design);
+    if (!read) return read.error();
+    text = std::move(*read);
+  }
+  if (!shortFormName(o.design) && looksLikeDeck(text)) {
+    auto deck = deckAntenna(analyze::readDeck(text));
+    if (!deck)
+      return Error{o.design +
+                   " is a NEC deck the sheet cannot be drawn from: " + deck.error().message};
+    // The deck's termination is the one the engine saw.
+    if (shortGiven)
+      return Error{"--short: a deck's termination is its own; only --short none leaves it out"};
+    sheet.deck = std::move(*deck);
+    sheet.cuts = cutList(*sheet.deck, cut);
+  } else {
+    auto recalled = recallDesign(o.design, text);
+    if (!recalled) return recalled.error();
+    const Design& design = recalled->design;
+    sheet.design = design;
+    sheet.estimateRemark = recalled->estimateRemark;
+    if (shortGiven) {
+      const double longest = longestShortDistance(design.L[1]);
+      if (*shortGiven > longest)
+        return Error{
+            "--short: the short must lie within one eighth wavelength at F1 behind the rear "
+            "element, at most " +
+            lengthWithUnit(longest, o.metric)};
+      cut.shortDistance = shortGiven;
+    }
+    sheet.cuts = cutList(design, cut);
+  }
+  // Every element half must reach out of its boom tube.
+  for (const CutRow& r : sheet.cuts.rows)
+    if (r.outside && !(*r.outside > 0))
+      return Error{"--boom-od: a boom tube of " + lengthWithUnit(*cut.boomOd, o.metric) +
+                   " is wider than element " + std::to_string(r.element) + "'s half of " +
+                   lengthWithUnit(r.half, o.metric) + ": that half would end inside the tube"};
+
+  return sheet;
+}
+
 }  // namespace
 
 int sheetCommand(const std::vector<std::string>& args) {
@@ -190,51 +241,9 @@ int sheetCommand(const std::vector<std::string>& args) {
     shortGiven = inches(sd, o.metric);
   }
 
-  SheetData sheet;
-  sheet.name = std::filesystem::path(o.design).filename().string();
-  sheet.metric = o.metric;
-  std::string text;
-  if (!shortFormName(o.design)) {
-    auto read = readInputFile(o.design);
-    if (!read) return fail(kExitInput, read.error().message);
-    text = std::move(*read);
-  }
-  if (!shortFormName(o.design) && looksLikeDeck(text)) {
-    auto deck = deckAntenna(analyze::readDeck(text));
-    if (!deck)
-      return fail(kExitInput, o.design + " is a NEC deck the sheet cannot be drawn from: " +
-                                  deck.error().message);
-    // The deck's termination is the one the engine saw.
-    if (shortGiven)
-      return fail(kExitInput,
-                  "--short: a deck's termination is its own; only --short none leaves it out",
-                  true);
-    sheet.deck = std::move(*deck);
-    sheet.cuts = cutList(*sheet.deck, cut);
-  } else {
-    auto recalled = recallDesign(o.design, text);
-    if (!recalled) return fail(kExitInput, recalled.error().message);
-    const Design& design = recalled->design;
-    sheet.design = design;
-    sheet.estimateRemark = recalled->estimateRemark;
-    if (shortGiven) {
-      const double longest = longestShortDistance(design.L[1]);
-      if (*shortGiven > longest)
-        return fail(kExitInput,
-                    "--short: the short must lie within one eighth wavelength at F1 "
-                    "behind the rear element, at most " +
-                        lengthWithUnit(longest, o.metric));
-      cut.shortDistance = shortGiven;
-    }
-    sheet.cuts = cutList(design, cut);
-  }
-  // Every element half must reach out of its boom tube.
-  for (const CutRow& r : sheet.cuts.rows)
-    if (r.outside && !(*r.outside > 0))
-      return fail(kExitInput, "--boom-od: a boom tube of " + lengthWithUnit(*cut.boomOd, o.metric) +
-                                  " is wider than element " + std::to_string(r.element) +
-                                  "'s half of " + lengthWithUnit(r.half, o.metric) +
-                                  ": that half would end inside the tube");
+  auto made = sheetOf(o, cut, shortGiven);
+  if (!made) return fail(kExitInput, made.error().message);
+  const SheetData& sheet = *made;
 
   // Every byte made before anything is written.
   std::vector<FileText> files;
