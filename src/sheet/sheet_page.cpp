@@ -22,7 +22,7 @@ double textWidth(const std::string& s, double size) { return double(s.size()) * 
 
 // The cut list's type: bench type up to this, its rows this many sizes apart, its columns this
 // many characters apart.
-constexpr double kTableMost = 9.5;
+constexpr double kTableMost = 11;
 constexpr double kRowPitch = 1.22;
 constexpr double kGapChars = 2;
 
@@ -258,21 +258,27 @@ std::vector<Page> sheetPages(const SheetData& s, const companion::PaperSize& pap
   const double fits = width / (tableChars(wide) * kAdvance);
   const CutTable table =
       pageTable(s, width, std::max(kLeastBenchType, std::min(kTableMost, fits)), spacingLeftOut);
-  const double size =
+  const double widest =
       std::clamp(width / (tableChars(table) * kAdvance), kLeastBenchType, kTableMost);
-  const double pitch = size * kRowPitch;
   std::string legend = cutTableLegend();
   if (spacingLeftOut) legend += "  The spacings to the next element are in the CSV.";
   const std::vector<std::string> legendLines = wrapped({legend}, lineChars);
   const std::vector<std::string> feeder = wrapped(feederLines(s), lineChars);
   const double feederHeight = double(feeder.size()) * 10.5 + 8;
   const double legendHeight = double(legendLines.size()) * 10.5 + 4;
-  auto tableHeight = [&](std::size_t rows) { return double(rows + 1) * pitch + 0.4 * pitch; };
+  auto tableHeight = [&](double at) { return (double(table.rows.size()) + 1.4) * at * kRowPitch; };
 
-  // The drawing takes what the table leaves, between 170 and 360 points; a table too long for
-  // that goes on the pages after.
+  // The drawing takes what the table leaves, between 170 and 360 points, the table in type as
+  // large as both let it be; a table too long for that even in bench type goes on the pages
+  // after.
   const double room = bottom - y - 6;
-  const double beside = room - feederHeight - tableHeight(table.rows.size()) - legendHeight - 8;
+  auto besideAt = [&](double at) {
+    return room - feederHeight - tableHeight(at) - legendHeight - 8;
+  };
+  double size = widest;
+  while (size > kLeastBenchType && besideAt(size) < 170)
+    size = std::max(kLeastBenchType, size - 0.5);
+  const double beside = besideAt(size);
   const bool oneSheet = beside >= 170;
   const double drawHeight = std::min(360.0, oneSheet ? beside : room - feederHeight);
   drawTopView(w, s, left, y, width, drawHeight);
