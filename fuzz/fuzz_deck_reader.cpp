@@ -2,7 +2,8 @@
 // front, the part decks. A deck is refused with a reason or gives a sweep of 1 to the stated
 // maximum of positive finite frequencies, a front between 0 and 360 degrees, and part decks
 // that read back to exactly those frequencies. (Once: FR counts that wrapped round to a crash
-// or exhausted memory.)
+// or exhausted memory.) The builder's sheet's reading of the array: refused with a reason, or
+// elements from the rear at 0, rising, of positive finite length and diameter.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "analyze/deck_cards.hpp"
 #include "analyze/deck_geometry.hpp"
+#include "sheet/deck_antenna.hpp"
 
 namespace {
 
@@ -25,6 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace arven::analyze;
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::vector<DeckCard> cards = readDeck(text);
+  if (const auto array = arven::sheet::deckAntenna(cards)) {
+    const auto& e = array.value().elements;
+    if (e.size() < 2 || e.front().position != 0) fault("an array without its rear element at 0");
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      if (!(e[i].length > 0 && std::isfinite(e[i].length)) ||
+          !(e[i].diameter > 0 && std::isfinite(e[i].diameter)))
+        fault("an element of no finite length or diameter");
+      if (i > 0 && !(e[i].position >= e[i - 1].position)) fault("elements out of order");
+    }
+  } else if (array.error().message.empty()) {
+    fault("a refused array says no reason");
+  }
   const std::string problem = deckProblem(cards);
   const auto sweep = checkedSweep(cards);
   if (!sweep) {

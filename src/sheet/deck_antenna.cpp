@@ -19,6 +19,8 @@ using analyze::Wire;
 constexpr double kMetresPerInch = 0.0254;  // the engine works in metres
 // Lines within this angle are parallel: elements, or the halves of one.
 const double kParallel = std::cos(5 * std::numbers::pi / 180);
+constexpr std::size_t kMostWires = 2000;
+constexpr double kFarthest = 1e6;  // metres from the origin
 // A shunt admittance this large (siemens) at a line's end is a short.
 constexpr double kShortAdmittance = 1;
 
@@ -100,6 +102,15 @@ bool looksLikeDeck(const std::string& text) {
 
 ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
   const std::vector<Wire> wires = TRY(analyze::deckWires(cards));
+  // Finding the elements compares every wire with every other.
+  if (wires.size() > kMostWires) return Error{"it has more wires than the sheet reads"};
+  // A GM or GS card can move a wire out of the numbers (a NaN angle, an infinite scale), and
+  // wires far enough apart overflow their differences.
+  auto near = [](double x) { return std::fabs(x) <= kFarthest; };
+  for (const Wire& w : wires)
+    for (int i = 0; i < 3; ++i)
+      if (!near(w.a[i]) || !near(w.b[i]) || !near(w.radius))
+        return Error{"its wires lie at no finite point within 1000 km"};
   DeckAntenna out;
 
   // The elements' axis: the direction most wires share.
