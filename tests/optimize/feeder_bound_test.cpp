@@ -30,7 +30,9 @@ TEST(FeederBound, EveryChosenZcharKeepsTheBoomsWithinTheSpacing) {
       {{"--boom-od", "1", "--max-spacing", "2"}, 1, 2, false},
       {{"--boom-od", "1.25", "--square"}, 1.25f, 6 * 1.25f, true},  // the practical limit
       {{"--metric", "--boom-od", "25", "--max-spacing", "60"},
-       float(inchesFromMillimetres(25.0f)), float(inchesFromMillimetres(60.0f)), false},
+       float(inchesFromMillimetres(25.0f)),
+       float(inchesFromMillimetres(60.0f)),
+       false},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"14", "30", "--diameter", "1.5", "--z0", "200", "--out", "X"};
@@ -58,8 +60,8 @@ TEST(FeederBound, EveryChosenZcharKeepsTheBoomsWithinTheSpacing) {
 }
 
 TEST(FeederBound, BoomsTooCloseForAnyFeederAreRefused) {
-  const auto parsed = parse({"14", "30", "--diameter", "1.5", "--boom-od", "1", "--max-spacing",
-                             "1.1", "--out", "X"});
+  const auto parsed = parse(
+      {"14", "30", "--diameter", "1.5", "--boom-od", "1", "--max-spacing", "1.1", "--out", "X"});
   ASSERT_FALSE(parsed);
   EXPECT_NE(parsed.error().message.find("75 ohms needs them 1.202 in apart"), std::string::npos)
       << parsed.error().message;
