@@ -39,25 +39,22 @@ foreach(size 48 128 256)
 endforeach()
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# Every page under docs/man, by its section suffix, with @PROJECT_VERSION@ (the footer of each
-# page) and @ARVEN_MAN_BUGS@ filled in; Debian wants them compressed (gzip -9n: no name or time
-# stamp inside, the same on every build).
-if(ARVEN_BUGTRACKER_URL)
-  set(ARVEN_MAN_BUGS "Report problems at\n.UR ${ARVEN_BUGTRACKER_URL}\n.UE .")
-else()
-  set(ARVEN_MAN_BUGS [=[This build names no address for reports of problems.
-Tell whoever gave you ARVEN (the source or the package) what you did and what
-you saw: the version
-.RB ( "arven \-\-version" ),
-the keys you pressed from the start or the design file, and the screen you got.
-.I README.md
-beside the user guide says more.]=])
-endif()
+# Every page under docs/man, by its section suffix; Debian wants them compressed (gzip -9n: no
+# name or time stamp inside, the same on every build). The pages in the tree read as they stand
+# (man -l): the footer's "arven" gets the version here, and BUGS the configured address for
+# reports, when there is one.
 file(GLOB man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.[1-8])
 foreach(page ${man_pages})
   get_filename_component(name ${page} NAME)
   string(REGEX REPLACE ".*\\.([1-8])$" "\\1" section ${name})
-  configure_file(${page} ${ARVEN_DATA_DIR}/man/${name} @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+  file(READ ${page} text)
+  string(REGEX REPLACE "(\n?\\.TH [^\n]*)\"arven\"" "\\1\"arven ${PROJECT_VERSION}\"" text "${text}")
+  if(ARVEN_BUGTRACKER_URL)
+    string(REGEX REPLACE "(\n\\.SH BUGS\n)[^.][^\n]*names no address[^\n]*\n([^.][^\n]*\n|\\.(RB|BR|IR|RI|I|B) [^\n]*\n)*"
+      "\\1Report problems at\n.UR ${ARVEN_BUGTRACKER_URL}\n.UE .\n" text "${text}")
+  endif()
+  file(CONFIGURE OUTPUT ${ARVEN_DATA_DIR}/man/${name} CONTENT "${text}" @ONLY)
   set(gz ${ARVEN_DATA_DIR}/man/${name}.gz)
   add_custom_command(OUTPUT ${gz}
     COMMAND ${ARVEN_GZIP} -9n -c ${ARVEN_DATA_DIR}/man/${name} > ${gz}

@@ -3,7 +3,9 @@
 // maximum of positive finite frequencies, a front between 0 and 360 degrees, and part decks
 // that read back to exactly those frequencies. A deck is read whole or refused: every prefix of
 // a usable deck is refused or read exactly as the whole. (Once: FR counts that wrapped round to
-// a crash or exhausted memory; decks cut short analysed as other antennas.)
+// a crash or exhausted memory; decks cut short analysed as other antennas.) The builder's
+// sheet's reading of the array: refused with a reason, or elements from the rear at 0, rising,
+// of positive finite length and diameter.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "nec/deck_cards.hpp"
 #include "nec/deck_geometry.hpp"
+#include "sheet/deck_antenna.hpp"
 
 namespace {
 
@@ -42,6 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace arven::analyze;
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::vector<DeckCard> cards = readDeck(text);
+  if (const auto array = arven::sheet::deckAntenna(cards)) {
+    const auto& e = array.value().elements;
+    if (e.size() < 2 || e.front().position != 0) fault("an array without its rear element at 0");
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      if (!(e[i].length > 0 && std::isfinite(e[i].length)) ||
+          !(e[i].diameter > 0 && std::isfinite(e[i].diameter)))
+        fault("an element of no finite length or diameter");
+      if (i > 0 && !(e[i].position >= e[i - 1].position)) fault("elements out of order");
+    }
+  } else if (array.error().message.empty()) {
+    fault("a refused array says no reason");
+  }
   const std::string problem = deckProblem(cards);
   const auto sweep = checkedSweep(cards);
   if (!sweep) {

@@ -5,6 +5,7 @@
 
 #include "calc/calc_support.hpp"
 #include "calc/element_table.hpp"
+#include "calc/feed_spacing.hpp"
 #include "calc/feeder.hpp"
 #include "calc/feeder_flow.hpp"
 
@@ -302,4 +303,35 @@ TEST(FeederFlow, InfiniteInputImpedanceIsAskedAgain) {
   p.run(std::string(arven::test::kEnteredDesignScript) +
         "key c\nenter\nenter\nline -1e39\nline 50\nkey n\nenter\n");
   EXPECT_EQ(p.session.design.Zin, 50.0f) << p.screen();
+}
+
+// The spacing bound the optimizer puts on ZCHAR: every feeder up to the bound fits the booms, the
+// next one does not; the practical limit of 6 tube diameters keeps round and square booms below
+// 300 ohms, where the two spacing formulas meet.
+TEST(FeederSpacingBound, HighestFeederWithinKeepsTheBoomsWithinTheSpacing) {
+  const struct {
+    float side;
+    bool square;
+    float maxSpacing;
+  } cases[] = {{1, false, arven::mostBoomSpacing(1)},
+               {1, true, arven::mostBoomSpacing(1)},
+               {0.75f, false, 4},
+               {2, false, 20},
+               {1.5f, true, 100},
+               {0.984252f, false, 74.625f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.side) + (c.square ? " square " : " round ") +
+                 std::to_string(c.maxSpacing));
+    const float z = arven::highestFeederWithin(c.maxSpacing, c.side, c.square);
+    ASSERT_GT(z, 0);
+    EXPECT_EQ(z, std::round(z));
+    for (float below = 1; below <= z; below += 1)
+      ASSERT_LE(arven::feedlineGeometry(below, c.side, c.square).spacing, c.maxSpacing) << below;
+    EXPECT_GT(arven::feedlineGeometry(z + 1, c.side, c.square).spacing, c.maxSpacing);
+    if (c.maxSpacing == arven::mostBoomSpacing(c.side)) {
+      EXPECT_LT(z, 300);
+    }
+  }
+  // Not even touching tubes fit a spacing below their width.
+  EXPECT_EQ(arven::highestFeederWithin(0.9f, 1, false), 0);
 }

@@ -23,6 +23,19 @@ FeedlineGeometry feedlineGeometry(float zchar, float side, bool square) {
   return {static_cast<float>(double(round) / double(kSquareTubeFactor)), feedSpacing(zchar, round)};
 }
 
+float mostBoomSpacing(float side) {
+  return static_cast<float>(double(kMostBoomSpacingTubes) * double(side));
+}
+
+float highestFeederWithin(float maxSpacing, float side, bool square) {
+  // A whole-ohm scan, as ZCHAR is chosen: the two formulas meet at 300 ohms with a small step
+  // down, so the spacing is not monotonic there and the first impedance too wide ends the scan.
+  constexpr float kScanTop = 10000;
+  float z = 0;
+  while (z < kScanTop && feedlineGeometry(z + 1, side, square).spacing <= maxSpacing) z += 1;
+  return z;
+}
+
 float currentFeedSpacing(const Design& d) {
   if (d.FEED_ZCHAR == d.ZCHAR) return d.FEED_SPACING;
   return feedlineGeometry(d.ZCHAR, d.FEED_OD, d.FEED_SQUARE).spacing;

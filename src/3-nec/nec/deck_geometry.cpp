@@ -68,12 +68,16 @@ ErrorOr<std::vector<Wire>> deckWires(const std::vector<DeckCard>& cards) {
       w.segments = static_cast<int>(segments);
       w.a = {c.number(2), c.number(3), c.number(4)};
       w.b = {c.number(5), c.number(6), c.number(7)};
+      w.radius = c.number(8);
       if (!finite(w.a) || !finite(w.b)) return Error{"its GW card has no finite ends: " + c.line};
       wires.push_back(w);
     } else if (c.name == "GS") {
       const double scale = c.number(2);
-      for (Wire& w : wires)
+      // The engine scales the radii with the coordinates.
+      for (Wire& w : wires) {
         for (int i = 0; i < 3; ++i) w.a[i] *= scale, w.b[i] *= scale;
+        w.radius *= scale;
+      }
     } else if (c.name == "GM") {
       const Move move = moveOf(c);
       const double copies = c.number(1), increment = c.number(0);

@@ -15,6 +15,7 @@ struct Wire {
   int tag = 0;
   int segments = 0;
   Point a{}, b{};
+  double radius = 0;
 };
 
 // The wires in the engine's order, or why they cannot be placed: a geometry card other than

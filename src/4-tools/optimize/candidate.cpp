@@ -78,7 +78,7 @@ CandidateDesign designByCount(const Problem& p, int elements) {
   d.LD_FRONT = frontLengthToDiameter(d);
   computeDipoleImpedances(d);
   feederSearch(d, static_cast<float>(p.z0));
-  d.ZCHAR = std::min(d.ZCHAR, kHighestFeeder);
+  d.ZCHAR = std::min(d.ZCHAR, p.highestFeeder);
   Candidate c;
   c.tau = d.TAU, c.sigma = d.SIGMA, c.zchar = d.ZCHAR;
   return recalled(d, c);

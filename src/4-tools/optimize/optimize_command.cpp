@@ -267,6 +267,7 @@ int optimizeCommand(int argc, char** argv) {
   std::cout << analyze::analysisTable({names.nec, p.z0}, resultFine.rows, std::nullopt);
   std::cout << "\nWrote " << names.lpd << ", " << names.nec << ", " << names.csv
             << (o.plot.empty() ? "" : ", " + o.plot) << "\n";
+  std::cout << feederSpacingText(p, result->design.design) << sheetCommandText(p, names.nec);
   std::cout.flush();
   if (!resultVerdict.feasible) {
     std::string why = "no design found meets the limits; the best one found is written. It misses:";

@@ -5,12 +5,16 @@
 #include <cmath>
 
 #include "arven_version.hpp"
+#include "calc/feed_spacing.hpp"
+#include "console/printf_text.hpp"
 #include "design/entry_math.hpp"
 #include "design/units.hpp"
 
 namespace arven::optimize {
 
 namespace {
+
+using companion::printfText;
 
 Error bad(const std::string& why) { return Error{why}; }
 
@@ -35,6 +39,27 @@ ErrorOr<Problem> checked(Problem p, double f1, double fh, double diameter,
   if (boom) {
     if (!(*boom > 0) || !std::isfinite(*boom)) return bad("--max-boom must be greater than zero");
     p.maxBoom = static_cast<float>(p.metric ? inchesFromMetres(static_cast<float>(*boom)) : *boom);
+  }
+  if (p.boomOd) {
+    if (!(*p.boomOd > 0) || !std::isfinite(*p.boomOd))
+      return bad("--boom-od must be greater than zero");
+    auto inches = [&](float x) {
+      return p.metric ? static_cast<float>(inchesFromMillimetres(x)) : x;
+    };
+    p.boomOd = inches(*p.boomOd);
+    p.maxSpacing = p.maxSpacing ? inches(*p.maxSpacing) : mostBoomSpacing(*p.boomOd);
+    if (!(*p.maxSpacing > 0) || !std::isfinite(*p.maxSpacing))
+      return bad("--max-spacing must be greater than zero");
+    p.highestFeeder =
+        std::min(kHighestFeeder, highestFeederWithin(*p.maxSpacing, *p.boomOd, p.squareBoom));
+    if (p.highestFeeder < kLowestFeeder) {
+      const double need = feedlineGeometry(kLowestFeeder, *p.boomOd, p.squareBoom).spacing;
+      return bad(
+          "--max-spacing: booms of this size so close carry no feeder of 75 ohms or "
+          "more; 75 ohms needs them " +
+          (p.metric ? printfText("%.1f mm", millimetres(need)) : printfText("%.3f in", need)) +
+          " apart");
+    }
   }
   if (p.maxElements && (*p.maxElements < kFewestElements || *p.maxElements > kMostElements))
     return bad("--max-elements must be from 4 to 60");
@@ -66,6 +91,15 @@ ErrorOr<Parsed> parseOptions(int argc, char** argv) {
   app.add_option("--z0", z0, "impedance the SWR is judged against, ohms (default 50)");
   app.add_option("--max-boom", boom, "longest boom, inches (metres with --metric)");
   app.add_option("--max-elements", maxElements, "most elements (4 to 60)");
+  std::optional<double> boomOd, maxSpacing;
+  auto* od = app.add_option("--boom-od", boomOd,
+                            "outside diameter (side, with --square) of the boom tubes that carry "
+                            "the feeder, inches (mm with --metric)");
+  app.add_flag("--square", o.problem.squareBoom, "the boom tubes are square")->needs(od);
+  app.add_option("--max-spacing", maxSpacing,
+                 "widest boom-to-boom spacing, centre to centre, inches (mm with --metric); "
+                 "default 6 tube diameters")
+      ->needs(od);
   app.add_option("--max-swr", maxSwr, "highest SWR anywhere in the band (default 2.0)");
   app.add_option("--min-fb", minFb, "smallest front-to-back ratio anywhere in the band, dB");
   app.add_option("--time-limit", timeLimit, "end the search after this many seconds");
@@ -89,6 +123,8 @@ ErrorOr<Parsed> parseOptions(int argc, char** argv) {
   o.problem.maxSwr = maxSwr;
   o.problem.minFrontToBack = minFb;
   o.problem.maxElements = maxElements;
+  if (boomOd) o.problem.boomOd = static_cast<float>(*boomOd);
+  if (maxSpacing) o.problem.maxSpacing = static_cast<float>(*maxSpacing);
   o.problem = TRY(checked(o.problem, f1, fh, diameter, boom));
   if (timeLimit) {
     if (!(*timeLimit > 0) || !std::isfinite(*timeLimit))

@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
+#include "calc/feed_spacing.hpp"
 #include "common/analysis_table.hpp"
 #include "console/printf_text.hpp"
 #include "design/units.hpp"
@@ -30,7 +32,60 @@ std::string swrText(const Evaluation& e) {
          printfText(" at %.3f MHz", e.summary.worstSwrMhz);
 }
 
+std::string spacingText(const Problem& p, float inches) {
+  return p.metric ? printfText("%.1f mm", millimetres(inches))
+                  : printfText("%.3f in", double(inches));
+}
+
+float boomSpacing(const Problem& p, float zchar) {
+  return feedlineGeometry(zchar, *p.boomOd, p.squareBoom).spacing;
+}
+
+// A word the shell takes as it stands, or quoted.
+std::string shellWord(const std::string& s) {
+  if (!s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                        "0123456789._/+-=:,") == std::string::npos)
+    return s;
+  std::string quoted = "'";
+  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace
+
+std::string feederSpacingText(const Problem& p, const Design& r) {
+  if (p.boomOd || !(r.ZCHAR > 0)) return {};
+  // Round tubes builders commonly use for booms.
+  const std::vector<float> tubes =
+      p.metric ? std::vector<float>{20, 25, 30, 40} : std::vector<float>{0.75f, 1, 1.25f, 1.5f};
+  std::string out = printfText("ZCHAR %.0f ohms needs booms, centre to centre:", double(r.ZCHAR));
+  for (std::size_t i = 0; i < tubes.size(); ++i) {
+    const float od = p.metric ? static_cast<float>(inchesFromMillimetres(tubes[i])) : tubes[i];
+    out += std::string(i ? "," : "") + " " +
+           spacingText(p, feedlineGeometry(r.ZCHAR, od, false).spacing) + " on " +
+           printfText(p.metric ? "%g mm" : "%g in", double(tubes[i]));
+  }
+  return out + printfText(
+                   " round tubes (practical up to %g tube diameters; --boom-od bounds ZCHAR "
+                   "to the tubes)\n",
+                   double(kMostBoomSpacingTubes));
+}
+
+std::string sheetCommandText(const Problem& p, const std::string& deck) {
+  std::string stem = deck;
+  if (stem.size() > 4 && stem.ends_with(".NEC")) stem.resize(stem.size() - 4);
+  std::string command = "arven-sheet " + shellWord(deck);
+  if (p.metric) command += " --metric";
+  if (p.boomOd)
+    command +=
+        " --boom-od " + printfText("%g", p.metric ? millimetres(*p.boomOd) : double(*p.boomOd));
+  else
+    command += " --boom-od D";
+  if (p.squareBoom) command += " --square";
+  command += " --pdf " + shellWord(stem + "-sheet.pdf");
+  return "Builder's sheet: " + command +
+         (p.boomOd ? "" : "\n  (D: the outside diameter of the boom tubes)") + "\n";
+}
 
 std::string terminationText(const Problem& p, const Candidate& c) {
   if (!c.shortDistance) return "none";
@@ -53,6 +108,9 @@ std::string comparisonTable(const Problem& p, const Column& s, const Column& r) 
   put("TAU", {printfText("%.4f", double(a.TAU)), printfText("%.4f", double(b.TAU))});
   put("SIGMA", {printfText("%.4f", double(a.SIGMA)), printfText("%.4f", double(b.SIGMA))});
   put("ZCHAR (ohms)", {printfText("%.0f", double(a.ZCHAR)), printfText("%.0f", double(b.ZCHAR))});
+  if (p.boomOd)
+    put("Boom to boom",
+        {spacingText(p, boomSpacing(p, a.ZCHAR)), spacingText(p, boomSpacing(p, b.ZCHAR))});
   put("Termination",
       {terminationText(p, s.design->candidate), terminationText(p, r.design->candidate)});
   put(printfText("Worst SWR (%g ohms)", p.z0),

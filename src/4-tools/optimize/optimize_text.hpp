@@ -24,6 +24,13 @@ std::string comparisonTable(const Problem& p, const Column& start, const Column&
 // The analysis CSV of each design with a first column naming it ("result", "start").
 std::string verificationCsv(const Evaluation& result, const Evaluation& start, double z0);
 
+// Without boom tubes given: the boom-to-boom spacing the result's ZCHAR needs on a few common
+// tube sizes, and the practical limit; empty with them (the table shows the spacing).
+std::string feederSpacingText(const Problem& p, const Design& result);
+
+// The arven-sheet command that makes the builder's sheet of the result's deck.
+std::string sheetCommandText(const Problem& p, const std::string& deck);
+
 // "short 12.5 in behind the rear element" or "none".
 std::string terminationText(const Problem& p, const Candidate& c);
 

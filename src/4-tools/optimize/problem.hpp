@@ -22,6 +22,12 @@ struct Problem {
   double maxSwr = 2.0;
   std::optional<double> minFrontToBack;
   bool metric = false;  // lengths shown in metres and millimetres
+  // The boom tubes that carry the feeder, and the widest spacing they may stand apart: ZCHAR
+  // is bounded so the booms carry it (highestFeeder).
+  std::optional<float> boomOd;  // O.D. or side
+  bool squareBoom = false;
+  std::optional<float> maxSpacing;  // centre to centre
+  float highestFeeder = kHighestFeeder;
 };
 
 }  // namespace arven::optimize

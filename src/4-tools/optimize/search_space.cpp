@@ -63,7 +63,8 @@ Candidate SearchSpace::candidate(const Point& x) const {
   c.sigma =
       static_cast<float>(kLowestSigma + std::clamp(x[1], 0.0, 1.0) * (sigmaHi - kLowestSigma));
   c.zchar = static_cast<float>(
-      std::round(kLowestFeeder + std::clamp(x[2], 0.0, 1.0) * (kHighestFeeder - kLowestFeeder)));
+      std::round(kLowestFeeder +
+                 std::clamp(x[2], 0.0, 1.0) * (double(problem_.highestFeeder) - kLowestFeeder)));
   const double longest = double(rear_) / 4;  // the export's limit: an eighth wave at F1
   if (x[3] >= kNoTermination && longest >= kShortestShort) {
     const double t = (std::min(x[3], 1.0) - kNoTermination) / (1 - kNoTermination);
@@ -82,7 +83,11 @@ Point SearchSpace::point(const Candidate& c) const {
   x[1] = sigmaHi > kLowestSigma
              ? std::clamp((double(c.sigma) - kLowestSigma) / (sigmaHi - kLowestSigma), 0.0, 1.0)
              : 0;
-  x[2] = std::clamp((double(c.zchar) - kLowestFeeder) / (kHighestFeeder - kLowestFeeder), 0.0, 1.0);
+  x[2] = problem_.highestFeeder > kLowestFeeder
+             ? std::clamp((double(c.zchar) - kLowestFeeder) /
+                              (double(problem_.highestFeeder) - kLowestFeeder),
+                          0.0, 1.0)
+             : 0;
   const double longest = double(rear_) / 4;
   if (c.shortDistance && longest > kShortestShort)
     x[3] = kNoTermination +

@@ -1,8 +1,9 @@
 #pragma once
-// The box the search moves in: four numbers from 0 to 1 for TAU, SIGMA, the feeder impedance
-// and the rear termination. The element and boom limits are built into the box (TAU keeps the
-// count within its limit, SIGMA's range shrinks with TAU so the boom stays within its limit),
-// so every point of the box is a design that respects them.
+// The box the search moves in: four numbers from 0 to 1 for TAU, SIGMA, the feeder impedance (up
+// to what the boom tubes carry, when they are given) and the rear termination. The element and
+// boom limits are built into the box (TAU keeps the count within its limit, SIGMA's range shrinks
+// with TAU so the boom stays within its limit), so every point of the box is a design that
+// respects them.
 #include <array>
 #include <optional>
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "design/design.hpp"
+#include "sheet/deck_antenna.hpp"
 
 namespace arven::sheet {
 
@@ -31,13 +32,24 @@ struct Termination {
 };
 
 struct FeederFacts {
-  float zchar = 0, rin = 0;
+  float zchar = 0;
+  std::optional<float> rin;      // a deck's from ARVEN's comment, when it has one
   std::string balun;             // the advice line, trimmed; empty when none is advised
   std::optional<double> boomOd;  // outside diameter or side of the boom tubes
   bool square = false;
   std::optional<double> spacing;  // boom to boom, centre to centre
-  bool terminationRecommended = false;
+  // The practical limit of that spacing, set when the spacing passes it; then the wire line
+  // builders run instead: wire diameter and the spacing that gives ZCHAR, centre to centre.
+  std::optional<double> spacingLimit;
+  struct WireLine {
+    const char* gauge;
+    double wire, spacing;
+  };
+  std::vector<WireLine> wireLines;
+  // ARVEN's termination rule for a design; nothing for a deck, which has its own termination.
+  std::optional<bool> terminationRecommended;
   std::optional<Termination> termination;
+  bool terminationLeftOut = false;  // by --short none
 };
 
 struct CutList {
@@ -50,9 +62,12 @@ struct CutOptions {
   std::optional<float> boomOd;  // inches, as the feedline utility holds it
   bool square = false;
   std::optional<double> shortDistance;  // inches
+  bool noShort = false;                 // no termination, whatever the design or deck says
 };
 
 // The cut list of a calculated design (its element table filled in).
 CutList cutList(const Design& design, const CutOptions& options);
+// The cut list of the array a deck describes.
+CutList cutList(const DeckAntenna& deck, const CutOptions& options);
 
 }  // namespace arven::sheet

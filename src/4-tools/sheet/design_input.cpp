@@ -27,8 +27,9 @@ std::string upper(std::string s) {
   return s;
 }
 
-// The whole file, or why it cannot be read.
-ErrorOr<std::string> readWhole(const std::string& path) {
+}  // namespace
+
+ErrorOr<std::string> readInputFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Error{"cannot read " + path + ": " + std::strerror(errno)};
   struct stat st {};
@@ -52,6 +53,8 @@ ErrorOr<std::string> readWhole(const std::string& path) {
   ::close(fd);
   return text;
 }
+
+namespace {
 
 // A long-form file of the same name beside a short-form one, in any letter case.
 std::string longFormBeside(const std::string& path) {
@@ -88,10 +91,18 @@ std::string designFault(const Design& d) {
 
 }  // namespace
 
-ErrorOr<RecalledDesign> recallDesign(const std::string& path) {
+bool shortFormName(const std::string& path) {
   const std::string name = upper(fs::path(path).filename().string());
-  if (name.size() > 4 && name.ends_with(".LPA")) return shortFormRefusal(path);
-  const std::string text = TRY(readWhole(path));
+  return name.size() > 4 && name.ends_with(".LPA");
+}
+
+ErrorOr<RecalledDesign> recallDesign(const std::string& path) {
+  if (shortFormName(path)) return shortFormRefusal(path);
+  return recallDesign(path, TRY(readInputFile(path)));
+}
+
+ErrorOr<RecalledDesign> recallDesign(const std::string& path, const std::string& text) {
+  if (shortFormName(path)) return shortFormRefusal(path);
   std::string why;
   const auto values = parseDesignFile(text, true, why);
   if (!values) return Error{path + " is not a long-form design file: " + why};

@@ -17,5 +17,12 @@ struct RecalledDesign {
 // read, a short-form file (naming the long-form file to give instead), a file that is no design
 // file, and a design the calculation would refuse.
 ErrorOr<RecalledDesign> recallDesign(const std::string& path);
+// The same from the file's text, read already.
+ErrorOr<RecalledDesign> recallDesign(const std::string& path, const std::string& text);
+
+// Whether the name is a short-form design file's (.LPA), which recallDesign refuses unread.
+bool shortFormName(const std::string& path);
+// The whole file, or why it cannot be read.
+ErrorOr<std::string> readInputFile(const std::string& path);
 
 }  // namespace arven::sheet

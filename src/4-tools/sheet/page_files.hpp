@@ -8,9 +8,11 @@
 
 namespace arven::sheet {
 
-// One PDF page of the page's size. The bytes are made in memory: nothing touches the disk.
-ErrorOr<std::string> pagePdf(const Page& page, const std::string& title);
-// The same page as an SVG document, sized in points.
-std::string pageSvg(const Page& page, const std::string& title);
+#include <vector>
+
+// The PDF of the pages, each of its size. The bytes are made in memory: nothing touches the disk.
+ErrorOr<std::string> pagePdf(const std::vector<Page>& pages, const std::string& title);
+// The same pages as one SVG document, sized in points: the pages one below the other.
+std::string pageSvg(const std::vector<Page>& pages, const std::string& title);
 
 }  // namespace arven::sheet

@@ -68,7 +68,9 @@ void paintText(cairo_t* cr, const PageText& t) {
 
 }  // namespace
 
-ErrorOr<std::string> pagePdf(const Page& page, const std::string& title) {
+ErrorOr<std::string> pagePdf(const std::vector<Page>& pages, const std::string& title) {
+  if (pages.empty()) return Error{"cannot draw the PDF: no page"};
+  const Page& page = pages.front();
   std::string bytes;
   cairo_status_t failure = CAIRO_STATUS_SUCCESS;
   {
@@ -78,15 +80,18 @@ ErrorOr<std::string> pagePdf(const Page& page, const std::string& title) {
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "arven-sheet");
     std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
     cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_BUTT);
-    for (const PageLine& l : page.lines) {
-      cairo_set_source_rgb(cr.get(), l.colour.r, l.colour.g, l.colour.b);
-      cairo_set_line_width(cr.get(), l.width);
-      cairo_move_to(cr.get(), l.x1, l.y1);
-      cairo_line_to(cr.get(), l.x2, l.y2);
-      cairo_stroke(cr.get());
+    for (const Page& p : pages) {
+      cairo_pdf_surface_set_size(surface.get(), p.width, p.height);
+      for (const PageLine& l : p.lines) {
+        cairo_set_source_rgb(cr.get(), l.colour.r, l.colour.g, l.colour.b);
+        cairo_set_line_width(cr.get(), l.width);
+        cairo_move_to(cr.get(), l.x1, l.y1);
+        cairo_line_to(cr.get(), l.x2, l.y2);
+        cairo_stroke(cr.get());
+      }
+      for (const PageText& t : p.texts) paintText(cr.get(), t);
+      cairo_show_page(cr.get());
     }
-    for (const PageText& t : page.texts) paintText(cr.get(), t);
-    cairo_show_page(cr.get());
     const cairo_status_t drawn = cairo_status(cr.get());
     cr.reset();
     cairo_surface_finish(surface.get());

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "sheet/page_files.hpp"
@@ -49,27 +50,41 @@ const char* anchorName(Anchor a) {
 
 }  // namespace
 
-std::string pageSvg(const Page& page, const std::string& title) {
-  const std::string w = num(page.width), h = num(page.height);
+std::string pageSvg(const std::vector<Page>& pages, const std::string& title) {
+  double width = 0, height = 0;
+  for (const Page& p : pages) width = std::max(width, p.width), height += p.height;
+  const std::string w = num(width), h = num(height);
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "pt\" height=\"" + h +
          "pt\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"" + kSheetFont +
          ", monospace\" xml:space=\"preserve\">\n";
   out += "<title>" + escaped(title) + "</title>\n";
   out += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n";
-  for (const PageLine& l : page.lines)
-    out += "<line x1=\"" + num(l.x1) + "\" y1=\"" + num(l.y1) + "\" x2=\"" + num(l.x2) +
-           "\" y2=\"" + num(l.y2) + "\" stroke=\"" + rgb(l.colour) + "\" stroke-width=\"" +
-           num(l.width) + "\"/>\n";
-  for (const PageText& t : page.texts) {
-    out += "<text x=\"" + num(t.x) + "\" y=\"" + num(t.y) + "\" font-size=\"" + num(t.size) +
-           "\" text-anchor=\"" + anchorName(t.anchor) + "\"";
-    if (t.bold) out += " font-weight=\"bold\"";
-    if (t.colour.r != 0 || t.colour.g != 0 || t.colour.b != 0)
-      out += " fill=\"" + rgb(t.colour) + "\"";
-    if (t.rotation != 0)
-      out += " transform=\"rotate(" + num(t.rotation) + " " + num(t.x) + " " + num(t.y) + ")\"";
-    out += ">" + escaped(t.text) + "</text>\n";
+  double top = 0;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const Page& page = pages[i];
+    // A page after the first: moved down below the one before, a rule between them.
+    if (i > 0) {
+      out += "<line x1=\"0\" y1=\"" + num(top) + "\" x2=\"" + w + "\" y2=\"" + num(top) +
+             "\" stroke=\"rgb(115,115,115)\" stroke-width=\"0.5\" stroke-dasharray=\"4 4\"/>\n";
+      out += "<g transform=\"translate(0 " + num(top) + ")\">\n";
+    }
+    for (const PageLine& l : page.lines)
+      out += "<line x1=\"" + num(l.x1) + "\" y1=\"" + num(l.y1) + "\" x2=\"" + num(l.x2) +
+             "\" y2=\"" + num(l.y2) + "\" stroke=\"" + rgb(l.colour) + "\" stroke-width=\"" +
+             num(l.width) + "\"/>\n";
+    for (const PageText& t : page.texts) {
+      out += "<text x=\"" + num(t.x) + "\" y=\"" + num(t.y) + "\" font-size=\"" + num(t.size) +
+             "\" text-anchor=\"" + anchorName(t.anchor) + "\"";
+      if (t.bold) out += " font-weight=\"bold\"";
+      if (t.colour.r != 0 || t.colour.g != 0 || t.colour.b != 0)
+        out += " fill=\"" + rgb(t.colour) + "\"";
+      if (t.rotation != 0)
+        out += " transform=\"rotate(" + num(t.rotation) + " " + num(t.x) + " " + num(t.y) + ")\"";
+      out += ">" + escaped(t.text) + "</text>\n";
+    }
+    if (i > 0) out += "</g>\n";
+    top += page.height;
   }
   out += "</svg>\n";
   return out;

@@ -1,11 +1,14 @@
 #include "sheet/sheet_command.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <tuple>
 
 #include <CLI/CLI.hpp>
 
@@ -14,7 +17,9 @@
 #include "common/paper_size.hpp"
 #include "console/file_writer.hpp"
 #include "design/units.hpp"
+#include "nec/deck_cards.hpp"
 #include "sheet/cut_list.hpp"
+#include "sheet/deck_antenna.hpp"
 #include "sheet/design_input.hpp"
 #include "sheet/page_files.hpp"
 #include "sheet/sheet_page.hpp"
@@ -28,9 +33,9 @@ constexpr const char* kProgram = "arven-sheet";
 constexpr const char* kTryHelp = "Try 'arven-sheet --help' for more information.";
 
 struct Options {
-  std::string design, pdf, svg, csv, paper;
+  std::string design, pdf, svg, csv, paper, shortText;
   bool metric = false, inch = false, square = false;
-  std::optional<double> boomOd, shortDistance;
+  std::optional<double> boomOd;
 };
 
 int fail(int status, const std::string& message, bool usage = false) {
@@ -44,7 +49,7 @@ struct ValueOption {
   const char* name;
   const char* value;
 };
-constexpr ValueOption kValueOptions[] = {{"--boom-od", "D"}, {"--short", "DISTANCE"},
+constexpr ValueOption kValueOptions[] = {{"--boom-od", "D"}, {"--short", "DISTANCE|none"},
                                          {"--pdf", "FILE"},  {"--svg", "FILE"},
                                          {"--csv", "FILE"},  {"--paper", "a4|letter"}};
 
@@ -64,9 +69,13 @@ std::optional<std::string> missingValue(const std::vector<std::string>& args) {
 
 void declare(CLI::App& app, Options& o) {
   app.description(
-      "The numbers a builder cuts and drills for an ARVEN design: the cut list on standard\n"
-      "output, and as CSV, and a printable sheet (PDF or SVG) with a dimensioned top view.");
-  app.add_option("DESIGN", o.design, "long-form design file (.LPD) saved by arven")->required();
+      "The numbers a builder cuts and drills for an ARVEN design or the log-periodic array of a\n"
+      "NEC deck: the cut list on standard output, and as CSV, and a printable sheet (PDF or SVG)\n"
+      "with a dimensioned top view.");
+  app.add_option("DESIGN", o.design,
+                 "long-form design file (.LPD) saved by arven, or a NEC deck (.NEC) of a "
+                 "log-periodic array")
+      ->required();
   auto* metric = app.add_flag("--metric", o.metric, "lengths in millimetres");
   auto* inch = app.add_flag("--inch", o.inch, "lengths in inches (the default)");
   metric->excludes(inch);
@@ -75,10 +84,9 @@ void declare(CLI::App& app, Options& o) {
                             "sheet's unit")
                  ->check(CLI::PositiveNumber);
   app.add_flag("--square", o.square, "the boom tubes are square")->needs(od);
-  app.add_option("--short", o.shortDistance,
+  app.add_option("--short", o.shortText,
                  "distance of the termination's short behind the rear element, in the sheet's "
-                 "unit")
-      ->check(CLI::PositiveNumber);
+                 "unit; none: no termination");
   app.add_option("--pdf", o.pdf, "write the sheet as PDF to FILE");
   app.add_option("--svg", o.svg, "write the sheet as SVG to FILE");
   app.add_option("--csv", o.csv, "write the cut list as CSV to FILE");
@@ -87,7 +95,21 @@ void declare(CLI::App& app, Options& o) {
   app.set_version_flag("--version", std::string(kProgram) + " " + kVersion);
   app.footer(
       "Exit status: 0 done; 1 an output could not be written (none replaced); 2 bad usage or a\n"
-      "design file that cannot be used (nothing written). See arven-sheet(1).");
+      "design file or deck that cannot be used (nothing written). See arven-sheet(1).");
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A file named for another format would be opened as that format.
+std::optional<std::string> formatMismatch(const std::string& path, const char* option,
+                                          const char* extension) {
+  if (path.empty() || lower(std::filesystem::path(path).extension().string()) == extension)
+    return std::nullopt;
+  return std::string(option) + " writes a " + extension + " file: name it " +
+         std::filesystem::path(path).stem().string() + extension;
 }
 
 // Every file or none, with what the writer found that the user should know (a backup of a file
@@ -120,6 +142,57 @@ class HeldSignals {
   sigset_t held_{}, previous_{};
 };
 
+// The sheet of the input: a NEC deck's array, or a design file's calculated design. Refuses,
+// with the reason: an input that cannot be read or used, --short beyond the export's limit or
+// with a deck, a boom tube wider than an element half.
+ErrorOr<SheetData> sheetOf(const Options& o, CutOptions cut,
+                           const std::optional<double>& shortGiven) {
+  SheetData sheet;
+  sheet.name = std::filesystem::path(o.design).filename().string();
+  sheet.metric = o.metric;
+  std::string text;
+  if (!shortFormName(o.design)) {
+    auto read = readInputFile(o.design);
+    if (!read) return read.error();
+    text = std::move(*read);
+  }
+  if (!shortFormName(o.design) && looksLikeDeck(text)) {
+    auto deck = deckAntenna(analyze::readDeck(text));
+    if (!deck)
+      return Error{o.design +
+                   " is a NEC deck the sheet cannot be drawn from: " + deck.error().message};
+    // The deck's termination is the one the engine saw.
+    if (shortGiven)
+      return Error{"--short: a deck's termination is its own; only --short none leaves it out"};
+    sheet.deck = std::move(*deck);
+    sheet.cuts = cutList(*sheet.deck, cut);
+  } else {
+    auto recalled = recallDesign(o.design, text);
+    if (!recalled) return recalled.error();
+    const Design& design = recalled->design;
+    sheet.design = design;
+    sheet.estimateRemark = recalled->estimateRemark;
+    if (shortGiven) {
+      const double longest = longestShortDistance(design.L[1]);
+      if (*shortGiven > longest)
+        return Error{
+            "--short: the short must lie within one eighth wavelength at F1 behind the rear "
+            "element, at most " +
+            lengthWithUnit(longest, o.metric)};
+      cut.shortDistance = shortGiven;
+    }
+    sheet.cuts = cutList(design, cut);
+  }
+  // Every element half must reach out of its boom tube.
+  for (const CutRow& r : sheet.cuts.rows)
+    if (r.outside && !(*r.outside > 0))
+      return Error{"--boom-od: a boom tube of " + lengthWithUnit(*cut.boomOd, o.metric) +
+                   " is wider than element " + std::to_string(r.element) + "'s half of " +
+                   lengthWithUnit(r.half, o.metric) + ": that half would end inside the tube"};
+
+  return sheet;
+}
+
 }  // namespace
 
 int sheetCommand(const std::vector<std::string>& args) {
@@ -140,58 +213,62 @@ int sheetCommand(const std::vector<std::string>& args) {
     return fail(kExitInput, e.what(), true);
   }
 
-  // Every output checked before any work: a directory that takes it, not the design itself, and
-  // no file named for two outputs (one of them would be lost).
+  // Every output checked before any work: a name that matches its format, a directory that
+  // takes it, not the design itself, and no file named for two outputs (one would be lost).
+  for (const auto& [path, option, extension] :
+       {std::tuple{&o.pdf, "--pdf", ".pdf"}, std::tuple{&o.svg, "--svg", ".svg"}})
+    if (const auto mismatch = formatMismatch(*path, option, extension))
+      return fail(kExitInput, *mismatch);
   std::vector<OutputName> outputs;
   for (const auto& [path, option] :
-       {std::pair{&o.pdf, "--pdf"}, std::pair{&o.svg, "--svg"}, std::pair{&o.csv, "--csv"}})
-    if (!path->empty()) outputs.push_back({*path, option});
+       {std::pair{&o.pdf, "--pdf"}, std::pair{&o.svg, "--svg"}, std::pair{&o.csv, "--csv"}}) {
+    if (path->empty()) continue;
+    if (auto ok = checkOutputPath(*path); !ok)
+      return fail(kExitOutput, std::string(option) + ": " + ok.error().message);
+    outputs.push_back({*path, option});
+  }
   if (auto ok = checkOutputPaths(outputs, {o.design}); !ok)
     return fail(kExitInput, ok.error().message);
 
-  auto recalled = recallDesign(o.design);
-  if (!recalled) return fail(kExitInput, recalled.error().message);
-  const Design& design = recalled->design;
-
-  SheetData sheet;
-  sheet.name = std::filesystem::path(o.design).filename().string();
-  sheet.design = design;
-  sheet.metric = o.metric;
-  sheet.estimateRemark = recalled->estimateRemark;
   CutOptions cut;
   if (o.boomOd) cut.boomOd = static_cast<float>(inches(*o.boomOd, o.metric));
   cut.square = o.square;
-  if (o.shortDistance) {
-    const double sd = inches(*o.shortDistance, o.metric);
-    const double longest = longestShortDistance(design.L[1]);
-    if (sd > longest)
-      return fail(kExitInput,
-                  "--short: the short must lie within one eighth wavelength at F1 "
-                  "behind the rear element, at most " +
-                      lengthWithUnit(longest, o.metric));
-    cut.shortDistance = sd;
+  std::optional<double> shortGiven;
+  if (o.shortText == "none") {
+    cut.noShort = true;
+  } else if (!o.shortText.empty()) {
+    char* end = nullptr;
+    const double sd = std::strtod(o.shortText.c_str(), &end);
+    if (end == o.shortText.c_str() || *end != '\0' || !std::isfinite(sd) || !(sd > 0))
+      return fail(kExitInput, "--short takes a positive distance or none, not " + o.shortText,
+                  true);
+    shortGiven = inches(sd, o.metric);
   }
-  sheet.cuts = cutList(design, cut);
+
+  auto made = sheetOf(o, cut, shortGiven);
+  if (!made) return fail(kExitInput, made.error().message);
+  const SheetData& sheet = *made;
 
   // Every byte made before anything is written.
   std::vector<FileText> files;
   if (!o.pdf.empty() || !o.svg.empty()) {
     const companion::PaperSize paper =
         o.paper.empty() ? companion::systemPaper() : *companion::paperNamed(o.paper);
-    const Page page = sheetPage(sheet, paper);
+    const std::vector<Page> pages = sheetPages(sheet, paper);
     const std::string title = "ARVEN builder's sheet: " + sheet.name;
     if (!o.pdf.empty()) {
-      auto pdf = pagePdf(page, title);
+      auto pdf = pagePdf(pages, title);
       if (!pdf) return fail(kExitOutput, pdf.error().message);
       files.push_back({o.pdf, std::move(*pdf)});
     }
-    if (!o.svg.empty()) files.push_back({o.svg, pageSvg(page, title)});
+    if (!o.svg.empty()) files.push_back({o.svg, pageSvg(pages, title)});
   }
   if (!o.csv.empty()) files.push_back({o.csv, cutListCsv(sheet)});
 
   // Standard output first: when it fails, no file is replaced either.
   std::cout << sheetText(sheet);
   if (!std::cout.flush()) return fail(kExitOutput, "cannot write the cut list to standard output");
+  for (const std::string& hint : sheetHints(sheet)) std::cerr << kProgram << ": " << hint << "\n";
   if (!files.empty()) {
     HeldSignals held;
     if (auto written = writeFiles(files); !written)

@@ -8,6 +8,8 @@ namespace arven::sheet {
 namespace {
 
 constexpr double kMargin = 36;
+// The drawing's labels: measurements are bench type too.
+constexpr double kLabel = kLeastBenchType;
 constexpr Colour kBlack{0, 0, 0};
 constexpr Colour kGrey{0.45, 0.45, 0.45};
 constexpr Colour kBoomA{0.08, 0.28, 0.72};
@@ -17,6 +19,27 @@ Colour boomColour(Boom b) { return b == Boom::A ? kBoomA : kBoomB; }
 Boom other(Boom b) { return b == Boom::A ? Boom::B : Boom::A; }
 
 double textWidth(const std::string& s, double size) { return double(s.size()) * kAdvance * size; }
+
+// The cut list's type: bench type up to this, its rows this many sizes apart, its columns this
+// many characters apart.
+constexpr double kTableMost = 11;
+constexpr double kRowPitch = 1.22;
+constexpr double kGapChars = 2;
+
+std::vector<std::size_t> columnChars(const CutTable& t) {
+  std::vector<std::size_t> chars(t.header.size());
+  for (std::size_t col = 0; col < chars.size(); ++col) {
+    chars[col] = t.header[col].size();
+    for (const auto& row : t.rows) chars[col] = std::max(chars[col], row[col].size());
+  }
+  return chars;
+}
+
+double tableChars(const CutTable& t) {
+  double total = 0;
+  for (std::size_t n : columnChars(t)) total += double(n);
+  return total + kGapChars * double(t.header.size() - 1);
+}
 
 struct Writer {
   Page& page;
@@ -62,7 +85,7 @@ void drawTopView(Writer& w, const SheetData& s, double left, double top, double 
 
   // Room for the element numbers above, the boom dimension below, L(1) at the left and the
   // feed label at the right.
-  const double padLeft = 30, padRight = 62, padTop = 26, padBottom = 46;
+  const double padLeft = 30, padRight = 62, padTop = 30, padBottom = 52;
   const double along = std::max(c.boomLength + stub, 1e-9);
   const double across = rear + spacing;
   const double k =
@@ -83,9 +106,9 @@ void drawTopView(Writer& w, const SheetData& s, double left, double top, double 
   for (const CutRow& r : c.rows)
     if (r.spacingNext) closest = std::min(closest, *r.spacingNext * k);
   const double wide = 1.3;  // two digits' width per size
-  double numberSize = std::min(7.0, closest / wide);
+  double numberSize = std::min(kLabel, closest / wide);
   const bool alternate = numberSize < 4.5;
-  if (alternate) numberSize = std::clamp(2 * closest / wide, 2.5, 7.0);
+  if (alternate) numberSize = std::clamp(2 * closest / wide, 2.5, kLabel);
 
   for (const CutRow& r : c.rows) {
     const double x = xAt(r.position);
@@ -102,59 +125,70 @@ void drawTopView(Writer& w, const SheetData& s, double left, double top, double 
   // Feed point at the front, across the booms.
   w.line(xFront, boomY(Boom::A) - 3, xFront, boomY(Boom::B) + 3, 1.2);
   w.line(xFront + 3, yMid, xFront + 14, yMid, 0.6);
-  w.text(xFront + 16, yMid - 1.5, "FEED", 7, Anchor::Start, true);
-  w.text(xFront + 16, yMid + 7, "front", 6);
+  w.text(xFront + 16, yMid - 1.5, "FEED", kLabel, Anchor::Start, true);
+  w.text(xFront + 16, yMid + 8, "front", kLabel);
 
   // The short across the booms at the end of the termination stub.
   if (f.termination) {
     w.line(xRear, boomY(Boom::A) - 3, xRear, boomY(Boom::B) + 3, 1.6);
-    w.text(xRear, boomY(Boom::B) + 11, "short", 6, Anchor::Middle, true);
+    w.text(xRear, boomY(Boom::B) + 12, "short", kLabel, Anchor::Middle, true);
   }
 
   // Dimensions: the boom (rear to front element), the stub, the rear element.
   const double dimY = yMid + rear / 2 * k + gap / 2 + 16;
-  w.dimensionX(xAt(0), xFront, dimY, "boom " + lengthWithUnit(c.boomLength, metric), 6.5);
+  w.dimensionX(xAt(0), xFront, dimY, "boom " + lengthWithUnit(c.boomLength, metric), kLabel);
   if (f.termination)
-    w.dimensionX(xRear, xAt(0), dimY + 12, "stub " + lengthWithUnit(stub, metric), 6.5);
+    w.dimensionX(xRear, xAt(0), dimY + 14, "stub " + lengthWithUnit(stub, metric), kLabel);
   const CutRow& first = c.rows.front();
   w.dimensionY(xRear - 14, boomY(first.leftHalfOn) - first.half * k,
                boomY(other(first.leftHalfOn)) + first.half * k,
-               "L1 " + lengthWithUnit(first.length, metric), 6);
+               "L1 " + lengthWithUnit(first.length, metric), kLabel);
 
   // Legend and scale: 1 pt on paper is 1/72 inch.
   const double scale = 72.0 / k;
   std::string legend =
       "top view, scale 1:" + std::to_string(static_cast<long long>(std::lround(scale)));
-  w.text(left + width, top + 8, legend, 6.5, Anchor::End);
-  w.text(left + width, top + 16, "boom B", 6.5, Anchor::End, true, kBoomB);
-  w.text(left + width - textWidth("boom B  ", 6.5), top + 16, "boom A", 6.5, Anchor::End, true,
-         kBoomA);
-  if (spacing * k < 3.0)
-    w.text(left, top + 8, "the booms lie one above the other; drawn apart here", 6.5);
+  w.text(left + width, top + 8, legend, kLabel, Anchor::End);
+  w.text(left + width, top + 18, "boom B", kLabel, Anchor::End, true, kBoomB);
+  w.text(left + width - textWidth("boom B  ", kLabel), top + 18, "boom A", kLabel, Anchor::End,
+         true, kBoomA);
+  // Seen from above, the booms cover each other: the view draws them apart.
+  w.text(left, top + 8, "the booms lie one above the other; drawn apart here", kLabel);
 }
 
-// The cut list in columns: numbers right-aligned, the last column words.
-double drawTable(Writer& w, const CutTable& t, double left, double top, double width,
-                 double rowHeight) {
-  const std::size_t columns = t.header.size();
-  std::vector<std::size_t> chars(columns);
-  for (std::size_t col = 0; col < columns; ++col) {
-    chars[col] = t.header[col].size();
-    for (const auto& row : t.rows) chars[col] = std::max(chars[col], row[col].size());
+// The columns of the cut list on paper: a column of "-" only (no boom size given) is left out,
+// and the spacing to the next element when the width needs it (the positions give it).
+CutTable pageTable(const SheetData& s, double width, double size, bool& spacingLeftOut) {
+  CutTable t = cutTable(s);
+  t.header.back() = "L/R";  // the legend says what it is
+  auto drop = [&t](std::size_t col) {
+    t.header.erase(t.header.begin() + long(col));
+    for (auto& row : t.rows) row.erase(row.begin() + long(col));
+  };
+  const bool noOutside =
+      std::all_of(t.rows.begin(), t.rows.end(), [](const auto& row) { return row[3] == "-"; });
+  if (noOutside) drop(3);
+  spacingLeftOut = false;
+  if (tableChars(t) * kAdvance * size > width) {
+    drop(noOutside ? 4 : 5);
+    spacingLeftOut = true;
   }
-  std::size_t total = 0;
-  for (std::size_t n : chars) total += n;
-  const double gapChars = 3;
-  const double size =
-      std::min({rowHeight * 0.85, 8.5,
-                width / ((double(total) + gapChars * double(columns - 1)) * kAdvance)});
-  const double adv = kAdvance * size;
+  return t;
+}
+
+// The cut list in columns at the size given: numbers right-aligned, the last column words.
+// Rows first .. last (the header above them); the baseline below the last row.
+double drawTable(Writer& w, const CutTable& t, std::size_t first, std::size_t last, double left,
+                 double top, double size) {
+  const std::size_t columns = t.header.size();
+  const std::vector<std::size_t> chars = columnChars(t);
+  const double adv = kAdvance * size, pitch = size * kRowPitch;
   std::vector<double> right(columns);
   double x = left;
   for (std::size_t col = 0; col < columns; ++col) {
     x += double(chars[col]) * adv;
     right[col] = x;
-    x += gapChars * adv;
+    x += kGapChars * adv;
   }
   auto row = [&](const std::vector<std::string>& cells, double baseline, bool bold) {
     for (std::size_t col = 0; col < columns; ++col) {
@@ -165,62 +199,132 @@ double drawTable(Writer& w, const CutTable& t, double left, double top, double w
         w.text(right[col], baseline, cells[col], size, Anchor::End, bold);
     }
   };
-  double y = top + rowHeight * 0.8;
+  double y = top + pitch * 0.8;
   row(t.header, y, true);
-  w.line(left, y + rowHeight * 0.25, right.back(), y + rowHeight * 0.25, 0.5);
-  for (std::size_t i = 0; i < t.rows.size(); ++i) {
-    y += rowHeight;
+  w.line(left, y + pitch * 0.25, right.back(), y + pitch * 0.25, 0.5);
+  for (std::size_t i = first; i < last; ++i) {
+    y += pitch;
     row(t.rows[i], y, false);
     // A faint rule every fifth row keeps the eye on the line.
-    if ((i + 1) % 5 == 0 && i + 1 < t.rows.size())
-      w.line(left, y + rowHeight * 0.25, right.back(), y + rowHeight * 0.25, 0.2, kGrey);
+    if ((i + 1) % 5 == 0 && i + 1 < last)
+      w.line(left, y + pitch * 0.25, right.back(), y + pitch * 0.25, 0.2, kGrey);
   }
-  return y + rowHeight * 0.4;
+  return y + pitch * 0.4;
+}
+
+// Lines of words no wider than chars characters, a continuation indented by two.
+std::vector<std::string> wrapped(const std::vector<std::string>& lines, std::size_t chars) {
+  std::vector<std::string> out;
+  for (std::string l : lines) {
+    std::string indent;
+    while (l.size() > chars) {
+      std::size_t cut = l.rfind(' ', chars);
+      if (cut == std::string::npos || cut <= indent.size()) cut = chars;
+      out.push_back(l.substr(0, cut));
+      const std::size_t lead = l.find_first_not_of(' ');
+      if (indent.empty()) indent = std::string(lead == std::string::npos ? 0 : lead, ' ') + "  ";
+      l = indent + l.substr(l.find_first_not_of(' ', cut) == std::string::npos
+                                ? l.size()
+                                : l.find_first_not_of(' ', cut));
+    }
+    out.push_back(l);
+  }
+  return out;
 }
 
 }  // namespace
 
-Page sheetPage(const SheetData& s, const companion::PaperSize& paper) {
-  Page page;
+std::vector<Page> sheetPages(const SheetData& s, const companion::PaperSize& paper) {
+  std::vector<Page> pages(1);
+  Page& page = pages.front();
   page.width = paper.widthPt, page.height = paper.heightPt;
   Writer w{page};
   const double left = kMargin, width = page.width - 2 * kMargin;
+  const double bottom = page.height - kMargin;
+  const std::string title = "ARVEN builder's sheet: " + s.name;
   double y = kMargin + 12;
-
-  w.text(left, y, "ARVEN builder's sheet: " + s.name, 13, Anchor::Start, true);
-  w.text(left + width, y, s.metric ? "millimetres" : "inches", 8, Anchor::End);
+  w.text(left, y, title, 13, Anchor::Start, true);
+  w.text(left + width, y, s.metric ? "millimetres" : "inches", kLeastBenchType, Anchor::End);
   y += 15;
-  for (const std::string& l : parameterLines(s)) {
-    w.text(left, y, l, 8.5);
+  const std::size_t lineChars = static_cast<std::size_t>(width / (kAdvance * kLeastBenchType));
+  for (const std::string& l : wrapped(parameterLines(s), lineChars)) {
+    w.text(left, y, l, kLeastBenchType + 0.5);
     y += 11;
   }
 
-  const std::vector<std::string> feeder = feederLines(s);
-  const double feederHeight = double(feeder.size()) * 10.5 + 20;  // and the legend
-  const CutTable table = cutTable(s);
-  const double rows = double(table.rows.size() + 1);
-  const double available = page.height - kMargin - y - feederHeight - 12;
-  // The drawing takes what the table leaves, between 170 and 360 points; a long table gets
-  // smaller rows rather than a second page.
-  double rowHeight = 11;
-  double drawHeight = std::min(360.0, available - rows * rowHeight);
-  if (drawHeight < 170) {
-    drawHeight = 170;
-    rowHeight = (available - drawHeight) / rows;
-  }
+  // The cut list as large as the width lets it be, never below bench type.
+  bool spacingLeftOut = false;
+  const CutTable wide = cutTable(s);
+  const double fits = width / (tableChars(wide) * kAdvance);
+  const CutTable table =
+      pageTable(s, width, std::max(kLeastBenchType, std::min(kTableMost, fits)), spacingLeftOut);
+  const double widest =
+      std::clamp(width / (tableChars(table) * kAdvance), kLeastBenchType, kTableMost);
+  std::string legend = cutTableLegend();
+  if (spacingLeftOut) legend += "  The spacings to the next element are in the CSV.";
+  const std::vector<std::string> legendLines = wrapped({legend}, lineChars);
+  const std::vector<std::string> feeder = wrapped(feederLines(s), lineChars);
+  const double feederHeight = double(feeder.size()) * 10.5 + 8;
+  const double legendHeight = double(legendLines.size()) * 10.5 + 4;
+  auto tableHeight = [&](double at) { return (double(table.rows.size()) + 1.4) * at * kRowPitch; };
+
+  // The drawing takes what the table leaves, between 170 and 360 points, the table in type as
+  // large as both let it be; a table too long for that even in bench type goes on the pages
+  // after.
+  const double room = bottom - y - 6;
+  auto besideAt = [&](double at) {
+    return room - feederHeight - tableHeight(at) - legendHeight - 8;
+  };
+  double size = widest;
+  while (size > kLeastBenchType && besideAt(size) < 170)
+    size = std::max(kLeastBenchType, size - 0.5);
+  const double beside = besideAt(size);
+  const bool oneSheet = beside >= 170;
+  const double drawHeight = std::min(360.0, oneSheet ? beside : room - feederHeight);
   drawTopView(w, s, left, y, width, drawHeight);
   y += drawHeight + 6;
-  y = drawTable(w, table, left, y, width, rowHeight) + 2;
-  w.text(left, y + 6, cutTableLegend(), 6.5);
-  y += 12;
-  std::size_t longest = 0;
-  for (const std::string& l : feeder) longest = std::max(longest, l.size());
-  const double feederSize = std::min(7.5, width / (double(longest) * kAdvance));
+
+  auto putLegend = [&](Writer& into, double at) {
+    for (const std::string& l : legendLines) {
+      at += 10.5;
+      into.text(left, at, l, kLeastBenchType);
+    }
+    return at;
+  };
+  if (oneSheet) {
+    y = drawTable(w, table, 0, table.rows.size(), left, y, size);
+    y = putLegend(w, y) + 4;
+  }
   for (const std::string& l : feeder) {
     y += 10.5;
-    w.text(left, y, l, feederSize);
+    w.text(left, y, l, kLeastBenchType);
   }
-  return page;
+  if (oneSheet) return pages;
+
+  // The cut list on the pages after, its header on each, in type small enough (down to bench
+  // type) for one page to hold it where it can.
+  const double pageRoom = bottom - (kMargin + 20) - legendHeight;
+  const double rowsFit = pageRoom / (double(table.rows.size()) + 1.4) / kRowPitch;
+  const double laterSize = std::clamp(std::min(size, rowsFit), kLeastBenchType, kTableMost);
+  const double laterPitch = laterSize * kRowPitch;
+  std::size_t done = 0;
+  while (done < table.rows.size()) {
+    Page next;
+    next.width = paper.widthPt, next.height = paper.heightPt;
+    Writer v{next};
+    double at = kMargin + 12;
+    v.text(left, at, title + " (cut list)", 13, Anchor::Start, true);
+    v.text(left + width, at, s.metric ? "millimetres" : "inches", kLeastBenchType, Anchor::End);
+    at += 8;
+    const double space = bottom - at - legendHeight;
+    const auto rows = static_cast<std::size_t>(std::max(1.0, std::floor(space / laterPitch - 1.4)));
+    const std::size_t last = std::min(table.rows.size(), done + rows);
+    at = drawTable(v, table, done, last, left, at, laterSize);
+    done = last;
+    if (done == table.rows.size()) putLegend(v, at);
+    pages.push_back(std::move(next));
+  }
+  return pages;
 }
 
 }  // namespace arven::sheet

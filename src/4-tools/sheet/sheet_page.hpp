@@ -42,8 +42,11 @@ struct Page {
 inline constexpr const char* kSheetFont = "DejaVu Sans Mono";
 inline constexpr double kAdvance = 0.602;
 
-// The whole sheet on one page of the paper: title, parameters, the top view to scale, the cut
-// list and the feeder.
-Page sheetPage(const SheetData& sheet, const companion::PaperSize& paper);
+// The smallest type of the cut list and the feeder: readable at arm's length at the bench.
+inline constexpr double kLeastBenchType = 8;
+
+// The sheet on pages of the paper: title, parameters, the top view to scale, the cut list and
+// the feeder on one page; a cut list too long for it continues on the pages after.
+std::vector<Page> sheetPages(const SheetData& sheet, const companion::PaperSize& paper);
 
 }  // namespace arven::sheet

@@ -2,6 +2,7 @@
 // The sheet's words and numbers, shared by the table on standard output, the CSV file and the
 // drawn page: millimetres, or inches with the nearest sixteenth beside the decimal. Numbers are
 // written plainly at any size (no field to overflow).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 
 namespace arven::sheet {
 
-// What a sheet is made of: the recalled design, its cut list, and how to show lengths.
+// What a sheet is made of: the recalled design or the deck's array, its cut list, and how to
+// show lengths.
 struct SheetData {
-  std::string name;  // the design file's name, as given
-  Design design;
+  std::string name;  // the design file's or deck's name, as given
+  Design design;     // a design file's
+  std::optional<DeckAntenna> deck;
   CutList cuts;
   bool metric = false;
   std::string estimateRemark;  // the gain estimate's remark, when it made one
@@ -25,13 +28,20 @@ const char* unitName(bool metric);
 std::string plainLength(double inches, bool metric);
 // The nearest sixteenth of an inch: "107 1/8", "3/4", "12".
 std::string sixteenths(double inches);
+// A diameter: in millimetres plainLength; in inches the decimal with the nearest 1/32 beside it,
+// or below 1/4 inch (where a 32nd is a large share) the millimetres: "0.523 (17/32)",
+// "0.081 (2.1 mm)". With the unit after the decimal when withUnit.
+std::string diameterText(double inches, bool metric, bool withUnit = true);
 // plainLength with the unit, and in inches the sixteenth beside it: "107.123 in (107 1/8)".
 std::string lengthWithUnit(double inches, bool metric);
 
 // The design's parameters, a few lines.
 std::vector<std::string> parameterLines(const SheetData& sheet);
-// The feeder: impedances, balun, boom spacing, termination, feed point.
+// The feeder: impedances, balun, boom spacing, termination, feed point. Words for paper: what
+// an option would add is "not given" here, and the option is named by sheetHints.
 std::vector<std::string> feederLines(const SheetData& sheet);
+// What options would complete the sheet, for standard error; none when nothing is missing.
+std::vector<std::string> sheetHints(const SheetData& sheet);
 
 // The cut list as cells: a header row, then one row per element.
 struct CutTable {

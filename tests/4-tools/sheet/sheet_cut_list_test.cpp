@@ -7,6 +7,7 @@
 #include "calc/calc_support.hpp"
 #include "calc/element_lines.hpp"
 #include "calc/element_table.hpp"
+#include "calc/feed_spacing.hpp"
 #include "calc/feeder.hpp"
 #include "calc/feedline_utility.hpp"
 #include "design/units.hpp"
@@ -130,7 +131,9 @@ TEST(SheetCutList, BalunAndTerminationAsTheProgramAdvises) {
   EXPECT_NE(byDefault.out.find("Termination (recommended)"), std::string::npos) << byDefault.out;
   // Without --short: the longest distance the NEC export takes, a quarter of L(1).
   EXPECT_NEAR(numberAfter(byDefault.out, "booms run on "), double(beam.design.L[1]) / 4, 0.0005);
-  EXPECT_NE(byDefault.out.find("set another with --short"), std::string::npos);
+  // The hint names the option on standard error, never on the sheet.
+  EXPECT_NE(byDefault.err.find("set another with --short"), std::string::npos) << byDefault.err;
+  EXPECT_EQ(byDefault.out.find("--"), std::string::npos) << byDefault.out;
   std::string balun(balunAdvice(beam.design.RIN));
   balun.erase(0, balun.find_first_not_of(' '));
   EXPECT_NE(byDefault.out.find("Balun: " + balun + "\n"), std::string::npos) << byDefault.out;
@@ -140,6 +143,13 @@ TEST(SheetCutList, BalunAndTerminationAsTheProgramAdvises) {
   EXPECT_NE(given.out.find("booms run on 20.000 in (20) behind element 1"), std::string::npos)
       << given.out;
   EXPECT_NE(given.out.find("(position -20.000 in)"), std::string::npos) << given.out;
+
+  const SheetRun leftOut = runSheet(dir.path(), {beam.path, "--short", "none"});
+  ASSERT_EQ(leftOut.status, 0) << leftOut.err;
+  EXPECT_NE(leftOut.out.find("Termination: none (ARVEN recommends one for this design)"),
+            std::string::npos)
+      << leftOut.out;
+  EXPECT_EQ(leftOut.out.find("booms run on"), std::string::npos) << leftOut.out;
 
   const SheetRun none = runSheet(dir.path(), {twom.path, "--metric"});
   ASSERT_EQ(none.status, 0) << none.err;
@@ -156,6 +166,34 @@ TEST(SheetCutList, TheTableOnStandardOutputHoldsEveryElement) {
   for (std::size_t i = 1; i < rows.size(); ++i)
     for (std::size_t col : {1u, 2u, 4u, 6u})
       EXPECT_NE(run.out.find(rows[i][col]), std::string::npos) << rows[i][col];
+}
+
+}  // namespace
+}  // namespace arven::test
+
+namespace arven::test {
+namespace {
+
+// Booms past the practical limit: the sheet says so and gives the wire line builders run
+// instead, by the same formula.
+TEST(SheetCutList, BoomsPastThePracticalSpacingGetTheWireLineInstead) {
+  const SavedDesign& beam = savedDesigns().at(0);  // ZCHAR 389: near 13 in on 1 in tubes
+  TempDir dir("sheet-wide-booms");
+  const SheetRun wide = runSheet(dir.path(), {beam.path, "--boom-od", "1"});
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  ASSERT_GT(numberAfter(wide.out, "Boom to boom: "), mostBoomSpacing(1));
+  EXPECT_NE(wide.out.find("WARNING: past the practical limit of 6 tube diameters, 6.000 in"),
+            std::string::npos)
+      << wide.out;
+  const float wire = feedlineGeometry(beam.design.ZCHAR, 0.0808f, false).spacing;
+  EXPECT_NEAR(numberAfter(wide.out, "#12 AWG wire (0.081 in) spaced "), wire, 0.0005) << wide.out;
+  // The limit in tube diameters is one on ZCHAR whatever the tube: a lower feeder fits.
+  const SavedDesign& twom = savedDesigns().at(1);
+  ASSERT_LT(twom.design.ZCHAR, 290);
+  const SheetRun fits = runSheet(dir.path(), {twom.path, "--metric", "--boom-od", "25"});
+  ASSERT_EQ(fits.status, 0) << fits.err;
+  EXPECT_LE(numberAfter(fits.out, "Boom to boom: "), 150);
+  EXPECT_EQ(fits.out.find("WARNING"), std::string::npos) << fits.out;
 }
 
 }  // namespace

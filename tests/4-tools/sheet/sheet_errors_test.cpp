@@ -1,10 +1,12 @@
-// What a user gets wrong: a clear message, exit status 2, and nothing written.
+// What a user gets wrong: a clear message, the exit status the manual page gives (2 for usage and
+// inputs, 1 for an output that cannot be written), and nothing written.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -41,11 +43,23 @@ TEST(SheetErrors, ClearMessageExitTwoNothingWritten) {
   writeFile(dir / "PAIR.LPA", designFileText(d, false));
   writeFile(dir / "pair.lpd", beam);
   std::filesystem::create_directory(dir / "FOLDER.LPD");
+  writeFile(dir / "BEAM.NEC",
+            "CM\nCE\nGW 1 11 0 -5 0 0 5 0 .01\nGW 2 9 1 -4 0 1 4 0 .01\nGE 0\nEX 0 2 5 0 1 0\n"
+            "TL 1 6 2 5 -200 0 0 0 0 0\nFR 0 1 0 0 14 0\nEN\n");
+  // Fed at the rear, and a line behind the rear element that ends in no short.
+  writeFile(dir / "REAR.NEC",
+            "CM\nCE\nGW 1 11 0 -5 0 0 5 0 .01\nGW 2 9 1 -4 0 1 4 0 .01\nGE 0\nEX 0 1 6 0 1 0\n"
+            "FR 0 1 0 0 14 0\nEN\n");
+  writeFile(dir / "OPEN.NEC",
+            "CM\nCE\nGW 1 11 0 -5 0 0 5 0 .01\nGW 2 9 1 -4 0 1 4 0 .01\n"
+            "GW 3 3 -1 -.2 0 -1 .2 0 .01\nGE 0\nEX 0 2 5 0 1 0\nTL 3 2 1 6 200 0 0 0 0 0\n"
+            "FR 0 1 0 0 14 0\nEN\n");
   const auto before = contents(dir.path());
 
   const struct {
     std::vector<std::string> args;
     const char* says;
+    int status = 2;
   } cases[] = {
       {{"NONE.LPD"}, "cannot read NONE.LPD: No such file or directory"},
       {{"FOLDER.LPD"}, "cannot read FOLDER.LPD: it is a directory"},
@@ -64,20 +78,34 @@ TEST(SheetErrors, ClearMessageExitTwoNothingWritten) {
       {{"BEAM.LPD", "--bogus"}, "--bogus"},
       {{}, "DESIGN is required"},
       {{"BEAM.LPD", "--csv", "BEAM.LPD"}, "--csv: "},
-      {{"BEAM.LPD", "--pdf", "no/such/dir/sheet.pdf"}, "--pdf: "},
-      {{"BEAM.LPD", "--pdf", "./sheet.svg"},
-       "--pdf ./sheet.svg and --svg sheet.svg name the same file"},
+      {{"BEAM.LPD", "--pdf", "no/such/dir/sheet.pdf"}, "--pdf: ", 1},
+      {{"BEAM.LPD", "--csv", "./sheet.svg"},
+       "--svg sheet.svg and --csv ./sheet.svg name the same file"},
+      {{"BEAM.LPD", "--pdf", "x.svg"}, "--pdf writes a .pdf file: name it x.pdf"},
+      {{"BEAM.LPD", "--svg", "x.pdf"}, "--svg writes a .svg file: name it x.svg"},
+      {{"BEAM.LPD", "--short", "none2"}, "--short takes a positive distance or none, not none2"},
+      {{"BEAM.LPD", "--short", "-3"}, "--short takes a positive distance or none"},
+      {{"BEAM.LPD", "--boom-od", "160"}, "--boom-od: a boom tube of 160.000 in (160) is wider"},
+      {{"BEAM.LPD", "--metric", "--boom-od", "4000"},
+       "a boom tube of 4000.0 mm is wider than element 11's half of 1904.8 mm"},
+      {{"BEAM.NEC", "--short", "20"}, "--short: a deck's termination is its own"},
+      {{"REAR.NEC"},
+       "REAR.NEC is a NEC deck the sheet cannot be drawn from: its source is on its "
+       "longest element"},
+      {{"OPEN.NEC"}, "ends in no short"},
   };
   for (const auto& c : cases) {
     std::string line;
     for (const auto& a : c.args) line += a + " ";
     SCOPED_TRACE(line);
     // Every case asks for all three files too: none may appear.
-    std::vector<std::string> args = {"--svg", "sheet.svg", "--csv", "cut.csv"};
+    std::vector<std::string> args;
+    for (const auto& [option, file] : {std::pair{"--svg", "sheet.svg"}, {"--csv", "cut.csv"}})
+      if (std::find(c.args.begin(), c.args.end(), option) == c.args.end())
+        args.insert(args.end(), {option, file});
     args.insert(args.end(), c.args.begin(), c.args.end());
-    if (c.args.size() > 2 && c.args[1] == "--csv") args.erase(args.begin() + 2, args.begin() + 4);
     const SheetRun run = runSheet(dir.path(), args);
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("arven-sheet: ", 0), 0u) << run.err;

@@ -22,7 +22,7 @@ std::vector<std::string> elementNumbers(const std::string& csv) {
   return numbers;
 }
 
-TEST(SheetFiles, PdfIsOnePageOfTheChosenPaperWithEveryNumberInItsText) {
+TEST(SheetFiles, PdfIsOnPagesOfTheChosenPaperWithEveryNumberInItsText) {
   const struct {
     const char* paper;
     const char* size;
@@ -39,7 +39,9 @@ TEST(SheetFiles, PdfIsOnePageOfTheChosenPaperWithEveryNumberInItsText) {
       int status = -1;
       const std::string info = commandOutput("pdfinfo " + quoted(dir / "sheet.pdf"), &status);
       ASSERT_EQ(status, 0) << info;
-      EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+      // The cut list of 65 elements in bench type continues on a second page.
+      const std::string pages = s.design.N > 60 ? "2" : "1";
+      EXPECT_NE(info.find("Pages:           " + pages + "\n"), std::string::npos) << info;
       EXPECT_NE(info.find(std::string("Page size:       ") + p.size), std::string::npos) << info;
       const std::string text = commandOutput("pdftotext " + quoted(dir / "sheet.pdf") + " -");
       for (const std::string& n : elementNumbers(readFile(dir / "cut.csv")))
@@ -69,11 +71,48 @@ TEST(SheetFiles, SvgRendersToAPictureThatIsNotBlank) {
     EXPECT_GT(m, 0.5) << "mostly ink";
     const std::string size =
         commandOutput("identify -format '%wx%h' " + quoted(dir / "sheet.png"), &status);
-    EXPECT_EQ(size, "794x1123") << "A4 at 96 pixels per inch";
+    // A4 at 96 pixels per inch, the pages one below the other.
+    EXPECT_EQ(size, s.design.N > 60 ? "794x2246" : "794x1123");
     // The text stays text.
     const std::string svg = readFile(dir / "sheet.svg");
     for (const std::string& n : elementNumbers(readFile(dir / "cut.csv")))
       EXPECT_NE(svg.find(">" + n), std::string::npos) << n << " is not an SVG text";
+  }
+}
+
+}  // namespace
+}  // namespace arven::test
+
+namespace arven::test {
+namespace {
+
+// Every measurement on paper in bench type: the words of the PDF's text layer (poppler's
+// pdftotext -bbox) that hold a decimal number, each at 8 points or more. A word's box is
+// about 1.16 sizes tall in the sheet's face; across it, for a word set upright.
+TEST(SheetFiles, EveryMeasurementOnPaperIsAtLeastEightPoints) {
+  for (const SavedDesign& s : savedDesigns()) {
+    SCOPED_TRACE(s.entered.name);
+    TempDir dir("sheet-type");
+    const SheetRun run = runSheet(
+        dir.path(), {s.path, "--pdf", "sheet.pdf", "--paper", "letter", "--boom-od",
+                     s.entered.metric ? "25" : "1", s.entered.metric ? "--metric" : "--inch"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string boxes = commandOutput("pdftotext -bbox " + quoted(dir / "sheet.pdf") + " -");
+    std::size_t measured = 0;
+    for (std::size_t at = boxes.find("<word "); at != std::string::npos;
+         at = boxes.find("<word ", at + 1)) {
+      const std::size_t open = boxes.find('>', at), close = boxes.find("</word>", at);
+      const std::string word = boxes.substr(open + 1, close - open - 1);
+      if (word.find('.') == std::string::npos ||
+          word.find_first_of("0123456789") == std::string::npos)
+        continue;
+      const std::string tag = boxes.substr(at, open - at);
+      const double across = std::min(numberAfter(tag, "yMax=") - numberAfter(tag, "yMin="),
+                                     numberAfter(tag, "xMax=") - numberAfter(tag, "xMin="));
+      EXPECT_GE(across / 1.163, 7.95) << word;
+      ++measured;
+    }
+    EXPECT_GT(measured, 3 * static_cast<std::size_t>(s.design.N)) << boxes.substr(0, 2000);
   }
 }
 

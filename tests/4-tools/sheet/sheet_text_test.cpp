@@ -18,6 +18,15 @@ TEST(SheetText, InchesShowTheNearestSixteenth) {
   EXPECT_EQ(lengthWithUnit(2.4375, true), "61.9 mm");
 }
 
+TEST(SheetText, SmallDiametersStayReadable) {
+  // Not "(1/16)" for every thin element: the nearest 1/32, or millimetres below 1/4 inch.
+  EXPECT_EQ(diameterText(0.523, false), "0.523 in (17/32)");
+  EXPECT_EQ(diameterText(1.35, false, false), "1.350 (1 11/32)");
+  EXPECT_EQ(diameterText(0.0808, false), "0.081 in (2.1 mm)");
+  EXPECT_EQ(diameterText(0.0625, false, false), "0.062 (1.6 mm)");
+  EXPECT_EQ(diameterText(0.5, true), "12.7 mm");
+}
+
 TEST(SheetText, NumbersArePlainAtAnySize) {
   // Where the screens' pictures overflow into "%e+1", the sheet writes every digit.
   EXPECT_EQ(plainLength(12.84, false), "12.840");
