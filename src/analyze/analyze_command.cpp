@@ -24,6 +24,7 @@
 #include "analyze/held_signals.hpp"
 #include "analyze/plot.hpp"
 #include "analyze/sweep_parts.hpp"
+#include "analyze/tolerance_options.hpp"
 #include "arven_version.hpp"
 #include "companion/paper_size.hpp"
 #include "console/file_writer.hpp"
@@ -40,6 +41,7 @@ struct Options {
   std::string file, csv, plot;
   std::optional<double> z0, timeout, step, frontAzimuth, elevation;
   std::optional<int> parts;
+  ToleranceOptions tolerance;
 };
 
 int fail(int status, const std::string& message) {
@@ -96,6 +98,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
                      "horizon in free space; over ground the deck's own cut, else 10)")
           ->check(CLI::Range(0.0, 90.0))
           ->type_name("DEG");
+  ToleranceFlags toleranceOptions(app, o.tolerance);
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
   try {
     app.parse(reversed);
@@ -109,6 +112,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
     status = fail(kExitInput, std::string(e.what()) + "\nTry arven-analyze --help.");
+    return std::nullopt;
+  }
+  if (auto refused = toleranceOptions.finish(); !refused.empty()) {
+    status = fail(kExitInput, refused + "\nTry arven-analyze --help.");
     return std::nullopt;
   }
   if (*z0Option) o.z0 = z0;
@@ -254,6 +261,9 @@ int analyzeCommand(const std::vector<std::string>& args) {
   // One engine process per part of the sweep, each solving its frequencies once.
   const int processes =
       o.parts ? *o.parts : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (!o.tolerance.tolerance.empty())
+    return toleranceCommand(o.tolerance, {o.file, o.csv, o.plot, p.cards, p.sweep, p.cuts, p.z0,
+                                          *engine, processes, o.timeout});
   const auto parts = splitSweep(p.sweep.count, processes);
   std::vector<std::string> decks;
   decks.reserve(parts.size());
