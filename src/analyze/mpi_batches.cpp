@@ -149,7 +149,8 @@ std::string solveBundle(const std::optional<std::string>& engine, const std::str
     j.limit = std::chrono::milliseconds(in.number());
     limit = std::max(limit, j.limit);
     const auto decks = static_cast<std::size_t>(std::max<std::int64_t>(0, in.number()));
-    for (std::size_t d = 0; d < decks; ++d) j.decks.push_back(in.text()), all.push_back(j.decks.back());
+    for (std::size_t d = 0; d < decks; ++d)
+      j.decks.push_back(in.text()), all.push_back(j.decks.back());
   }
   std::vector<EngineRun> runs;
   if (!engine) {
@@ -265,7 +266,8 @@ std::vector<EngineRun> runOnRanks(const std::vector<EngineJob>& jobs) {
   std::optional<EngineRun> stop;  // the interrupt or failure that ends the batch
   auto giveWork = [&](int rank) {
     if (next >= jobs.size() || stop) return;
-    const std::size_t room = static_cast<std::size_t>(std::max(1, job.cores[static_cast<std::size_t>(rank)]));
+    const std::size_t room =
+        static_cast<std::size_t>(std::max(1, job.cores[static_cast<std::size_t>(rank)]));
     std::vector<std::size_t>& mine = given[static_cast<std::size_t>(rank)];
     std::size_t decks = 0;
     while (next < jobs.size() && (mine.empty() || decks + jobs[next].decks.size() <= room)) {
@@ -317,8 +319,8 @@ std::vector<EngineRun> runOnRanks(const std::vector<EngineJob>& jobs) {
       if (r.status == EngineRun::Status::Interrupted || r.status == EngineRun::Status::Failed) {
         if (r.status == EngineRun::Status::Interrupted)
           r.status = EngineRun::Status::Failed,
-          r.message = "rank " + std::to_string(status.MPI_SOURCE) + " of the MPI job was " +
-                      r.message;
+          r.message =
+              "rank " + std::to_string(status.MPI_SOURCE) + " of the MPI job was " + r.message;
         if (!stop) stop = r;
       }
       runs[mine[i]] = std::move(r);

@@ -43,7 +43,8 @@ ErrorOr<void> writeOut(const std::string& text) {
 
 int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   auto elements = deckElements(in.cards);
-  if (!elements) return fail(kExitInput, in.file + " cannot be toleranced: " + elements.error().message);
+  if (!elements)
+    return fail(kExitInput, in.file + " cannot be toleranced: " + elements.error().message);
   auto tolerance = typedLength(o.tolerance, elements.value());
   if (!tolerance) return fail(kExitInput, "--tolerance: " + tolerance.error().message);
   TypedLength position{0, 0, tolerance->unit};
@@ -69,7 +70,8 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   s.limits = {o.maxSwr, o.minFrontToBack};
   s.parts = in.parts;
   if (in.timeoutSeconds)
-    s.limit = std::chrono::milliseconds(static_cast<long long>(std::min(*in.timeoutSeconds, 1e7) * 1000));
+    s.limit =
+        std::chrono::milliseconds(static_cast<long long>(std::min(*in.timeoutSeconds, 1e7) * 1000));
   s.tolerance = tolerance->deckUnits;
   s.positionTolerance = position.deckUnits;
   s.trials = o.trials;

@@ -75,7 +75,8 @@ ErrorOr<DeckElements> deckElements(const std::vector<DeckCard>& cards) {
   double longestParallel = 0;
   for (std::size_t k = 0; k < gw.size(); ++k)
     if (std::fabs(dot(directions[best], directions[k])) >= parallel)
-      longestParallel = std::max(longestParallel, norm(sub(wireOf(cards[gw[k]]).b, wireOf(cards[gw[k]]).a)));
+      longestParallel =
+          std::max(longestParallel, norm(sub(wireOf(cards[gw[k]]).b, wireOf(cards[gw[k]]).a)));
   std::vector<Point> centres;
   for (std::size_t k = 0; k < gw.size(); ++k) {
     if (std::fabs(dot(directions[best], directions[k])) < parallel) continue;
@@ -104,7 +105,9 @@ ErrorOr<TypedLength> typedLength(const std::string& text, const DeckElements& el
   char* end = nullptr;
   const double value = std::strtod(start, &end);
   if (end == start || !std::isfinite(value) || value < 0)
-    return Error{"\"" + text + "\" is not a length (a number, in the deck's unit or with mm, cm, m, in or ft after it)"};
+    return Error{
+        "\"" + text +
+        "\" is not a length (a number, in the deck's unit or with mm, cm, m, in or ft after it)"};
   std::string unit(end);
   while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.front()))) unit.erase(0, 1);
   TypedLength t;
@@ -132,7 +135,8 @@ ErrorOr<std::vector<DeckCard>> movedElements(const std::vector<DeckCard>& cards,
     const double length = elements.lengths[k];
     const double cut = length + (k < lengthErrors.size() ? lengthErrors[k] : 0);
     if (!(cut > 0))
-      return Error{"element " + std::to_string(k + 1) + " (tag " + std::to_string(elements.tags[k]) +
+      return Error{"element " + std::to_string(k + 1) + " (tag " +
+                   std::to_string(elements.tags[k]) +
                    ") would be cut to nothing: the tolerance is longer than the element"};
     const Point centre = scaled({w.a[0] + w.b[0], w.a[1] + w.b[1], w.a[2] + w.b[2]}, 0.5);
     const Point half = scaled(sub(w.b, w.a), 0.5 * cut / length);

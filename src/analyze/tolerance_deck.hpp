@@ -12,7 +12,8 @@ namespace arven::analyze {
 
 // The elements: the GW cards of the structure that run parallel to the most others (the
 // dipoles, each GW card one element: copies a GM card makes share their original's error),
-// leaving out stubs under 6 % of the longest (a termination's short), in deck order; and the deck's length unit (the GW numbers before a GS card scales them).
+// leaving out stubs under 6 % of the longest (a termination's short), in deck order; and the deck's
+// length unit (the GW numbers before a GS card scales them).
 struct DeckElements {
   std::vector<std::size_t> cards;  // indices into the deck's cards
   std::vector<double> lengths;     // deck units

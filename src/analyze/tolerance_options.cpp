@@ -30,8 +30,7 @@ ToleranceFlags::ToleranceFlags(CLI::App& app, ToleranceOptions& o) : o_(o) {
           ->check(CLI::Range(1.0, 1e6))
           ->type_name("S")
           ->group("Tolerance run"));
-  minFb_ = app.add_option("--min-fb", minFbValue_,
-                          "Also a limit on the front-to-back ratio, dB")
+  minFb_ = app.add_option("--min-fb", minFbValue_, "Also a limit on the front-to-back ratio, dB")
                ->type_name("DB")
                ->group("Tolerance run");
   onlyWithTolerance_.push_back(minFb_);
@@ -57,7 +56,8 @@ std::string ToleranceFlags::finish() {
       char* end = nullptr;
       percent = std::strtod(findText_.c_str(), &end);
       if (end == findText_.c_str() || *end != '\0' || !(percent > 0 && percent <= 100))
-        return "--find-tolerance: \"" + findText_ + "\" is not a yield in per cent (above 0, up to 100)";
+        return "--find-tolerance: \"" + findText_ +
+               "\" is not a yield in per cent (above 0, up to 100)";
     }
     o_.findYield = percent / 100;
   }

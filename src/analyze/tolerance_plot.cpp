@@ -84,7 +84,8 @@ void sensitivityPanel(const ToleranceHeading& h, const DeckElements& elements,
   for (std::size_t k = 0; k < n; ++k) {
     const double x = static_cast<double>(k + 1);
     for (int which = 0; which < 2; ++which) {
-      const double v = std::isfinite(which == 0 ? swr[k] : gain[k]) ? (which == 0 ? swr[k] : gain[k]) : top;
+      const double v =
+          std::isfinite(which == 0 ? swr[k] : gain[k]) ? (which == 0 ? swr[k] : gain[k]) : top;
       const double left = x - 0.35 + which * 0.35;
       PLFLT bx[4] = {left, left, left + 0.33, left + 0.33}, by[4] = {0, v, v, 0};
       plcol0(which == 0 ? Red : Blue);
@@ -116,8 +117,8 @@ ErrorOr<std::string> tolerancePageBytes(const ToleranceHeading& h, const DeckEle
     plvpor(0.0, 1.0, 0.0, 1.0);
     plwind(0, 1, 0, 1);
     plptex(0.5, 0.95, 1, 0, 0.5,
-           (h.file + ": " + yieldLine(r.sets.front().passed,
-                                      static_cast<int>(r.sets.front().trials.size())))
+           (h.file + ": " +
+            yieldLine(r.sets.front().passed, static_cast<int>(r.sets.front().trials.size())))
                .c_str());
   });
 }

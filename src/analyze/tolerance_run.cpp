@@ -22,8 +22,9 @@ struct Stopped {};
 BuildFigures figuresOf(const ToleranceSetup& s, const EngineRun& run) {
   BuildFigures b;
   if (run.status != EngineRun::Status::Done) {
-    b.failure = run.status == EngineRun::Status::TimedOut ? "nec2c took too long"
-                                                          : "nec2c refused the deck: " + run.message;
+    b.failure = run.status == EngineRun::Status::TimedOut
+                    ? "nec2c took too long"
+                    : "nec2c refused the deck: " + run.message;
     while (!b.failure.empty() && b.failure.back() == '\n') b.failure.pop_back();
     return b;
   }
@@ -53,9 +54,9 @@ BuildFigures figuresOf(const ToleranceSetup& s, const EngineRun& run) {
 
 // The figures of each build (its cards), in order. A build whose moved deck cannot be made (an
 // element cut to nothing) is not solved and says why.
-ErrorOr<std::vector<BuildFigures>> solveBuilds(const ToleranceSetup& s,
-                                               const std::vector<ErrorOr<std::vector<DeckCard>>>& builds,
-                                               ToleranceStop& stop) {
+ErrorOr<std::vector<BuildFigures>> solveBuilds(
+    const ToleranceSetup& s, const std::vector<ErrorOr<std::vector<DeckCard>>>& builds,
+    ToleranceStop& stop) {
   const auto parts = splitSweep(s.sweep.count, s.parts);
   std::vector<EngineJob> jobs;
   std::vector<std::size_t> jobOf;

@@ -24,10 +24,10 @@ struct ToleranceSetup {
   PatternCuts cuts;
   double z0 = 50;
   BandLimits limits;
-  int parts = 1;  // engine processes for one build's sweep
+  int parts = 1;                                   // engine processes for one build's sweep
   std::optional<std::chrono::milliseconds> limit;  // of each build's engine run
-  double tolerance = 0;          // of the lengths, deck units
-  double positionTolerance = 0;  // of the places along the boom, deck units
+  double tolerance = 0;                            // of the lengths, deck units
+  double positionTolerance = 0;                    // of the places along the boom, deck units
   int trials = 0;
   std::uint64_t seed = 1;
   std::optional<double> findYield;  // search the largest tolerance keeping this share (0 to 1)

@@ -6,9 +6,7 @@
 
 namespace arven::analyze {
 
-double signedUnit(std::uint64_t draw) {
-  return static_cast<double>(draw >> 11) * 0x1.0p-52 - 1.0;
-}
+double signedUnit(std::uint64_t draw) { return static_cast<double>(draw >> 11) * 0x1.0p-52 - 1.0; }
 
 std::vector<std::vector<double>> unitErrors(std::uint64_t seed, int trials, int count) {
   std::mt19937_64 generator(seed);

@@ -42,7 +42,8 @@ std::string spreadRow(const char* name, const std::vector<double>& v, const char
   std::string row = printfText("%-24s", name);
   for (double p : {0.5, 0.05, 0.95}) {
     const double q = quantile(v, p);
-    row += printfText("%9s", (std::isfinite(q) ? printfText(format, q) : std::string("inf")).c_str());
+    row +=
+        printfText("%9s", (std::isfinite(q) ? printfText(format, q) : std::string("inf")).c_str());
   }
   return row + "\n";
 }
@@ -76,19 +77,19 @@ std::string yieldLine(int passed, int trials) {
 std::string toleranceReport(const ToleranceHeading& h, const DeckElements& elements,
                             const ToleranceResult& r) {
   const std::string unit = h.tolerance.unit;
-  std::string out = printfText("Tolerance run of %s: %d builds, seed %llu\n", h.file.c_str(),
-                               h.trials, h.seed);
+  std::string out =
+      printfText("Tolerance run of %s: %d builds, seed %llu\n", h.file.c_str(), h.trials, h.seed);
   out += printfText(
       "Each build cuts every one of the %zu elements off its length by its own error, drawn "
       "uniformly from -%s to +%s %s",
       elements.cards.size(), lengthText(h.tolerance.shown).c_str(),
       lengthText(h.tolerance.shown).c_str(), unit.c_str());
   if (h.positionTolerance.deckUnits > 0)
-    out += printfText(", and mounts it off its place along the boom by another, uniform from -%s "
-                      "to +%s %s",
-                      lengthText(h.positionTolerance.shown).c_str(),
-                      lengthText(h.positionTolerance.shown).c_str(),
-                      h.positionTolerance.unit.c_str());
+    out += printfText(
+        ", and mounts it off its place along the boom by another, uniform from -%s "
+        "to +%s %s",
+        lengthText(h.positionTolerance.shown).c_str(),
+        lengthText(h.positionTolerance.shown).c_str(), h.positionTolerance.unit.c_str());
   out += ".\nJudged over " + bandText(h) + ": " + limitsText(h) + ".\n";
   out += "As drawn: " + buildText(r.nominal) + "\n\n";
 
@@ -106,8 +107,7 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
     fb.push_back(t.figures.summary.minFrontToBack);
   }
   if (unsolved > 0)
-    out += printfText("%d builds could not be solved and count as missing the limits.\n",
-                      unsolved);
+    out += printfText("%d builds could not be solved and count as missing the limits.\n", unsolved);
   if (!swr.empty()) {
     out += printfText("\n%-24s%9s%9s%9s\n", "Over the builds", "median", "5 %", "95 %");
     out += spreadRow("Worst SWR", swr, "%.2f");
@@ -122,8 +122,7 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
         lengthText(h.tolerance.shown).c_str(), unit.c_str(), lengthText(h.tolerance.shown).c_str(),
         unit.c_str(), unit.c_str());
     out += printfText("%4s %8s %6s %12s %12s %14s\n", "Rank", "Element", "Tag",
-                      ("Length, " + elements.unitName).c_str(), "Worst SWR",
-                      "Min gain, dB");
+                      ("Length, " + elements.unitName).c_str(), "Worst SWR", "Min gain, dB");
     int rank = 0;
     for (const Sensitivity& s : r.sensitivity) {
       const std::size_t k = s.element;
@@ -164,7 +163,8 @@ std::string toleranceCsv(const ToleranceHeading& h, const DeckElements& elements
   for (std::size_t k = 1; k <= n; ++k) out += printfText(",position_error_%zu", k);
   out += "\n";
   const double per = h.perDeckUnit();
-  const std::string minFb = h.limits.minFrontToBack ? printfText("%g", *h.limits.minFrontToBack) : "";
+  const std::string minFb =
+      h.limits.minFrontToBack ? printfText("%g", *h.limits.minFrontToBack) : "";
   auto row = [&](const char* run, std::size_t index, double tol, double posTol,
                  const BuildFigures& b, const std::vector<double>& lengthErrors,
                  const std::vector<double>& positionErrors) {

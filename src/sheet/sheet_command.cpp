@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +21,7 @@
 #include "sheet/page_files.hpp"
 #include "sheet/sheet_page.hpp"
 #include "sheet/sheet_text.hpp"
+#include "sheet/tolerance_report.hpp"
 
 namespace arven::sheet {
 
@@ -28,7 +31,7 @@ constexpr const char* kProgram = "arven-sheet";
 constexpr const char* kTryHelp = "Try 'arven-sheet --help' for more information.";
 
 struct Options {
-  std::string design, pdf, svg, csv, paper;
+  std::string design, pdf, svg, csv, paper, toleranceReport;
   bool metric = false, inch = false, square = false;
   std::optional<double> boomOd, shortDistance;
 };
@@ -44,9 +47,13 @@ struct ValueOption {
   const char* name;
   const char* value;
 };
-constexpr ValueOption kValueOptions[] = {{"--boom-od", "D"}, {"--short", "DISTANCE"},
-                                         {"--pdf", "FILE"},  {"--svg", "FILE"},
-                                         {"--csv", "FILE"},  {"--paper", "a4|letter"}};
+constexpr ValueOption kValueOptions[] = {{"--boom-od", "D"},
+                                         {"--short", "DISTANCE"},
+                                         {"--pdf", "FILE"},
+                                         {"--svg", "FILE"},
+                                         {"--csv", "FILE"},
+                                         {"--paper", "a4|letter"},
+                                         {"--tolerance-report", "FILE"}};
 
 std::optional<std::string> missingValue(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -84,6 +91,9 @@ void declare(CLI::App& app, Options& o) {
   app.add_option("--csv", o.csv, "write the cut list as CSV to FILE");
   app.add_option("--paper", o.paper, "a4 or letter (default: the system's paper size)")
       ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case));
+  app.add_option("--tolerance-report", o.toleranceReport,
+                 "the CSV of a tolerance run of this design (arven-analyze --tolerance --csv): "
+                 "how closely to cut, and the elements to hold closest");
   app.set_version_flag("--version", std::string(kProgram) + " " + kVersion);
   app.footer(
       "Exit status: 0 done; 1 an output could not be written (none was); 2 bad usage or a\n"
@@ -110,6 +120,19 @@ class HeldSignals {
  private:
   sigset_t held_{}, previous_{};
 };
+
+// The tolerance report's lines, for this design only.
+ErrorOr<std::string> toleranceLines(const std::string& path, const Design& design) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) return Error{"cannot read " + path};
+  const ToleranceSummary s = TRY(toleranceSummary(text.str()));
+  if (s.elements != lastElement(design.N))
+    return Error{path + " is the report of " + std::to_string(s.elements) +
+                 " elements, the design has " + std::to_string(lastElement(design.N))};
+  return toleranceText(s);
+}
 
 }  // namespace
 
@@ -187,8 +210,15 @@ int sheetCommand(const std::vector<std::string>& args) {
   }
   if (!o.csv.empty()) files.push_back({o.csv, cutListCsv(sheet)});
 
+  std::string tolerance;
+  if (!o.toleranceReport.empty()) {
+    auto text = toleranceLines(o.toleranceReport, design);
+    if (!text) return fail(kExitInput, "--tolerance-report: " + text.error().message);
+    tolerance = text.value();
+  }
+
   // Standard output first: when it fails, no file is replaced either.
-  std::cout << sheetText(sheet);
+  std::cout << sheetText(sheet) << tolerance;
   if (!std::cout.flush()) return fail(kExitOutput, "cannot write the cut list to standard output");
   if (!files.empty()) {
     HeldSignals held;

@@ -17,13 +17,14 @@ namespace {
 
 // Metres (no GS card). At 29 MHz the fed dipole reads about 72 - j0 ohms: SWR 1.04 against 75.
 std::string threeDipoles(const char* frequencyCard) {
-  return std::string("CM three dipoles: the fed one, and two far off it\n"
-                     "CE\n"
-                     "GW 1 11 0 -2.5 0 0 2.5 0 0.001\n"
-                     "GW 2 11 30 -2.6 0 30 2.6 0 0.001\n"
-                     "GW 3 11 -30 -2.4 0 -30 2.4 0 0.001\n"
-                     "GE 0\n"
-                     "EX 0 1 6 0 1 0\n") +
+  return std::string(
+             "CM three dipoles: the fed one, and two far off it\n"
+             "CE\n"
+             "GW 1 11 0 -2.5 0 0 2.5 0 0.001\n"
+             "GW 2 11 30 -2.6 0 30 2.6 0 0.001\n"
+             "GW 3 11 -30 -2.4 0 -30 2.4 0 0.001\n"
+             "GE 0\n"
+             "EX 0 1 6 0 1 0\n") +
          frequencyCard + "\nEN\n";
 }
 
@@ -32,8 +33,9 @@ constexpr const char* kThreeFrequencies = "FR 0 3 0 0 28.5 0.5";
 
 std::vector<std::string> toleranceArgs(const std::string& tolerance, const std::string& trials,
                                        const std::vector<std::string>& more = {}) {
-  std::vector<std::string> args = {"DIPOLES.NEC", "--z0",     "75",   "--front-azimuth", "0",
-                                   "--tolerance", tolerance, "--trials", trials};
+  std::vector<std::string> args = {"DIPOLES.NEC",     "--z0",     "75",
+                                   "--front-azimuth", "0",        "--tolerance",
+                                   tolerance,         "--trials", trials};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
@@ -106,8 +108,9 @@ TEST_F(ToleranceEngine, ToleranceThatDetunesEveryBuildGivesNoYield) {
   EXPECT_EQ(oneAtATime[1][met], "no");
 
   // Half a metre: every build's fed dipole is off by more than that (the draws of seed 1).
-  const CommandRun run = runAnalyze(
-      dir.path(), toleranceArgs("0.5", "8", {"--max-swr", "1.05", "--seed", "1", "--csv", "t.csv"}));
+  const CommandRun run =
+      runAnalyze(dir.path(),
+                 toleranceArgs("0.5", "8", {"--max-swr", "1.05", "--seed", "1", "--csv", "t.csv"}));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Yield: 0.0 % of 8 trials (95 % interval 0.0\u201332.4 %)"),
             std::string::npos)

@@ -24,17 +24,16 @@ const std::string kDeck =
     "GW 3 11 -30 -2.4 0 -30 2.4 0 0.001\n"
     "GE 0\nEX 0 1 6 0 1 0\nFR 0 3 0 0 28.5 0.5\nEN\n";
 
-const std::vector<std::string> kRun = {"DIPOLES.NEC", "--z0",    "75", "--front-azimuth",
-                                       "0",           "--tolerance", "3cm", "--trials",
-                                       "6",           "--seed",  "5",  "--csv",
-                                       "t.csv"};
+const std::vector<std::string> kRun = {
+    "DIPOLES.NEC", "--z0",   "75", "--front-azimuth", "0",    "--tolerance", "3cm", "--trials",
+    "6",           "--seed", "5",  "--csv",           "t.csv"};
 
 // The environment of a private MPI job: root allowed to launch (tests run as root), and the
 // job's session files and the ranks' scratch directories under tmp, removed with the test.
 std::string mpiEnvironment(const std::string& tmp, const std::string& path = "") {
   fs::create_directories(tmp);
-  std::string env = "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 TMPDIR=" +
-                    shellQuoted(tmp);
+  std::string env =
+      "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 TMPDIR=" + shellQuoted(tmp);
   if (!path.empty()) env += " PATH=" + shellQuoted(path) + ":\"$PATH\"";
   return env;
 }
