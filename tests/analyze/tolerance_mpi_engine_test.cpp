@@ -60,7 +60,7 @@ TEST_F(ToleranceMpiEngine, RanksWriteTheFilesOfOneProcess) {
   writeFile(dir / "one/DIPOLES.NEC", kDeck);
   const CommandRun one = runAnalyze(dir / "one", kRun);
   ASSERT_EQ(one.status, 0) << one.err;
-  for (int ranks : {3, 5}) {
+  for (int ranks : {2, 3, 5}) {
     const std::string at = dir / ("ranks" + std::to_string(ranks));
     fs::create_directories(at);
     writeFile(at + "/DIPOLES.NEC", kDeck);
