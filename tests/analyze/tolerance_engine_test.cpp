@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "analyze/analyze_support.hpp"
@@ -178,6 +179,23 @@ TEST_F(ToleranceEngine, FindToleranceReportsTheLargestKeepingTheYield) {
   EXPECT_NE(run.out.find("Largest tolerance keeping a yield of 75.0 %: \u00b1 "), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("Tolerances tried:\n  \u00b1 1 cm: "), std::string::npos) << run.out;
+}
+
+// A terminate signal in the middle of the builds: the engine processes stop, the scratch files
+// go, nothing is written and the program ends by the signal.
+TEST_F(ToleranceEngine, TerminateStopsTheBuildsAndWritesNothing) {
+  writeFile(dir / "DIPOLES.NEC", threeDipoles(kThreeFrequencies));
+  std::filesystem::create_directories(dir / "bin");
+  std::filesystem::create_directories(dir / "tmp");
+  writeFile(dir / "bin/nec2c", "#!/bin/sh\nkill -TERM $PPID\nexec /usr/bin/nec2c \"$@\"\n");
+  std::filesystem::permissions(dir / "bin/nec2c", std::filesystem::perms::owner_all);
+  const CommandRun run = runProgram(
+      analyzeProgram(), dir.path(), toleranceArgs("1cm", "3", {"--csv", "t.csv"}),
+      "TMPDIR=" + shellQuoted(dir / "tmp") + " PATH=" + shellQuoted(dir / "bin") + ":\"$PATH\"");
+  EXPECT_TRUE(run.status == -1 || run.status == 128 + 15) << run.status << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "t.csv"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+  EXPECT_EQ(run.out, "");
 }
 
 struct Refusal {
