@@ -71,7 +71,7 @@ deckBytes=$(wc -c <ONCE.NEC)
 outBytes=$(wc -c <once.out)
 echo "## 3. Traffic, measured and modelled"
 echo
-echo "One D12 build: its deck about $deckBytes bytes out (the exported deck, as large as a part deck), the engine's output $outBytes bytes back ($((outBytes / frequencies)) bytes per frequency: the 360-point azimuth table and the currents)."
+echo "One D12 build: its deck about $deckBytes bytes out (the exported deck, as large as a part deck); the engine writes $outBytes bytes of output ($((outBytes / frequencies)) bytes per frequency: the 360-point azimuth table and the currents), of which a rank sends back only what the reader takes (frequency, impedance, pattern tables)."
 echo
 echo "| job | builds | bytes out | bytes back | solves per solving rank | engine CPU per rank (s) |"
 echo "|---|---|---|---|---|---|"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "analyze/engine_output.hpp"
 #include "analyze/engine_runner.hpp"
 
 namespace arven::analyze {
@@ -136,6 +138,46 @@ EngineRun failedRun(std::string message) {
   return r;
 }
 
+// What the reader takes from an engine output, as a short text it reads back to the same
+// numbers (each printed as the shortest text that reads back as the same double): the
+// frequency, the input impedance and the pattern tables. Sent instead of the whole output, whose
+// tables of segment currents are most of its bytes and of no use to the reader.
+std::string compactOutput(const std::string& output) {
+  auto put = [](std::string& out, double x) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, x).ptr;
+    out.append(buf, end);
+    out += ' ';
+  };
+  std::string out;
+  for (const FrequencyResult& r : readEngineOutput(output)) {
+    out += "FREQUENCY : ";
+    put(out, r.mhz);
+    out += "\n";
+    if (r.haveImpedance) {
+      out += "ANTENNA INPUT PARAMETERS\n0 0 0 0 0 0 ";
+      put(out, r.impedance.real());
+      put(out, r.impedance.imag());
+      out += "\n";
+    }
+    // The first table is the azimuth cut, the second the vertical one: an empty first table is
+    // still written when a second follows.
+    for (const auto* table : {&r.pattern, &r.elevation}) {
+      if (table->empty() && (table == &r.elevation || r.elevation.empty())) continue;
+      out += "RADIATION PATTERNS\nDEGREES\n";
+      for (const PatternPoint& p : *table) {
+        put(out, p.theta);
+        put(out, p.phi);
+        out += "0 0 ";
+        put(out, p.gain);
+        out += "\n";
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
 // A worker's answer to one bundle: the run of each job in it, packed.
 // signal: the stop signal that interrupted the engine, which ends the worker.
 std::string solveBundle(const std::optional<std::string>& engine, const std::string& where,
@@ -162,6 +204,7 @@ std::string solveBundle(const std::optional<std::string>& engine, const std::str
     if (together.status == EngineRun::Status::Refused) {
       for (const EngineJob& j : bundle) {
         runs.push_back(runEngine(*engine, j.decks, j.limit));
+        for (std::string& o : runs.back().outputs) o = compactOutput(o);
         const auto s = runs.back().status;
         if (s == EngineRun::Status::Interrupted || s == EngineRun::Status::Failed) break;
       }
@@ -171,7 +214,7 @@ std::string solveBundle(const std::optional<std::string>& engine, const std::str
         EngineRun r;
         r.status = EngineRun::Status::Done;
         for (std::size_t d = 0; d < j.decks.size(); ++d)
-          r.outputs.push_back(std::move(together.outputs[at++]));
+          r.outputs.push_back(compactOutput(together.outputs[at++]));
         runs.push_back(std::move(r));
       }
     } else {
