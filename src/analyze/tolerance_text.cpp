@@ -18,6 +18,12 @@ std::string swrText(double swr, const char* format) {
 
 std::string lengthText(double x) { return printfText("%.4g", x); }
 
+// A change with its sign, to 4 decimals; one too small to show is 0, not "-0.0000".
+std::string signedCell(double x) {
+  const double shown = std::round(x * 1e4) / 1e4;
+  return printfText("%+.4f", shown == 0 ? 0.0 : shown);
+}
+
 std::string bandText(const ToleranceHeading& h) {
   return printfText("%.3f-%.3f MHz (%d frequencies)", h.sweep.frequency(0),
                     h.sweep.frequency(h.sweep.count - 1), h.sweep.count);
@@ -128,8 +134,8 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
       const std::size_t k = s.element;
       std::string swrCell = "unsolved", gainCell = "unsolved";
       if (s.longer.solved && s.shorter.solved) {
-        swrCell = printfText("%+.4f", s.swrPerUnit / h.perDeckUnit());
-        gainCell = printfText("%+.4f", s.gainPerUnit / h.perDeckUnit());
+        swrCell = signedCell(s.swrPerUnit / h.perDeckUnit());
+        gainCell = signedCell(s.gainPerUnit / h.perDeckUnit());
       }
       out += printfText("%4d %8zu %6d %12.4f %12s %14s\n", ++rank, k + 1, elements.tags[k],
                         elements.lengths[k], swrCell.c_str(), gainCell.c_str());
