@@ -29,9 +29,9 @@ const std::vector<std::string> kRun = {
     "6",           "--seed", "5",  "--csv",           "t.csv"};
 
 // The environment of a private MPI job: root allowed to launch (tests run as root), and the
-// job's session files and the ranks' scratch directories under tmp, removed with the test.
+// job's session files and the ranks' scratch directories under tmp, removed with the test (a
+// short path under /tmp: the job's sockets live there, and a socket's path is short).
 std::string mpiEnvironment(const std::string& tmp, const std::string& path = "") {
-  fs::create_directories(tmp);
   std::string env =
       "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 TMPDIR=" + shellQuoted(tmp);
   if (!path.empty()) env += " PATH=" + shellQuoted(path) + ":\"$PATH\"";
@@ -53,6 +53,7 @@ class ToleranceMpiEngine : public ::testing::Test {
     ASSERT_EQ(std::system("command -v mpirun >/dev/null"), 0) << "Open MPI (openmpi-bin) missing";
   }
   const TempDir dir{"tolerance-mpi"};
+  const TempDir tmp{"arven-mpi", "/tmp"};
 };
 
 TEST_F(ToleranceMpiEngine, RanksWriteTheFilesOfOneProcess) {
@@ -64,7 +65,7 @@ TEST_F(ToleranceMpiEngine, RanksWriteTheFilesOfOneProcess) {
     const std::string at = dir / ("ranks" + std::to_string(ranks));
     fs::create_directories(at);
     writeFile(at + "/DIPOLES.NEC", kDeck);
-    const CommandRun job = mpiRun(at, ranks, kRun, mpiEnvironment(dir / "tmp"));
+    const CommandRun job = mpiRun(at, ranks, kRun, mpiEnvironment(tmp.path()));
     ASSERT_EQ(job.status, 0) << job.err;
     EXPECT_EQ(job.out, one.out) << ranks << " ranks";
     EXPECT_EQ(readFile(at + "/t.csv"), readFile(dir / "one/t.csv")) << ranks << " ranks";
@@ -80,7 +81,7 @@ TEST_F(ToleranceMpiEngine, KilledRankFailsTheRunAndWritesNothing) {
             "if [ \"$OMPI_COMM_WORLD_RANK\" = 2 ]; then kill -9 $PPID; exit 1; fi\n"
             "exec /usr/bin/nec2c \"$@\"\n");
   chmod((dir / "bin/nec2c").c_str(), 0755);
-  const CommandRun job = mpiRun(dir.path(), 3, kRun, mpiEnvironment(dir / "tmp", dir / "bin"));
+  const CommandRun job = mpiRun(dir.path(), 3, kRun, mpiEnvironment(tmp.path(), dir / "bin"));
   EXPECT_NE(job.status, 0);
   EXPECT_NE(job.err.find("rank 2"), std::string::npos) << job.err;
   EXPECT_NE(job.err.find("arven-analyze: stopped by"), std::string::npos) << job.err;

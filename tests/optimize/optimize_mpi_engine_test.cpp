@@ -22,14 +22,15 @@ TEST(OptimizeMpiEngine, ThreeRanksWriteTheFilesOfOneProcess) {
   const std::vector<std::string> problem = cheapProblem("BEAM", {"--parts", "2"});
   ASSERT_EQ(runOptimize(one.path(), problem).status, 0);
 
-  // Root may launch the job (tests run as root); its session files stay under the test.
-  fs::create_directories(job / "tmp");
+  // Root may launch the job (tests run as root); its session files and sockets stay in a
+  // private directory with a short path, removed with the test.
+  const TempDir tmp("arven-mpi", "/tmp");
   std::vector<std::string> args = {"-np", "3", "--oversubscribe", optimizeProgram()};
   args.insert(args.end(), problem.begin(), problem.end());
   const CommandRun run =
       runProgram("mpirun", job.path(), args,
                  "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 TMPDIR=" +
-                     shellQuoted(job / "tmp"));
+                     shellQuoted(tmp.path()));
   ASSERT_EQ(run.status, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("Meets the limits"), std::string::npos) << run.out;
   for (const char* name : {"BEAM.LPD", "BEAM.NEC", "BEAM.csv"})
