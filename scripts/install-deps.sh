@@ -12,6 +12,7 @@ packages=(
   librsvg2-bin gzip desktop-file-utils appstream lintian dpkg-dev man-db file
   libnlopt-cxx-dev libcairo2-dev libpango1.0-dev libpaper-dev libpaper-utils libcli11-dev
   e2fsprogs strace util-linux exfat-fuse exfatprogs
+  libopenmpi-dev openmpi-bin
   fonts-dejavu-core
 )
 missing=()

@@ -2,8 +2,8 @@
 // The one seam between the search and the engine: a batch of candidate designs (their NEC decks)
 // in, their figures over a sweep out. Every candidate of a batch is independent of the others,
 // and every frequency of a sweep is solved on its own, so the work may be spread however the
-// machine allows (here: each sweep cut into parts run side by side; see ARCHITECTURE.md for
-// many machines) without changing one figure.
+// machine allows (here: each sweep cut into parts run side by side; over an MPI job, the parts
+// of the whole batch spread over its ranks) without changing one figure.
 #include <chrono>
 #include <map>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nec/deck_cards.hpp"
+#include "nec/engine_jobs.hpp"
 #include "nec/figures.hpp"
 
 namespace arven::optimize {
@@ -45,6 +46,9 @@ class BatchEvaluator {
   std::chrono::duration<double> engineTime() const { return engineTime_; }
 
  private:
+  struct Pending;
+  Evaluation evaluationOf(const Pending& c, const analyze::EngineRun& run) const;
+
   std::string engine_;
   int parts_;
   double z0_;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "analyze/tolerance_options.hpp"
 #include "arven_version.hpp"
 #include "common/analysis_table.hpp"
 #include "common/held_signals.hpp"
@@ -44,6 +45,7 @@ struct Options {
   std::optional<double> z0, timeout, step, frontAzimuth, elevation;
   std::optional<int> parts;
   bool keepGoing = false;
+  ToleranceOptions tolerance;
 };
 
 int fail(int status, const std::string& message) {
@@ -103,6 +105,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
   app.add_flag("--keep-going", o.keepGoing,
                "Print the frequencies with sound figures when others have none (default: the "
                "run fails)");
+  ToleranceFlags toleranceOptions(app, o.tolerance);
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
   try {
     app.parse(reversed);
@@ -116,6 +119,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
     status = fail(kExitInput, std::string(e.what()) + "\nTry arven-analyze --help.");
+    return std::nullopt;
+  }
+  if (auto refused = toleranceOptions.finish(); !refused.empty()) {
+    status = fail(kExitInput, refused + "\nTry arven-analyze --help.");
     return std::nullopt;
   }
   if (*z0Option) o.z0 = z0;
@@ -344,6 +351,9 @@ int analyzeCommand(const std::vector<std::string>& args) {
   // One engine process per part of the sweep, each solving its frequencies once.
   const int processes =
       o.parts ? *o.parts : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (!o.tolerance.tolerance.empty())
+    return toleranceCommand(o.tolerance, {o.file, o.csv, o.plot, p.cards, p.sweep, p.cuts, p.z0,
+                                          *engine, processes, o.timeout});
   const auto parts = splitSweep(p.sweep.count, processes);
   std::vector<std::string> decks;
   decks.reserve(parts.size());

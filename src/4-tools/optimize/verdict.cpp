@@ -6,14 +6,14 @@
 
 #include "console/printf_text.hpp"
 #include "design/units.hpp"
+#include "nec/band_verdict.hpp"
 
 namespace arven::optimize {
 
 namespace {
 
-constexpr double kUnsolved = -1000;  // the score of a design the engine or ARVEN refuses
-constexpr double kWorstSwr = 100;
-constexpr double kBoomRounding = 1e-5;  // an SWR counted as at most this (a total reflection)
+constexpr double kUnsolved = -1000;     // the score of a design the engine or ARVEN refuses
+constexpr double kBoomRounding = 1e-5;  // a boom this share over its limit is on it
 
 }  // namespace
 
@@ -29,20 +29,8 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
     v.misses.push_back(e.failure.empty() ? std::string("nec2c gave no answer") : e.failure);
     return v;
   }
-  double swrWorst = 0, swrSum = 0, fbWorst = 0, fbSum = 0;
-  const analyze::BeamFigures* swrAt = nullptr;
-  const analyze::BeamFigures* fbAt = nullptr;
-  for (const analyze::BeamFigures& r : e.rows) {
-    const double over = std::max(0.0, std::min(r.swr, kWorstSwr) - p.maxSwr);
-    swrSum += over;
-    if (over > swrWorst) swrWorst = over, swrAt = &r;
-    if (p.minFrontToBack) {
-      const double under = std::max(0.0, *p.minFrontToBack - r.frontToBack);
-      fbSum += under;
-      if (under > fbWorst) fbWorst = under, fbAt = &r;
-    }
-  }
-  const double n = static_cast<double>(std::max<std::size_t>(1, e.rows.size()));
+  const analyze::BandVerdict band = analyze::judgeBand({p.maxSwr, p.minFrontToBack}, e.rows);
+  v.misses = band.misses;
   double boomOver = 0;
   // The element table adds the spacings up in single precision: a boom typed as the limit may
   // come out a few millionths over it.
@@ -52,14 +40,6 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
   if (p.maxElements && d.design.N > float(*p.maxElements))
     countOver = double(d.design.N) - *p.maxElements;
 
-  if (swrAt)
-    v.misses.push_back(
-        companion::printfText("SWR reaches %.2f at %.3f MHz: %.2f above --max-swr %g", swrAt->swr,
-                              swrAt->mhz, swrWorst, p.maxSwr));
-  if (fbAt)
-    v.misses.push_back(
-        companion::printfText("F/B falls to %.1f dB at %.3f MHz: %.1f dB below --min-fb %g",
-                              fbAt->frontToBack, fbAt->mhz, fbWorst, *p.minFrontToBack));
   if (boomOver > 0) {
     if (p.metric)
       v.misses.push_back(companion::printfText(
@@ -74,8 +54,7 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
     v.misses.push_back(companion::printfText("it has %.0f elements: %.0f over --max-elements %d",
                                              d.design.N, countOver, *p.maxElements));
 
-  v.violation =
-      (swrWorst + swrSum / n) / p.maxSwr + (fbWorst + fbSum / n) / 10 + boomOver + countOver;
+  v.violation = band.violation(e.rows.size()) + boomOver + countOver;
   v.feasible = v.violation == 0;
   v.score = e.summary.minGain - 10 * v.violation;
   return v;

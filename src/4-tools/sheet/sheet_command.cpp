@@ -15,6 +15,7 @@
 #include "arven_version.hpp"
 #include "calc/feeder.hpp"
 #include "common/paper_size.hpp"
+#include "console/channels_file.hpp"
 #include "console/file_writer.hpp"
 #include "design/units.hpp"
 #include "nec/deck_cards.hpp"
@@ -24,6 +25,7 @@
 #include "sheet/page_files.hpp"
 #include "sheet/sheet_page.hpp"
 #include "sheet/sheet_text.hpp"
+#include "sheet/tolerance_report.hpp"
 
 namespace arven::sheet {
 
@@ -33,7 +35,7 @@ constexpr const char* kProgram = "arven-sheet";
 constexpr const char* kTryHelp = "Try 'arven-sheet --help' for more information.";
 
 struct Options {
-  std::string design, pdf, svg, csv, paper, shortText;
+  std::string design, pdf, svg, csv, paper, shortText, toleranceReport;
   bool metric = false, inch = false, square = false;
   std::optional<double> boomOd;
 };
@@ -49,9 +51,13 @@ struct ValueOption {
   const char* name;
   const char* value;
 };
-constexpr ValueOption kValueOptions[] = {{"--boom-od", "D"}, {"--short", "DISTANCE|none"},
-                                         {"--pdf", "FILE"},  {"--svg", "FILE"},
-                                         {"--csv", "FILE"},  {"--paper", "a4|letter"}};
+constexpr ValueOption kValueOptions[] = {{"--boom-od", "D"},
+                                         {"--short", "DISTANCE|none"},
+                                         {"--pdf", "FILE"},
+                                         {"--svg", "FILE"},
+                                         {"--csv", "FILE"},
+                                         {"--paper", "a4|letter"},
+                                         {"--tolerance-report", "FILE"}};
 
 std::optional<std::string> missingValue(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -92,6 +98,9 @@ void declare(CLI::App& app, Options& o) {
   app.add_option("--csv", o.csv, "write the cut list as CSV to FILE");
   app.add_option("--paper", o.paper, "a4 or letter (default: the system's paper size)")
       ->check(CLI::IsMember({"a4", "letter"}, CLI::ignore_case));
+  app.add_option("--tolerance-report", o.toleranceReport,
+                 "the CSV of a tolerance run of this design (arven-analyze --tolerance --csv): "
+                 "how closely to cut, and the elements to hold closest");
   app.set_version_flag("--version", std::string(kProgram) + " " + kVersion);
   app.footer(
       "Exit status: 0 done; 1 an output could not be written (none replaced); 2 bad usage or a\n"
@@ -193,6 +202,17 @@ ErrorOr<SheetData> sheetOf(const Options& o, CutOptions cut,
   return sheet;
 }
 
+// The tolerance report's lines, for this array only.
+ErrorOr<std::string> toleranceLines(const std::string& path, std::size_t elements) {
+  std::string text, why;
+  if (!readWholeFile(path, text, why)) return Error{"cannot read " + path + ": " + why};
+  const ToleranceSummary s = TRY(toleranceSummary(text));
+  if (static_cast<std::size_t>(s.elements) != elements)
+    return Error{path + " is the report of " + std::to_string(s.elements) +
+                 " elements, the array has " + std::to_string(elements)};
+  return toleranceText(s);
+}
+
 }  // namespace
 
 int sheetCommand(const std::vector<std::string>& args) {
@@ -265,8 +285,15 @@ int sheetCommand(const std::vector<std::string>& args) {
   }
   if (!o.csv.empty()) files.push_back({o.csv, cutListCsv(sheet)});
 
+  std::string tolerance;
+  if (!o.toleranceReport.empty()) {
+    auto lines = toleranceLines(o.toleranceReport, sheet.cuts.rows.size());
+    if (!lines) return fail(kExitInput, "--tolerance-report: " + lines.error().message);
+    tolerance = lines.value();
+  }
+
   // Standard output first: when it fails, no file is replaced either.
-  std::cout << sheetText(sheet);
+  std::cout << sheetText(sheet) << tolerance;
   if (!std::cout.flush()) return fail(kExitOutput, "cannot write the cut list to standard output");
   for (const std::string& hint : sheetHints(sheet)) std::cerr << kProgram << ": " << hint << "\n";
   if (!files.empty()) {

@@ -1,0 +1,116 @@
+#include "analyze/tolerance_command.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "analyze/analyze_command.hpp"
+#include "analyze/tolerance_plot.hpp"
+#include "analyze/tolerance_run.hpp"
+#include "analyze/tolerance_text.hpp"
+#include "common/held_signals.hpp"
+#include "common/paper_size.hpp"
+#include "console/file_writer.hpp"
+
+namespace arven::analyze {
+
+namespace {
+
+int fail(int status, const std::string& message) {
+  std::cerr << "arven-analyze: " << message
+            << (message.empty() || message.back() != '\n' ? "\n" : "");
+  return status;
+}
+
+ErrorOr<void> writeOut(const std::string& text) {
+  std::cout.flush();
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      return Error{std::string("cannot write the report to standard output: ") +
+                   std::strerror(n < 0 ? errno : EIO)};
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+}  // namespace
+
+int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
+  auto elements = deckElements(in.cards);
+  if (!elements)
+    return fail(kExitInput, in.file + " cannot be toleranced: " + elements.error().message);
+  auto tolerance = typedLength(o.tolerance, elements.value());
+  if (!tolerance) return fail(kExitInput, "--tolerance: " + tolerance.error().message);
+  TypedLength position{0, 0, tolerance->unit};
+  if (!o.positionTolerance.empty()) {
+    auto typed = typedLength(o.positionTolerance, elements.value());
+    if (!typed) return fail(kExitInput, "--position-tolerance: " + typed.error().message);
+    position = typed.value();
+    if (position.deckUnits > 0 && !elements->haveBoom)
+      return fail(kExitInput, in.file +
+                                  ": its elements share one centre, so there is no boom to move "
+                                  "them along (--position-tolerance)");
+  }
+  if (o.findYield && !(tolerance->deckUnits > 0))
+    return fail(kExitInput, "--find-tolerance starts from a --tolerance above 0");
+
+  ToleranceSetup s;
+  s.engine = in.engine;
+  s.cards = in.cards;
+  s.elements = elements.value();
+  s.sweep = in.sweep;
+  s.cuts = in.cuts;
+  s.z0 = in.z0;
+  s.limits = {o.maxSwr, o.minFrontToBack};
+  s.parts = in.parts;
+  if (in.timeoutSeconds)
+    s.limit =
+        std::chrono::milliseconds(static_cast<long long>(std::min(*in.timeoutSeconds, 1e7) * 1000));
+  s.tolerance = tolerance->deckUnits;
+  s.positionTolerance = position.deckUnits;
+  s.trials = o.trials;
+  s.seed = o.seed;
+  s.findYield = o.findYield;
+
+  ToleranceStop stop;
+  auto result = runTolerance(s, stop);
+  if (stop.signal != 0) {
+    holdAgain(stop.signal);
+    return fail(128 + stop.signal, stop.message);
+  }
+  if (!result) return fail(kExitEngine, result.error().message);
+  if (pendingTermination()) return kExitEngine;
+
+  ToleranceHeading h;
+  h.file = in.file;
+  h.tolerance = tolerance.value();
+  h.positionTolerance = position;
+  h.trials = o.trials;
+  h.seed = o.seed;
+  h.z0 = in.z0;
+  h.limits = s.limits;
+  h.sweep = in.sweep;
+  h.findYield = o.findYield;
+  std::vector<FileText> files;
+  if (!in.csv.empty()) files.push_back({in.csv, toleranceCsv(h, s.elements, result.value())});
+  if (!in.plot.empty()) {
+    auto bytes = tolerancePageBytes(h, s.elements, result.value(), plotFormat(in.plot),
+                                    companion::systemPaper());
+    if (!bytes) return fail(kExitInput, "cannot plot " + in.plot + ": " + bytes.error().message);
+    files.push_back({in.plot, std::move(bytes.value())});
+  }
+  if (pendingTermination()) return kExitEngine;
+  if (auto shown = writeOut(toleranceReport(h, s.elements, result.value())); !shown)
+    return fail(kExitInput, shown.error().message + "; no output file was written");
+  if (auto written = writeAllOrNothing(files); !written)
+    return fail(kExitInput, written.error().message);
+  return kExitOk;
+}
+
+}  // namespace arven::analyze

@@ -1,0 +1,67 @@
+#include "analyze/tolerance_options.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace arven::analyze {
+
+ToleranceFlags::ToleranceFlags(CLI::App& app, ToleranceOptions& o) : o_(o) {
+  tolerance_ = app.add_option("--tolerance", o.tolerance,
+                              "Tolerance run: cut every element within +/- LENGTH (the deck's "
+                              "unit, or with mm, cm, m, in or ft) in every trial and report the "
+                              "share of builds that keep the limits")
+                   ->type_name("LENGTH")
+                   ->group("Tolerance run");
+  onlyWithTolerance_.push_back(
+      app.add_option("--position-tolerance", o.positionTolerance,
+                     "Also place every element within +/- LENGTH along the boom")
+          ->type_name("LENGTH")
+          ->group("Tolerance run"));
+  onlyWithTolerance_.push_back(app.add_option("--trials", o.trials, "Builds tried (default 100)")
+                                   ->check(CLI::Range(1, 100000))
+                                   ->type_name("N")
+                                   ->group("Tolerance run"));
+  onlyWithTolerance_.push_back(
+      app.add_option("--seed", o.seed, "Seed of the random errors (default 1)")
+          ->type_name("S")
+          ->group("Tolerance run"));
+  onlyWithTolerance_.push_back(
+      app.add_option("--max-swr", o.maxSwr, "The SWR limit a build must keep (default 2)")
+          ->check(CLI::Range(1.0, 1e6))
+          ->type_name("S")
+          ->group("Tolerance run"));
+  minFb_ = app.add_option("--min-fb", minFbValue_, "Also a limit on the front-to-back ratio, dB")
+               ->type_name("DB")
+               ->group("Tolerance run");
+  onlyWithTolerance_.push_back(minFb_);
+  find_ = app.add_option("--find-tolerance", findText_,
+                         "Also search the largest tolerance keeping this yield, per cent "
+                         "(default 95)")
+              ->expected(0, 1)
+              ->type_name("[YIELD]")
+              ->group("Tolerance run");
+  onlyWithTolerance_.push_back(find_);
+}
+
+std::string ToleranceFlags::finish() {
+  if (tolerance_->count() == 0) {
+    for (CLI::Option* opt : onlyWithTolerance_)
+      if (opt->count() > 0) return opt->get_name() + " belongs to a tolerance run: add --tolerance";
+    return "";
+  }
+  if (minFb_->count() > 0) o_.minFrontToBack = minFbValue_;
+  if (find_->count() > 0) {
+    double percent = 95;
+    if (!findText_.empty()) {
+      char* end = nullptr;
+      percent = std::strtod(findText_.c_str(), &end);
+      if (end == findText_.c_str() || *end != '\0' || !(percent > 0 && percent <= 100))
+        return "--find-tolerance: \"" + findText_ +
+               "\" is not a yield in per cent (above 0, up to 100)";
+    }
+    o_.findYield = percent / 100;
+  }
+  return "";
+}
+
+}  // namespace arven::analyze
