@@ -22,19 +22,21 @@ const char* valueFault(const Design& d) {
 
 }  // namespace
 
-std::optional<CalculatedDesign> recallAndCalculate(const std::string& text, std::string& fault) {
-  const auto values = parseDesignFile(text, true, fault);
+std::optional<CalculatedDesign> recallAndCalculate(const std::string& text, RecallFault& fault) {
+  fault = {};
+  const auto values = parseDesignFile(text, true, fault.why);
   if (!values) return std::nullopt;
   CalculatedDesign out;
   Design& d = out.design;
   applyDesignFile(d, *values);
   d.HAVE_PARAMS = true;
   if (const char* why = valueFault(d)) {
-    fault = why;
+    fault = {RecallFault::Kind::NoDesign, why};
     return std::nullopt;
   }
   if (!recomputeCalculatedValues(d)) {
-    fault = "its front element is too thick for its length to resonate as a dipole";
+    fault = {RecallFault::Kind::Refused,
+             "its front element is too thick for its length to resonate as a dipole"};
     return std::nullopt;
   }
   d.HAVE_DESIGN = true;

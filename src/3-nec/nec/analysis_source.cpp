@@ -9,6 +9,7 @@
 #include "design/gain_estimate.hpp"
 #include "export/nec_deck.hpp"
 #include "files/design_file.hpp"
+#include "files/recalled_design.hpp"
 
 namespace arven::analyze {
 
@@ -35,17 +36,10 @@ SourceForm sourceForm(const std::string& path) {
 
 ErrorOr<AnalysisSource> sourceFromDesignFile(const std::string& text, const std::string& name,
                                              std::optional<double> stepMHz) {
-  std::string why;
-  const auto values = parseDesignFile(text, true, why);
-  if (!values) return Error{why};
-  Design d;
-  applyDesignFile(d, *values);
-  if (!(d.FH > d.F1)) return Error{"its highest frequency is not above its lowest"};
-  if (!(d.DIAR > 0) || !(d.DIAF > 0) || !(d.L[1] > 0))
-    return Error{"its rear element or its diameters are zero"};
-  // What key C works out before the export can run, with the calculation's own refusal.
-  if (!recomputeCalculatedValues(d))
-    return Error{"its front element is too thick for its length to resonate as a dipole"};
+  RecallFault fault;
+  const auto recalled = recallAndCalculate(text, fault);
+  if (!recalled) return Error{fault.why};
+  Design d = recalled->design;
   if (!std::isfinite(d.RIN) || !(d.RIN > 0))
     return Error{"its feeder impedance gives no input impedance"};
 
@@ -66,7 +60,7 @@ ErrorOr<AnalysisSource> sourceFromDesignFile(const std::string& text, const std:
   source.sweep = sweep;
   source.elements = lastElement(d.N);
   DesignEstimate e;
-  if (const char* remark = estimateGain(d)) e.message = remark;
+  if (const char* remark = recalled->estimateRemark) e.message = remark;
   e.gain = d.GAIN, e.frontToBack = d.FB;
   source.estimate = e;
   return source;

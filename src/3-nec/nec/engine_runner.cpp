@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include "nec/engine_output.hpp"
@@ -57,8 +58,9 @@ struct Child {
   int status = 0;
 };
 
-// The engine refuses long file names: it runs in the private directory on short ones.
-pid_t spawnEngine(const std::string& engine, const fs::path& dir, int part) {
+// The engine refuses long file names: it runs in the private directory on short ones. -1 with
+// posix_spawn's own error number in error when it cannot start (it sets no errno).
+pid_t spawnEngine(const std::string& engine, const fs::path& dir, int part, int& error) {
   const std::string deck = "p" + std::to_string(part) + ".nec",
                     out = "p" + std::to_string(part) + ".out",
                     log = "p" + std::to_string(part) + ".log";
@@ -81,7 +83,8 @@ pid_t spawnEngine(const std::string& engine, const fs::path& dir, int part) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  if (posix_spawn(&pid, engine.c_str(), &actions, &attributes, argv.data(), environ) != 0) pid = -1;
+  error = posix_spawn(&pid, engine.c_str(), &actions, &attributes, argv.data(), environ);
+  if (error != 0) pid = -1;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
@@ -89,13 +92,15 @@ pid_t spawnEngine(const std::string& engine, const fs::path& dir, int part) {
 
 // Interrupt, hang-up and terminate signals arrive as a readable descriptor while the engine
 // runs, so the children are stopped and the scratch directory removed before the program ends.
+// SIGCHLD is held the same way, for a child that has no pidfd to wait on (a kernel before 5.3):
+// its ending then wakes the wait too, and no wait goes on past the deadline.
 class HeldSignals {
  public:
-  HeldSignals() {
+  explicit HeldSignals(std::initializer_list<int> signals = {SIGINT, SIGTERM, SIGHUP}) {
     sigemptyset(&set_);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, sig);
+    for (int sig : signals) sigaddset(&set_, sig);
     pthread_sigmask(SIG_BLOCK, &set_, &previous_);
-    fd_ = signalfd(-1, &set_, SFD_CLOEXEC);
+    fd_ = signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
   }
   ~HeldSignals() {
     if (fd_ >= 0) close(fd_);
@@ -117,42 +122,59 @@ class HeldSignals {
   int fd_ = -1;
 };
 
-enum class Wait { AllEnded, Deadline, Signal };
+enum class Wait { AllEnded, Deadline, Signal, Failed };
+
+// Without a pidfd or a SIGCHLD descriptor a child's end wakes nothing: the wait then looks
+// again at this interval, still bounded by the deadline.
+constexpr int kBlindCheckMs = 100;
 
 // Waits for every child until the deadline without polling in a loop: the pidfds become
-// readable as the children end.
+// readable as the children end (SIGCHLD for a child without one). Failed, with the system's
+// reason in error, when the wait itself fails.
 Wait waitAll(std::vector<Child>& children, std::chrono::steady_clock::time_point deadline,
-             const HeldSignals& held, int& signal) {
+             const HeldSignals& held, const HeldSignals& childEnds, int& signal, int& error) {
   for (;;) {
     std::vector<pollfd> fds;
     std::vector<Child*> waiting;
+    bool blind = false;  // a child whose end only SIGCHLD (or a second look) tells
     for (Child& c : children) {
       if (c.ended) continue;
-      if (c.pidfd < 0) {  // no pidfd (a kernel before 5.3): wait for this one alone
-        waitpid(c.pid, &c.status, 0);
-        c.ended = true;
+      if (c.pidfd < 0) {
+        if (waitpid(c.pid, &c.status, WNOHANG) == c.pid)
+          c.ended = true;
+        else
+          blind = true;
         continue;
       }
       fds.push_back({c.pidfd, POLLIN, 0});
       waiting.push_back(&c);
     }
-    if (fds.empty()) return Wait::AllEnded;
+    if (fds.empty() && !blind) return Wait::AllEnded;
+    const std::size_t signals = fds.size();
     if (held.fd() >= 0) fds.push_back({held.fd(), POLLIN, 0});
+    if (blind && childEnds.fd() >= 0) fds.push_back({childEnds.fd(), POLLIN, 0});
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return Wait::Deadline;
-    const int ready =
-        poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
-    if (ready < 0 && errno != EINTR) return Wait::Deadline;
+    long long timeout = std::min<long long>(left.count(), 1 << 30);
+    if (blind && childEnds.fd() < 0) timeout = std::min<long long>(timeout, kBlindCheckMs);
+    const int ready = poll(fds.data(), fds.size(), static_cast<int>(timeout));
+    if (ready < 0 && errno != EINTR) {
+      error = errno;
+      return Wait::Failed;
+    }
     for (std::size_t i = 0; i < waiting.size(); ++i) {
       if (fds[i].revents == 0) continue;
       if (waitpid(waiting[i]->pid, &waiting[i]->status, WNOHANG) == waiting[i]->pid)
         waiting[i]->ended = true;
     }
-    if (held.fd() >= 0 && fds.back().revents != 0) {
+    if (held.fd() >= 0 && fds[signals].revents != 0) {
       signal = held.take();
       return Wait::Signal;
     }
+    if (blind && childEnds.fd() >= 0)
+      while (childEnds.take() != 0) {
+      }  // several endings may share one SIGCHLD: every child is looked at again above
   }
 }
 
@@ -196,6 +218,7 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
   // Held before the directory is made and let go after it is removed: a signal that arrives
   // as the engines end is taken (or stays pending) only once nothing is left behind.
   const HeldSignals held;
+  const HeldSignals childEnds({SIGCHLD});
   PrivateDirectory dir;
   if (!dir.ok()) {
     run.message = std::string("cannot make a temporary directory: ") + std::strerror(errno);
@@ -210,8 +233,9 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
   const auto deadline = std::chrono::steady_clock::now() + limit;
   std::vector<Child> children(decks.size());
   bool started = true;
+  int spawnError = 0;
   for (std::size_t i = 0; i < decks.size() && started; ++i) {
-    children[i].pid = spawnEngine(engine, dir.path(), static_cast<int>(i));
+    children[i].pid = spawnEngine(engine, dir.path(), static_cast<int>(i), spawnError);
     if (children[i].pid < 0) {
       started = false;
       children.resize(i);
@@ -219,8 +243,9 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
     }
     children[i].pidfd = static_cast<int>(syscall(SYS_pidfd_open, children[i].pid, 0));
   }
-  int signal = 0;
-  const Wait waited = started ? waitAll(children, deadline, held, signal) : Wait::AllEnded;
+  int signal = 0, waitError = 0;
+  const Wait waited =
+      started ? waitAll(children, deadline, held, childEnds, signal, waitError) : Wait::AllEnded;
   for (Child& c : children) {
     if (!c.ended) {
       kill(c.pid, SIGKILL);
@@ -230,13 +255,17 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
     if (c.pidfd >= 0) close(c.pidfd);
   }
   if (!started) {
-    run.message = "cannot start " + engine + ": " + std::strerror(errno);
+    run.message = "cannot start " + engine + ": " + std::strerror(spawnError);
     return run;
   }
   if (waited == Wait::Signal) {
     run.status = EngineRun::Status::Interrupted;
     run.signal = signal;
     run.message = std::string("stopped by ") + strsignal(signal);
+    return run;
+  }
+  if (waited == Wait::Failed) {
+    run.message = std::string("cannot wait for nec2c: ") + std::strerror(waitError);
     return run;
   }
   if (waited == Wait::Deadline) {

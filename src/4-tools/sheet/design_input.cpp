@@ -14,6 +14,7 @@
 #include "calc/calculated_values.hpp"
 #include "design/gain_estimate.hpp"
 #include "files/design_file.hpp"
+#include "files/recalled_design.hpp"
 
 namespace arven::sheet {
 
@@ -77,18 +78,6 @@ Error shortFormRefusal(const std::string& path) {
   return Error{what + "Recall it in arven, save it as a long-form file (.LPD), and give that"};
 }
 
-// What the entry never makes and no sheet can be drawn from.
-std::string designFault(const Design& d) {
-  if (!(d.F1 > 0) || !(d.FH > d.F1)) return "its frequency range is empty";
-  if (!(d.TAU > 0 && d.TAU < 1)) return "its TAU is not between 0 and 1";
-  if (!(d.SIGMA > 0)) return "its SIGMA is not positive";
-  if (!(d.N >= 2)) return "it has fewer than two elements";
-  if (!(d.DIAR > 0) || !(d.DIAF > 0)) return "its rear or front element diameter is not positive";
-  if (!(d.L[1] > 0) || !(d.D[1] > 0)) return "its rear element or first spacing is not positive";
-  if (!(d.ZCHAR >= 0)) return "its feeder impedance is negative";
-  return {};
-}
-
 }  // namespace
 
 bool shortFormName(const std::string& path) {
@@ -103,23 +92,23 @@ ErrorOr<RecalledDesign> recallDesign(const std::string& path) {
 
 ErrorOr<RecalledDesign> recallDesign(const std::string& path, const std::string& text) {
   if (shortFormName(path)) return shortFormRefusal(path);
-  std::string why;
-  const auto values = parseDesignFile(text, true, why);
-  if (!values) return Error{path + " is not a long-form design file: " + why};
-
+  RecallFault fault;
+  auto recalled = recallAndCalculate(text, fault);
+  if (!recalled) {
+    switch (fault.kind) {
+      case RecallFault::Kind::NotADesignFile:
+        return Error{path + " is not a long-form design file: " + fault.why};
+      case RecallFault::Kind::NoDesign:
+        return Error{path + " holds no design ARVEN can calculate: " + fault.why};
+      case RecallFault::Kind::Refused:
+        return Error{path + " holds a design the calculation refuses: " + fault.why};
+    }
+  }
   RecalledDesign r;
   Design& d = r.design;
-  applyDesignFile(d, *values);
+  d = recalled->design;
   d.TITLE = fs::path(path).stem().string();
-  d.HAVE_PARAMS = true;
-  if (const std::string fault = designFault(d); !fault.empty())
-    return Error{path + " holds no design ARVEN can calculate: " + fault};
-  if (!recomputeCalculatedValues(d))
-    return Error{path +
-                 " holds a design the calculation refuses: its front element is too thick for "
-                 "its length"};
-  d.HAVE_DESIGN = true;
-  if (const char* remark = estimateGain(d)) {
+  if (const char* remark = recalled->estimateRemark) {
     std::string s = remark;
     s.erase(0, s.find_first_not_of(' '));
     s.erase(s.find_last_not_of(' ') + 1);

@@ -209,7 +209,7 @@ ErrorOr<std::string> toleranceLines(const std::string& path, std::size_t element
   const ToleranceSummary s = TRY(toleranceSummary(text));
   if (static_cast<std::size_t>(s.elements) != elements)
     return Error{path + " is the report of " + std::to_string(s.elements) +
-                 " elements, the array has " + std::to_string(elements)};
+                 " elements, the design has " + std::to_string(elements)};
   return toleranceText(s);
 }
 

@@ -90,7 +90,7 @@ TEST(AnalysisSource, UnusableDesignFilesAreRefusedWithWhy) {
       {" 14 30 0.9 0.15 600 12 96 320 1.5\r\n", "numbers where 12 are needed"},
       {" 14 30 0.9 0.15 600 0 96 320 1.5 0.5 1.5 100\r\n", "N is"},
       {" 30 14 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n", "not above its lowest"},
-      {" 14 30 0.9 0.15 600 12 96 320 1.5 0 1.5 100\r\n", "diameters are zero"},
+      {" 14 30 0.9 0.15 600 12 96 320 1.5 0 1.5 100\r\n", "diameter is not positive"},
       {" 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 0\r\n", "no input impedance"},
       {"not a design\r\n", "is not a number"},
   };

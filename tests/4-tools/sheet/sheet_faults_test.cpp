@@ -63,10 +63,12 @@ TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
   EXPECT_EQ(files.at(kept), "old a\n");
   EXPECT_EQ(files.at("a.svg"), fresh);
   EXPECT_EQ(files.at("b.csv"), "old b\n");
-  EXPECT_EQ(run.err,
-            "arven-sheet: cannot write b.csv: Input/output error; the old b.csv is "
-            "unchanged; the old a.svg is kept in ./" +
-                kept + "; the new one is in a.svg\n");
+  // The failure is the last word, after the sheet's hints.
+  EXPECT_TRUE(
+      run.err.ends_with("arven-sheet: cannot write b.csv: Input/output error; the old "
+                        "b.csv is unchanged; the old a.svg is kept in ./" +
+                        kept + "; the new one is in a.svg\n"))
+      << run.err;
   // The kept file is the user's to look at: the next run leaves it.
   ASSERT_EQ(runSheet(dir.path(), args).status, 0);
   EXPECT_EQ(readFile(dir / kept), "old a\n");
@@ -97,11 +99,12 @@ TEST(SheetFaults, AFailedPutBackInPlaceKeepsTheBackupAndNamesIt) {
   ASSERT_FALSE(kept.empty()) << run.err;
   EXPECT_EQ(files.at(kept), "old a\n");
   EXPECT_EQ(files.at("b.csv"), "old b\n");
-  EXPECT_EQ(run.err,
-            "arven-sheet: cannot write b.csv: Input/output error; the old b.csv is "
-            "unchanged; putting the old a.svg back failed (Input/output error): it is "
-            "kept whole in ./" +
-                kept + "; a.svg is partly new\n");
+  EXPECT_TRUE(
+      run.err.ends_with("arven-sheet: cannot write b.csv: Input/output error; the old "
+                        "b.csv is unchanged; putting the old a.svg back failed "
+                        "(Input/output error): it is kept whole in ./" +
+                        kept + "; a.svg is partly new\n"))
+      << run.err;
   const SheetRun next = runSheet(dir.path(), args);
   EXPECT_EQ(next.status, 1);
   EXPECT_NE(next.err.find("its old version is kept whole in ./" + kept), std::string::npos)
@@ -116,20 +119,22 @@ TEST(SheetFaults, WhatAFifoWasSentIsSaid) {
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
   ASSERT_EQ(runSheet(dir.path(), {"BEAM.LPD", "--svg", "sheet.svg"}).status, 0);
   const std::string svg = readFile(dir / "sheet.svg");
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo.svg").c_str(), 0600), 0);
   // This test holds the FIFO open as its reader; the pipe holds the whole sheet.
-  const int reader = ::open((dir / "fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  const int reader = ::open((dir / "fifo.svg").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
-  const SheetRun run = runSheet(dir.path(), {"BEAM.LPD", "--svg", "fifo", "--csv", "/dev/full"});
+  const SheetRun run =
+      runSheet(dir.path(), {"BEAM.LPD", "--svg", "fifo.svg", "--csv", "/dev/full"});
   std::string got;
   char chunk[4096];
   for (ssize_t n; (n = ::read(reader, chunk, sizeof chunk)) > 0;)
     got.append(chunk, static_cast<std::size_t>(n));
   ::close(reader);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "arven-sheet: cannot write /dev/full: No space left on device; nothing was sent to "
-            "it; fifo was sent whole (a device takes nothing back)\n");
+  EXPECT_TRUE(run.err.ends_with(
+      "arven-sheet: cannot write /dev/full: No space left on device; nothing was sent to "
+      "it; fifo.svg was sent whole (a device takes nothing back)\n"))
+      << run.err;
   EXPECT_EQ(got, svg);
 }
 
