@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "console/held_signals.hpp"
 #include "nec/engine_output.hpp"
 #include "nec/private_directory.hpp"
 
@@ -91,36 +92,9 @@ pid_t spawnEngine(const std::string& engine, const fs::path& dir, int part, int&
 }
 
 // Interrupt, hang-up and terminate signals arrive as a readable descriptor while the engine
-// runs, so the children are stopped and the scratch directory removed before the program ends.
-// SIGCHLD is held the same way, for a child that has no pidfd to wait on (a kernel before 5.3):
-// its ending then wakes the wait too, and no wait goes on past the deadline.
-class HeldSignals {
- public:
-  explicit HeldSignals(std::initializer_list<int> signals = {SIGINT, SIGTERM, SIGHUP}) {
-    sigemptyset(&set_);
-    for (int sig : signals) sigaddset(&set_, sig);
-    pthread_sigmask(SIG_BLOCK, &set_, &previous_);
-    fd_ = signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
-  }
-  ~HeldSignals() {
-    if (fd_ >= 0) close(fd_);
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-  int fd() const { return fd_; }
-  // The signal that arrived, taken off the descriptor.
-  int take() const {
-    signalfd_siginfo info{};
-    return read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)
-               ? static_cast<int>(info.ssi_signo)
-               : 0;
-  }
-
- private:
-  sigset_t set_{}, previous_{};
-  int fd_ = -1;
-};
+// runs (HeldSignals), so the children are stopped and the scratch directory removed before the
+// program ends. SIGCHLD is held the same way, for a child that has no pidfd to wait on (a
+// kernel before 5.3): its ending then wakes the wait too, and no wait goes on past the deadline.
 
 enum class Wait { AllEnded, Deadline, Signal, Failed };
 

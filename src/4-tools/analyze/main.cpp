@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "analyze/analyze_command.hpp"
-#include "common/held_signals.hpp"
+#include "console/held_signals.hpp"
 #include "nec/mpi_batches.hpp"
 
 int main(int argc, char** argv) {
   // Held from the first moment: whenever an interrupt comes, the command removes what it made
   // and the program then ends by that signal.
-  arven::analyze::HeldTermination held;
+  const arven::HeldSignals held;
   // Under mpirun or srun every rank but the first only solves the first one's part decks.
-  arven::analyze::MpiJob mpi(&argc, &argv, arven::analyze::pendingTermination);
+  arven::analyze::MpiJob mpi(&argc, &argv, arven::pendingTermination);
   if (mpi.worker()) return mpi.serve();
   const int status =
       arven::analyze::analyzeCommand(std::vector<std::string>(argv + 1, argv + argc));

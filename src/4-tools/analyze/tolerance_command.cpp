@@ -11,9 +11,9 @@
 #include "analyze/tolerance_plot.hpp"
 #include "analyze/tolerance_run.hpp"
 #include "analyze/tolerance_text.hpp"
-#include "common/held_signals.hpp"
 #include "common/paper_size.hpp"
 #include "console/file_writer.hpp"
+#include "console/held_signals.hpp"
 
 namespace arven::analyze {
 

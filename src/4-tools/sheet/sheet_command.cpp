@@ -17,6 +17,7 @@
 #include "common/paper_size.hpp"
 #include "console/channels_file.hpp"
 #include "console/file_writer.hpp"
+#include "console/held_signals.hpp"
 #include "design/units.hpp"
 #include "nec/deck_cards.hpp"
 #include "sheet/cut_list.hpp"
@@ -133,23 +134,6 @@ ErrorOr<void> writeFiles(const std::vector<FileText>& files) {
 double inches(double value, bool metric) {
   return metric ? inchesFromMillimetres(static_cast<float>(value)) : value;
 }
-
-// SIGINT, SIGTERM and SIGHUP held back while the outputs are put in place: an interrupt then
-// ends the program, by its own signal, once every file or none stands.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigemptyset(&held_);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held_, s);
-    sigprocmask(SIG_BLOCK, &held_, &previous_);
-  }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t held_{}, previous_{};
-};
 
 // The sheet of the input: a NEC deck's array, or a design file's calculated design. Refuses,
 // with the reason: an input that cannot be read or used, --short beyond the export's limit or
@@ -297,7 +281,7 @@ int sheetCommand(const std::vector<std::string>& args) {
   if (!std::cout.flush()) return fail(kExitOutput, "cannot write the cut list to standard output");
   for (const std::string& hint : sheetHints(sheet)) std::cerr << kProgram << ": " << hint << "\n";
   if (!files.empty()) {
-    HeldSignals held;
+    const HeldSignals held;  // an interrupt now ends the program after the writing
     if (auto written = writeFiles(files); !written)
       return fail(kExitOutput, written.error().message);
   }

@@ -47,10 +47,10 @@ TEST(EngineRunnerEngine, TheTimeLimitHoldsWithoutPidDescriptors) {
   writeFile(bin / "nec2c", "#!/bin/sh\nexec sleep 60\n");
   ::chmod((bin / "nec2c").c_str(), 0755);
   writeFile(dir / "SMALL.NEC", smallLpdaDeck());
-  const CommandRun run = runProgram(
-      analyzeProgram(), dir.path(), {"SMALL.NEC", "--timeout", "1"},
-      "timeout -s KILL 30 env PATH=" + bin.path() + ":/usr/bin:/bin " +
-          "strace -qq -o /dev/null -e inject=pidfd_open:error=ENOSYS");
+  const CommandRun run =
+      runProgram(analyzeProgram(), dir.path(), {"SMALL.NEC", "--timeout", "1"},
+                 "timeout -s KILL 30 env PATH=" + bin.path() + ":/usr/bin:/bin " +
+                     "strace -qq -o /dev/null -e inject=pidfd_open:error=ENOSYS");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("time limit"), std::string::npos) << run.err;
 }
