@@ -54,6 +54,49 @@ function(arven_test_program name label)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300 LABELS ${label})
 endfunction()
 
+# arven_folder_tests(NAME FOLDER LIBRARIES...): the tests of one folder of the engine library or
+# of a companion tool, by the rule the subsystem folders follow: *engine*_test.cpp files run nec2c
+# (program NAME_engine, label engine, plain tree only), the other *_test.cpp files are NAME
+# (label unit), every other file is the folder's support, compiled once for both.
+function(arven_folder_tests name folder)
+  file(GLOB all_src CONFIGURE_DEPENDS ${folder}/*.cpp)
+  set(support_src ${all_src})
+  list(FILTER support_src EXCLUDE REGEX "_test\\.cpp$")
+  set(unit_src ${all_src})
+  list(FILTER unit_src INCLUDE REGEX "_test\\.cpp$")
+  set(engine_src ${unit_src})
+  list(FILTER unit_src EXCLUDE REGEX "engine[^/]*_test\\.cpp$")
+  list(FILTER engine_src INCLUDE REGEX "engine[^/]*_test\\.cpp$")
+  set(links ${ARGN} arven_test_support)
+  if(support_src)
+    add_library(${name}_support STATIC ${support_src})
+    target_link_libraries(${name}_support PUBLIC ${links})
+    target_include_directories(${name}_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/3-nec
+      ${PROJECT_SOURCE_DIR}/tests/4-tools)
+    target_compile_options(${name}_support PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
+    set(links ${name}_support)
+  endif()
+  foreach(kind unit engine)
+    set(sources ${${kind}_src})
+    if(NOT sources OR (kind STREQUAL "engine" AND ARVEN_SANITIZE))
+      continue()
+    endif()
+    set(program ${name})
+    set(timeout 120)
+    if(kind STREQUAL "engine")
+      set(program ${name}_engine)
+      set(timeout 300)
+    endif()
+    add_executable(${program} ${sources})
+    target_link_libraries(${program} PRIVATE ${links} GTest::gtest_main)
+    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests/3-nec
+      ${PROJECT_SOURCE_DIR}/tests/4-tools)
+    target_compile_options(${program} PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
+    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES TIMEOUT ${timeout} LABELS ${kind} ${ARVEN_FOLDER_TEST_PROPERTIES})
+  endforeach()
+endfunction()
+
 # In each folder: *_test.cpp files are tests, *engine*_test.cpp files go to the engine program,
 # other files are the folder's test fixtures (a small library both programs may use).
 set(ARVEN_ENGINE_SOURCES "")
@@ -124,45 +167,3 @@ foreach(script ${ARVEN_SHELL_TESTS})
   set_tests_properties(script_${name} PROPERTIES TIMEOUT 300 LABELS ${label} SKIP_RETURN_CODE 77 COST 10)
 endforeach()
 
-# arven_folder_tests(NAME FOLDER LIBRARIES...): the tests of one folder of the engine library or
-# of a companion tool, by the rule the subsystem folders follow: *engine*_test.cpp files run nec2c
-# (program NAME_engine, label engine, plain tree only), the other *_test.cpp files are NAME
-# (label unit), every other file is the folder's support, compiled once for both.
-function(arven_folder_tests name folder)
-  file(GLOB all_src CONFIGURE_DEPENDS ${folder}/*.cpp)
-  set(support_src ${all_src})
-  list(FILTER support_src EXCLUDE REGEX "_test\\.cpp$")
-  set(unit_src ${all_src})
-  list(FILTER unit_src INCLUDE REGEX "_test\\.cpp$")
-  set(engine_src ${unit_src})
-  list(FILTER unit_src EXCLUDE REGEX "engine[^/]*_test\\.cpp$")
-  list(FILTER engine_src INCLUDE REGEX "engine[^/]*_test\\.cpp$")
-  set(links ${ARGN} arven_test_support)
-  if(support_src)
-    add_library(${name}_support STATIC ${support_src})
-    target_link_libraries(${name}_support PUBLIC ${links})
-    target_include_directories(${name}_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/3-nec
-      ${PROJECT_SOURCE_DIR}/tests/4-tools)
-    target_compile_options(${name}_support PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
-    set(links ${name}_support)
-  endif()
-  foreach(kind unit engine)
-    set(sources ${${kind}_src})
-    if(NOT sources OR (kind STREQUAL "engine" AND ARVEN_SANITIZE))
-      continue()
-    endif()
-    set(program ${name})
-    set(timeout 120)
-    if(kind STREQUAL "engine")
-      set(program ${name}_engine)
-      set(timeout 300)
-    endif()
-    add_executable(${program} ${sources})
-    target_link_libraries(${program} PRIVATE ${links} GTest::gtest_main)
-    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests/3-nec
-      ${PROJECT_SOURCE_DIR}/tests/4-tools)
-    target_compile_options(${program} PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
-    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES TIMEOUT ${timeout} LABELS ${kind} ${ARVEN_FOLDER_TEST_PROPERTIES})
-  endforeach()
-endfunction()
