@@ -43,63 +43,79 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
       out.evaluations.push_back(hit->second);
       continue;
     }
-    std::vector<std::string> partDecks;
-    const auto parts = analyze::splitSweep(s.count, parts_);
-    for (const auto& [first, count] : parts)
-      partDecks.push_back(analyze::partDeck(cards, s, first, count));
-    auto limit = analyze::engineGuardLimit(cards, parts.front().second);
-    if (deadline) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-      if (left.count() <= 0) {
-        out.status = BatchOutcome::Status::TimedOut;
-        return out;
-      }
-      limit = std::min(limit, left);
-    }
-    const auto started = Clock::now();
-    const analyze::EngineRun run = analyze::runEngine(engine_, partDecks, limit);
-    engineTime_ += Clock::now() - started;
-    using S = analyze::EngineRun::Status;
-    if (run.status == S::Interrupted) {
-      out.status = BatchOutcome::Status::Interrupted;
-      out.signal = run.signal;
-      return out;
-    }
-    if (run.status == S::TimedOut && deadline && Clock::now() >= *deadline) {
+    if (deadline && *deadline <= Clock::now()) {
       out.status = BatchOutcome::Status::TimedOut;
       return out;
     }
-    if (run.status == S::Failed) {
-      out.message = run.message;
+    const auto started = Clock::now();
+    Solved solved = solve(deck, cards, s, deadline);
+    engineTime_ += Clock::now() - started;
+    if (solved.status != BatchOutcome::Status::Done) {
+      out.status = solved.status, out.signal = solved.signal, out.message = solved.message;
       return out;
     }
     ++solved_;
-    Evaluation e;
-    if (run.status == S::Done) {
-      std::vector<analyze::FrequencyResult> results;
-      for (const std::string& o : run.outputs)
-        for (analyze::FrequencyResult& r : analyze::readEngineOutput(o))
-          results.push_back(std::move(r));
-      const double front = analyze::frontAzimuth(cards);
-      e.solved = results.size() == static_cast<std::size_t>(s.count);
-      for (const analyze::FrequencyResult& r : results) {
-        if (!r.haveImpedance || r.pattern.empty()) e.solved = false;
-        e.rows.push_back(analyze::beamFigures(r, z0_, front));
-      }
-      if (e.solved)
-        e.summary = analyze::summarise(e.rows);
-      else
-        e.failure = "nec2c answered " + std::to_string(results.size()) + " of " +
-                    std::to_string(s.count) + " frequencies";
-    } else {
-      e.failure = run.status == S::TimedOut ? "nec2c took too long"
-                                            : "nec2c refused the deck:\n" + run.message;
-    }
-    cache_.emplace(key, e);
-    out.evaluations.push_back(std::move(e));
+    cache_.emplace(key, solved.evaluation);
+    out.evaluations.push_back(std::move(solved.evaluation));
   }
   out.status = BatchOutcome::Status::Done;
+  return out;
+}
+
+Solved BatchEvaluator::solve(const std::string& /*deck*/,
+                             const std::vector<analyze::DeckCard>& cards, const analyze::Sweep& s,
+                             std::optional<Clock::time_point> deadline) {
+  Solved out;
+  std::vector<std::string> partDecks;
+  const auto parts = analyze::splitSweep(s.count, parts_);
+  for (const auto& [first, count] : parts)
+    partDecks.push_back(analyze::partDeck(cards, s, first, count));
+  auto limit = analyze::engineGuardLimit(cards, parts.front().second);
+  if (deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+    if (left.count() <= 0) {
+      out.status = BatchOutcome::Status::TimedOut;
+      return out;
+    }
+    limit = std::min(limit, left);
+  }
+  const analyze::EngineRun run = analyze::runEngine(engine_, partDecks, limit);
+  using S = analyze::EngineRun::Status;
+  if (run.status == S::Interrupted) {
+    out.status = BatchOutcome::Status::Interrupted, out.signal = run.signal;
+    return out;
+  }
+  if (run.status == S::TimedOut && deadline && Clock::now() >= *deadline) {
+    out.status = BatchOutcome::Status::TimedOut;
+    return out;
+  }
+  if (run.status == S::Failed) {
+    out.message = run.message;
+    return out;
+  }
+  out.status = BatchOutcome::Status::Done;
+  Evaluation& e = out.evaluation;
+  if (run.status != S::Done) {
+    e.failure = run.status == S::TimedOut ? "nec2c took too long"
+                                          : "nec2c refused the deck:\n" + run.message;
+    return out;
+  }
+  std::vector<analyze::FrequencyResult> results;
+  for (const std::string& o : run.outputs)
+    for (analyze::FrequencyResult& r : analyze::readEngineOutput(o))
+      results.push_back(std::move(r));
+  const double front = analyze::frontAzimuth(cards);
+  e.solved = results.size() == static_cast<std::size_t>(s.count);
+  for (const analyze::FrequencyResult& r : results) {
+    if (!r.haveImpedance || r.pattern.empty()) e.solved = false;
+    e.rows.push_back(analyze::beamFigures(r, z0_, front));
+  }
+  if (e.solved)
+    e.summary = analyze::summarise(e.rows);
+  else
+    e.failure = "nec2c answered " + std::to_string(results.size()) + " of " +
+                std::to_string(s.count) + " frequencies";
   return out;
 }
 
