@@ -38,8 +38,7 @@ std::vector<Candidate> dips(const Context& c) {
   std::vector<Candidate> out;
   for (const Tried& f : c.outcome.fine)
     for (const Tried& e : c.outcome.tried)
-      if (e.design.candidate == f.design.candidate && e.evaluation.solved &&
-          f.evaluation.solved &&
+      if (e.design.candidate == f.design.candidate && e.evaluation.solved && f.evaluation.solved &&
           e.evaluation.summary.minGain - f.evaluation.summary.minGain > kDipLoss)
         out.push_back(f.design.candidate);
   return out;
@@ -115,10 +114,10 @@ bool judgeOnFineSweep(Context& c, int budget) {
     // Judged only if it could become the answer, and unlike those judged already.
     const Tried& best = *c.outcome.result();
     if (judged > 0 && !better(t->verdict, t->evaluation, best.verdict, best.evaluation)) continue;
-    if (judged > 0 && std::any_of(c.outcome.fine.begin(), c.outcome.fine.end(),
-                                  [&](const Tried& f) {
-                                    return !unlike(c.space, f.design.candidate, t->design.candidate);
-                                  }))
+    if (judged > 0 &&
+        std::any_of(c.outcome.fine.begin(), c.outcome.fine.end(), [&](const Tried& f) {
+          return !unlike(c.space, f.design.candidate, t->design.candidate);
+        }))
       continue;
     if (!judgeOne(c, t->design)) break;
     ++judged;
@@ -132,9 +131,11 @@ bool judgeOnFineSweep(Context& c, int budget) {
 
 bool polish(Context& c, int budget) {
   c.fine = true;
+  // COBYLA spends n + 1 = 5 evaluations on its first simplex: a start needs a few more to move.
+  const auto most = std::min<std::size_t>(kPolishStarts, static_cast<std::size_t>(budget / 8));
   std::vector<const Tried*> starts;
   for (const Tried* t : ranked(c.outcome.fine)) {
-    if (starts.size() >= kPolishStarts) break;
+    if (starts.size() >= std::max<std::size_t>(1, most)) break;
     if (!t->evaluation.solved) continue;
     if (std::all_of(starts.begin(), starts.end(), [&](const Tried* s) {
           return unlike(c.space, s->design.candidate, t->design.candidate);

@@ -20,13 +20,13 @@ struct Context {
   const std::function<void(const SearchProgress&)>& progress;
   analyze::Sweep sweep;  // the search sweep
   SearchOutcome& outcome;
-  int calls = 0;          // every candidate judged, on either sweep
-  int limit = 0;          // the running stage stops its NLopt run here
-  int stageCalls = 0;     // the evaluations of the running stage
-  std::string stage{};    // its name, for the designs it judges
-  std::string error{};    // an exception raised while judging, ending the stage
-  bool fine = false;      // judging on the verification sweep
-  bool timed = true;      // the deadline applies
+  int calls = 0;                // every candidate judged, on either sweep
+  int limit = 0;                // the running stage stops its NLopt run here
+  int stageCalls = 0;           // the evaluations of the running stage
+  std::string stage{};          // its name, for the designs it judges
+  std::string error{};          // an exception raised while judging, ending the stage
+  bool fine = false;            // judging on the verification sweep
+  bool timed = true;            // the deadline applies
   std::vector<double> lastX{};  // the polish's last point, and its index in outcome.fine
   std::size_t lastIndex = 0;
 };
@@ -38,7 +38,6 @@ bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
                 std::vector<std::size_t>& out);
 // One candidate; its record, or nothing when the search must stop.
 const Tried* judgeOne(Context& c, const CandidateDesign& d);
-
 
 // Runs one NLopt stage over the box from x, maximising `objective` with c as its data, and notes
 // how it ended; false when the search was stopped (outcome.stop).

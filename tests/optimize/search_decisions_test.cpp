@@ -5,10 +5,13 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "analyze/deck_cards.hpp"
+#include "optimize/optimize_text.hpp"
 #include "optimize/search.hpp"
 #include "optimize/search_report.hpp"
 #include "optimize/sweeps.hpp"
@@ -67,6 +70,12 @@ analyze::BeamFigures figures(double mhz, double swr, double gain, double fb = 20
   return r;
 }
 
+std::string printfTextForTest(double inches) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f in", inches);
+  return buf;
+}
+
 Problem hfProblem() {
   Problem p;
   p.f1 = 14, p.fh = 18, p.rearDiameter = 1, p.maxBoom = 150, p.maxElements = 5;
@@ -119,8 +128,7 @@ TEST(SearchDecisions, BetterPutsFeasibleFirstThenGainOrTheSmallerMiss) {
        false},
       {"of two feasible, the higher gain", verdict(true, 0), 6, verdict(true, 0), 5, true},
       {"of two feasible, not the lower gain", verdict(true, 0), 5, verdict(true, 0), 6, false},
-      {"of two infeasible, the smaller miss", verdict(false, 0.1), 2, verdict(false, 0.5), 9,
-       true},
+      {"of two infeasible, the smaller miss", verdict(false, 0.1), 2, verdict(false, 0.5), 9, true},
       {"of two infeasible, not the larger miss", verdict(false, 0.5), 9, verdict(false, 0.1), 2,
        false},
       {"the same miss: the higher gain", verdict(false, 0.2), 7, verdict(false, 0.2), 6, true},
@@ -128,6 +136,45 @@ TEST(SearchDecisions, BetterPutsFeasibleFirstThenGainOrTheSmallerMiss) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(better(c.a, gain(c.gainA), c.b, gain(c.gainB)), c.aBetter) << c.what;
+}
+
+Evaluation band(const std::vector<analyze::BeamFigures>& rows) {
+  Evaluation e;
+  e.solved = true, e.rows = rows, e.summary = analyze::summarise(rows);
+  return e;
+}
+
+// The boom as built: a terminated design's stub counts; and each miss quotes the figures the
+// table shows.
+TEST(SearchDecisions, JudgeCountsTheStubInTheBoomAndQuotesTheTablesFigures) {
+  Problem p = hfProblem();
+  p.minFrontToBack = 10;
+  CandidateDesign d = designByCount(p, 5);
+  ASSERT_LE(d.design.BL, 150.001f);
+  const Evaluation good = band({figures(14, 1.5, 6), figures(18, 1.7, 6.5)});
+  EXPECT_TRUE(judge(p, d, good).feasible);
+
+  d.candidate.shortDistance = 10;
+  EXPECT_NEAR(overallBoom(d), double(d.design.BL) + 10, 1e-9);
+  const Verdict stub = judge(p, d, good);
+  EXPECT_FALSE(stub.feasible);
+  ASSERT_EQ(stub.misses.size(), 1u);
+  EXPECT_NE(stub.misses[0].find("in with the stub: 10.0 in over --max-boom 150"), std::string::npos)
+      << stub.misses[0];
+  const std::string table = comparisonTable(p, {"a", &d, &good, &stub}, {"b", &d, &good, &stub});
+  EXPECT_NE(table.find("Overall boom"), std::string::npos) << table;
+  EXPECT_NE(table.find(printfTextForTest(double(d.design.BL) + 10)), std::string::npos) << table;
+
+  d.candidate.shortDistance.reset();
+  const Evaluation bad =
+      band({figures(14, 1.5, 6, 7.5), figures(15, std::numeric_limits<double>::infinity(), 6, -3.5),
+            figures(18, 2.5, 6, 12)});
+  const Verdict v = judge(p, d, bad);
+  EXPECT_FALSE(v.feasible);
+  const std::vector<std::string> expected = {
+      "SWR reaches infinite at 15.000 MHz: above --max-swr 2",
+      "F/B falls to -3.5 dB at 15.000 MHz: 13.5 dB below --min-fb 10"};
+  EXPECT_EQ(v.misses, expected);
 }
 
 TEST(SearchDecisions, RankedListsEachDesignBestFirst) {
@@ -153,10 +200,8 @@ TEST(SearchDecisions, OtherCountsSpreadFromTheFewestToTheLimitWithoutTheStart) {
     std::vector<int> counts;
   };
   const std::vector<Case> cases = {
-      {5, 5, 10, {4}},
-      {8, 8, 10, {4, 5, 6, 7}},
-      {14, 14, 3, {4, 9, 13}},
-      {std::nullopt, 6, 10, {4, 5}},
+      {5, 5, 10, {4}},         {8, 8, 10, {4, 5, 6, 7}},
+      {14, 14, 3, {4, 9, 13}}, {std::nullopt, 6, 10, {4, 5}},
       {14, 14, 0, {}},
   };
   for (const Case& c : cases) {
@@ -194,7 +239,8 @@ TEST(SearchDecisions, TheCacheSolvesEachDeckOncePerSweep) {
 TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
   const Problem p = hfProblem();
   const analyze::Sweep coarse = searchSweep(p.f1, p.fh);
-  const double below = coarse.frequency(coarse.count / 2), above = coarse.frequency(coarse.count / 2 + 1);
+  const double below = coarse.frequency(coarse.count / 2),
+               above = coarse.frequency(coarse.count / 2 + 1);
   const double dip = (below + above) / 2, width = 0.06;
   ASSERT_GT((above - below) / 2, width);
   const Landscape l = [&](const Shape& s, double f) {
