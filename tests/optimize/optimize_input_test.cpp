@@ -61,6 +61,8 @@ TEST(OptimizeInput, BadInputIsRefusedWithItsStatusAndNothingWritten) {
       {with({"14", "30", "--diameter", "9"}), 2, "--diameter"},
       {with({"14", "30", "--plot", "BEAM.gif"}), 2, "--plot writes .svg, .png or .pdf files"},
       {{"14", "30", "--diameter", "1", "--out", "no/such/dir/BEAM"}, 2, "no/such/dir/BEAM"},
+      // A directory that takes no new file, whoever asks (root passes every permission check).
+      {{"14", "30", "--diameter", "1", "--out", "/proc/BEAM"}, 2, "cannot write /proc/BEAM.LPD"},
       {with({"14", "30"}), 3, "nec2c, the NEC-2 engine, is not installed", empty.path()},
   };
   for (const Case& c : cases) {
