@@ -26,6 +26,7 @@
 #include "optimize/progress_line.hpp"
 #include "optimize/search.hpp"
 #include "optimize/search_report.hpp"
+#include "optimize/shortfall.hpp"
 #include "optimize/stop_signals.hpp"
 #include "optimize/sweeps.hpp"
 
@@ -195,7 +196,7 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
   if (!result.verdict.feasible) {
     std::string why = "no design found meets the limits; the best one found is written. It misses:";
     for (const std::string& m : result.verdict.misses) why += "\n  " + m;
-    return fail(kExitNotMet, why);
+    return fail(kExitNotMet, why + "\n" + shortfallReport(p, found));
   }
   return kExitMet;
 }

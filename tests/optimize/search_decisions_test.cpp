@@ -12,8 +12,10 @@
 
 #include "analyze/deck_cards.hpp"
 #include "optimize/optimize_text.hpp"
+#include "optimize/progress_line.hpp"
 #include "optimize/search.hpp"
 #include "optimize/search_report.hpp"
+#include "optimize/shortfall.hpp"
 #include "optimize/sweeps.hpp"
 
 namespace arven::optimize {
@@ -305,6 +307,39 @@ TEST(SearchDecisions, NloptResultsAndErrorsAreRecordedAndReported) {
   EXPECT_NE(searchReport(broken.outcome, 14, 81).find("ended early: the model broke"),
             std::string::npos);
   EXPECT_TRUE(broken.outcome.result());
+}
+
+// No design can meet SWR 2: the SWR falls with ZCHAR to 2.3 at best. The report names the
+// closest the search came with the figure the table shows, and the limit that would be met.
+TEST(SearchDecisions, WhenNoDesignMeetsTheLimitsTheClosestIsToldInTheTablesFigures) {
+  Problem p = hfProblem();
+  p.minFrontToBack = 12;
+  const Landscape l = [](const Shape& s, double f) {
+    return figures(f, 2.3 + (600 - s.zchar) / 500, 6, 10 + s.zchar / 100);
+  };
+  const FakeRun r = runSearch(p, l, 60);
+  ASSERT_TRUE(r.outcome.result());
+  const Tried& result = *r.outcome.result();
+  ASSERT_FALSE(result.verdict.feasible);
+  const std::string text = shortfallReport(p, r.outcome);
+  char swr[16];
+  std::snprintf(swr, sizeof swr, "%.2f", result.evaluation.summary.worstSwr);
+  EXPECT_NE(text.find("SWR " + std::string(swr) + " at worst"), std::string::npos) << text;
+  EXPECT_NE(text.find("--max-swr " + std::string(swr) + " would be met"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("F/B: no design judged there held the SWR limit"), std::string::npos) << text;
+  // The message of the miss quotes the table's worst SWR too.
+  ASSERT_FALSE(result.verdict.misses.empty());
+  EXPECT_EQ(result.verdict.misses[0].rfind("SWR reaches " + std::string(swr) + " at", 0), 0u)
+      << result.verdict.misses[0];
+}
+
+TEST(SearchDecisions, TheTimeLeftIsSaidInMinutesWithinTheHourOnly) {
+  EXPECT_EQ(timeLeftText(75), "about 1:15 left");
+  EXPECT_EQ(timeLeftText(3600), "about 60:00 left");
+  EXPECT_EQ(timeLeftText(3601), "more than an hour left");
+  EXPECT_EQ(timeLeftText(1555 * 60.0 + 2), "more than an hour left");
+  EXPECT_EQ(timeLeftText(std::numeric_limits<double>::infinity()), "more than an hour left");
 }
 
 }  // namespace
