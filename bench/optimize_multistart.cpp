@@ -50,8 +50,8 @@ const Tried* judgeOn(Run& r, const CandidateDesign& d, bool fine) {
 double objective(const std::vector<double>& x, std::vector<double>&, void* data) {
   Run& r = *static_cast<Run*>(data);
   if (r.calls >= r.limit) throw nlopt::forced_stop();
-  const Tried* t = judgeOn(r, designOf(r.problem, r.space.candidate({x[0], x[1], x[2], x[3]})),
-                           false);
+  const Tried* t =
+      judgeOn(r, designOf(r.problem, r.space.candidate({x[0], x[1], x[2], x[3]})), false);
   if (!t) throw nlopt::forced_stop();
   return t->verdict.score;
 }
@@ -103,11 +103,12 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (!have) return 4;
-  std::printf("multi-start: %d evaluations, %.0f s; gain min %.2f dBi, worst SWR %.2f, meets %s; "
-              "%0.f elements, TAU %.4f, SIGMA %.4f, ZCHAR %.0f\n",
-              r.calls, seconds, best.evaluation.summary.minGain, best.evaluation.summary.worstSwr,
-              best.verdict.feasible ? "yes" : "no", double(best.design.design.N),
-              double(best.design.design.TAU), double(best.design.design.SIGMA),
-              double(best.design.design.ZCHAR));
+  std::printf(
+      "multi-start: %d evaluations, %.0f s; gain min %.2f dBi, worst SWR %.2f, meets %s; "
+      "%0.f elements, TAU %.4f, SIGMA %.4f, ZCHAR %.0f\n",
+      r.calls, seconds, best.evaluation.summary.minGain, best.evaluation.summary.worstSwr,
+      best.verdict.feasible ? "yes" : "no", double(best.design.design.N),
+      double(best.design.design.TAU), double(best.design.design.SIGMA),
+      double(best.design.design.ZCHAR));
   return 0;
 }

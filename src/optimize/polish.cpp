@@ -87,6 +87,23 @@ double fbConstraint(const std::vector<double>& x, std::vector<double>& /*gradien
   return c.problem.minFrontToBack.value_or(0) - t->evaluation.summary.minFrontToBack;
 }
 
+// The design judged on the verification sweep with the most gain above the best one's that
+// misses the limits narrowly: SWR within kNearSwr of its limit, F/B within kNearFb dB.
+constexpr double kNearSwr = 1.1, kNearFb = 1.5;
+const Tried* nearMiss(const Context& c, const Tried& best) {
+  const Tried* out = nullptr;
+  for (const Tried& t : c.outcome.fine) {
+    const analyze::BandSummary& s = t.evaluation.summary;
+    if (!t.evaluation.solved || t.verdict.feasible || s.minGain <= best.evaluation.summary.minGain)
+      continue;
+    if (!(s.worstSwr <= c.problem.maxSwr * kNearSwr)) continue;
+    if (c.problem.minFrontToBack && s.minFrontToBack < *c.problem.minFrontToBack - kNearFb)
+      continue;
+    if (!out || s.minGain > out->evaluation.summary.minGain) out = &t;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool judgeOnFineSweep(Context& c, int budget) {
@@ -133,15 +150,20 @@ bool polish(Context& c, int budget) {
   c.fine = true;
   // COBYLA spends n + 1 = 5 evaluations on its first simplex: a start needs a few more to move.
   const auto most = std::min<std::size_t>(kPolishStarts, static_cast<std::size_t>(budget / 8));
+  const std::vector<const Tried*> order = ranked(c.outcome.fine);
   std::vector<const Tried*> starts;
-  for (const Tried* t : ranked(c.outcome.fine)) {
-    if (starts.size() >= std::max<std::size_t>(1, most)) break;
-    if (!t->evaluation.solved) continue;
-    if (std::all_of(starts.begin(), starts.end(), [&](const Tried* s) {
+  const auto add = [&](const Tried* t) {
+    if (starts.size() < std::max<std::size_t>(1, most) && t && t->evaluation.solved &&
+        std::all_of(starts.begin(), starts.end(), [&](const Tried* s) {
           return unlike(c.space, s->design.candidate, t->design.candidate);
         }))
       starts.push_back(t);
-  }
+  };
+  add(order.front());
+  // Then a design that just misses the limits with more gain than the best (ARVEN's own design
+  // often is one): the polish, with the limits as constraints, may pull it inside.
+  add(nearMiss(c, *order.front()));
+  for (const Tried* t : order) add(t);
   const int end = c.calls + budget;
   std::vector<Point> points;
   for (const Tried* t : starts) points.push_back(c.space.point(t->design.candidate));

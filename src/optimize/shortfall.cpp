@@ -23,9 +23,9 @@ bool fbHolds(const Problem& p, const Tried& t) {
 }  // namespace
 
 std::string shortfallReport(const Problem& p, const SearchOutcome& o) {
-  const Tried* lowestSwr = nullptr;    // the F/B limit kept where the search met it
-  const Tried* lowestAny = nullptr;    // whatever the F/B
-  const Tried* highestFb = nullptr;    // the SWR limit kept
+  const Tried* lowestSwr = nullptr;  // the F/B limit kept where the search met it
+  const Tried* lowestAny = nullptr;  // whatever the F/B
+  const Tried* highestFb = nullptr;  // the SWR limit kept
   for (const Tried& t : o.fine) {
     if (!t.evaluation.solved || !t.design.calculable) continue;
     if (t.verdict.feasible) return {};
@@ -52,11 +52,11 @@ std::string shortfallReport(const Problem& p, const SearchOutcome& o) {
                       designText(*swr).c_str());
   if (p.minFrontToBack) {
     if (highestFb)
-      out += printfText("  F/B %.1f dB at least with the SWR limit held (%s): --min-fb %.1f would "
-                        "be met\n",
-                        highestFb->evaluation.summary.minFrontToBack,
-                        designText(*highestFb).c_str(),
-                        std::floor(highestFb->evaluation.summary.minFrontToBack * 10) / 10);
+      out += printfText(
+          "  F/B %.1f dB at least with the SWR limit held (%s): --min-fb %.1f would "
+          "be met\n",
+          highestFb->evaluation.summary.minFrontToBack, designText(*highestFb).c_str(),
+          std::floor(highestFb->evaluation.summary.minFrontToBack * 10) / 10);
     else
       out += "  F/B: no design judged there held the SWR limit\n";
   }

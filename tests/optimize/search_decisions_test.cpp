@@ -271,12 +271,16 @@ TEST(SearchDecisions, TheAnswerSitsOnTheSwrLimitWithoutGivingUpGain) {
   const Landscape l = [](const Shape& s, double f) {
     return figures(f, 1.5 + (s.zchar - 75) / 250, 5 + s.zchar / 100);
   };
-  const FakeRun r = runSearch(p, l, 100);
-  ASSERT_TRUE(r.outcome.result());
-  const Tried& result = *r.outcome.result();
-  EXPECT_TRUE(result.verdict.feasible);
-  EXPECT_GE(result.design.candidate.zchar, 195);  // the limit: ZCHAR 200
-  EXPECT_LE(result.design.candidate.zchar, 200);
+  // At the default budget the polish starts from the best design; with more, also from the
+  // near miss with more gain.
+  for (const int budget : {100, 200}) {
+    const FakeRun r = runSearch(p, l, budget);
+    ASSERT_TRUE(r.outcome.result());
+    const Tried& result = *r.outcome.result();
+    EXPECT_TRUE(result.verdict.feasible) << budget;
+    EXPECT_GE(result.design.candidate.zchar, 195) << budget;  // the limit: ZCHAR 200
+    EXPECT_LE(result.design.candidate.zchar, 200) << budget;
+  }
 }
 
 TEST(SearchDecisions, NloptResultsAndErrorsAreRecordedAndReported) {
