@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directory(dir);
   std::printf("load average before: ");
   std::fflush(stdout);
-  std::system("cut -d' ' -f1-3 /proc/loadavg");
+  if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::puts("(no load average)");
   for (int round = 1; round <= 2; ++round) {
     BatchEvaluator evaluator(*engine, parts, p.z0);
     const auto started = Clock::now();
@@ -129,6 +129,6 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir);
   std::printf("load average after: ");
   std::fflush(stdout);
-  std::system("cut -d' ' -f1-3 /proc/loadavg");
+  if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::puts("(no load average)");
   return 0;
 }

@@ -130,12 +130,14 @@ ErrorOr<void> checkOutputPath(const std::string& path, const std::vector<std::st
       if (::stat(input.c_str(), &in) == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino)
         return cannotWrite(path, "it is the input file " + input);
     }
-    if (::access(target.c_str(), W_OK) != 0) return cannotWrite(path, std::strerror(errno));
-    return {};
-  }
-  if (errno != ENOENT) return cannotWrite(path, std::strerror(errno));
-  if (::access(file_steps::directoryOf(target).c_str(), W_OK | X_OK) != 0)
+  } else if (errno != ENOENT) {
     return cannotWrite(path, std::strerror(errno));
+  }
+  // Tried the way the writer will go about it, then dropped: permissions say nothing for root,
+  // and a directory such as /proc refuses new files whatever its mode bits say.
+  OutputFile trial;
+  if (!trial.open(path)) return cannotWrite(path, trial.error());
+  trial.abandon();
   return {};
 }
 

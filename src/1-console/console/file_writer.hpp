@@ -33,9 +33,10 @@ ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes,
 ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
                                 std::vector<std::string>* notices = nullptr);
 
-// Before long work: whether a file could be written under the name (its directory exists and
-// takes a new file, or the file itself is writable), and that it is none of the inputs (the
-// same file by device and inode, through any link). Nothing is created.
+// Before long work: whether a file could be written under the name, tried as the writer goes
+// about it (a nameless temporary beside it, the old file opened for writing) and dropped, and
+// that it is none of the inputs (the same file by device and inode, through any link). Nothing
+// is left behind and no file is changed.
 ErrorOr<void> checkOutputPath(const std::string& path, const std::vector<std::string>& inputs = {});
 
 // An output as the user named it: its path, and the option that named it ("--csv"), empty when

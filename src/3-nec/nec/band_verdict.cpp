@@ -1,6 +1,7 @@
 #include "nec/band_verdict.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "console/printf_text.hpp"
 
@@ -21,14 +22,23 @@ BandVerdict judgeBand(const BandLimits& limits, const std::vector<BeamFigures>& 
       if (under > v.fbWorst) v.fbWorst = under, fbAt = &r;
     }
   }
-  if (swrAt)
-    v.misses.push_back(
-        companion::printfText("SWR reaches %.2f at %.3f MHz: %.2f above --max-swr %g", swrAt->swr,
-                              swrAt->mhz, v.swrWorst, limits.maxSwr));
-  if (fbAt)
-    v.misses.push_back(
-        companion::printfText("F/B falls to %.1f dB at %.3f MHz: %.1f dB below --min-fb %g",
-                              fbAt->frontToBack, fbAt->mhz, v.fbWorst, *limits.minFrontToBack));
+  // The figures quoted are the band summary's, as the table shows them.
+  if (swrAt || fbAt) {
+    const BandSummary band = summarise(rows);
+    if (swrAt)
+      v.misses.push_back(
+          std::isfinite(band.worstSwr)
+              ? companion::printfText("SWR reaches %.2f at %.3f MHz: %.2f above --max-swr %g",
+                                      band.worstSwr, band.worstSwrMhz,
+                                      band.worstSwr - limits.maxSwr, limits.maxSwr)
+              : companion::printfText("SWR reaches infinite at %.3f MHz: above --max-swr %g",
+                                      band.worstSwrMhz, limits.maxSwr));
+    if (fbAt)
+      v.misses.push_back(companion::printfText(
+          "F/B falls to %.1f dB at %.3f MHz: %.1f dB below --min-fb %g", band.minFrontToBack,
+          band.minFrontToBackMhz, *limits.minFrontToBack - band.minFrontToBack,
+          *limits.minFrontToBack));
+  }
   return v;
 }
 

@@ -36,7 +36,9 @@ struct BatchEvaluator::Pending {
   analyze::EngineJob job;
 };
 
-Evaluation BatchEvaluator::evaluationOf(const Pending& c, const analyze::EngineRun& run) const {
+Evaluation BatchEvaluator::evaluationOf(const std::vector<analyze::DeckCard>& cards,
+                                        const analyze::Sweep& sweep,
+                                        const analyze::EngineRun& run) const {
   using S = analyze::EngineRun::Status;
   Evaluation e;
   if (run.status == S::Done) {
@@ -44,8 +46,8 @@ Evaluation BatchEvaluator::evaluationOf(const Pending& c, const analyze::EngineR
     for (const std::string& o : run.outputs)
       for (analyze::FrequencyResult& r : analyze::readEngineOutput(o))
         results.push_back(std::move(r));
-    const double front = analyze::frontAzimuth(c.cards);
-    e.solved = results.size() == static_cast<std::size_t>(c.sweep.count);
+    const double front = analyze::frontAzimuth(cards);
+    e.solved = results.size() == static_cast<std::size_t>(sweep.count);
     for (const analyze::FrequencyResult& r : results) {
       if (!r.haveImpedance || r.pattern.empty()) e.solved = false;
       e.rows.push_back(analyze::beamFigures(r, z0_, front));
@@ -54,7 +56,7 @@ Evaluation BatchEvaluator::evaluationOf(const Pending& c, const analyze::EngineR
       e.summary = analyze::summarise(e.rows);
     else
       e.failure = "nec2c answered " + std::to_string(results.size()) + " of " +
-                  std::to_string(c.sweep.count) + " frequencies";
+                  std::to_string(sweep.count) + " frequencies";
   } else {
     e.failure = run.status == S::TimedOut ? "nec2c took too long"
                                           : "nec2c refused the deck:\n" + run.message;
@@ -97,51 +99,27 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
     firstOf.emplace(c.key, pending.size());
     pending.push_back(std::move(c));
   }
-  // Here one candidate after the other, each deadline checked before it starts; over an MPI
-  // job the whole batch at once.
-  const bool together = analyze::mpiWorkers() > 0;
-  for (std::size_t from = 0; from < pending.size();) {
-    const std::size_t to = together ? pending.size() : from + 1;
-    std::vector<analyze::EngineJob> jobs;
-    for (std::size_t k = from; k < to; ++k) {
-      analyze::EngineJob job = pending[k].job;
-      if (deadline) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-        if (left.count() <= 0) {
-          out.status = BatchOutcome::Status::TimedOut;
-          return out;
-        }
-        job.limit = std::min(job.limit, left);
-      }
-      jobs.push_back(std::move(job));
-    }
-    const auto started = Clock::now();
-    const std::vector<analyze::EngineRun> runs = analyze::runEngineJobs(engine_, jobs);
-    engineTime_ += Clock::now() - started;
-    using S = analyze::EngineRun::Status;
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-      const analyze::EngineRun& run = runs[k];
-      if (run.status == S::Interrupted) {
-        out.status = BatchOutcome::Status::Interrupted;
-        out.signal = run.signal;
-        return out;
-      }
-      if (run.status == S::TimedOut && deadline && Clock::now() >= *deadline) {
+  // Here one candidate after the other through solve(), each deadline checked before it starts;
+  // over an MPI job the whole batch at once.
+  if (analyze::mpiWorkers() > 0) {
+    if (auto stopped = solveTogether(pending, answers, deadline)) return *stopped;
+  } else {
+    for (const Pending& c : pending) {
+      if (deadline && *deadline <= Clock::now()) {
         out.status = BatchOutcome::Status::TimedOut;
         return out;
       }
-      if (run.status == S::Failed) {
-        out.message = run.message;
+      const auto started = Clock::now();
+      Solved solved = solve(decks[c.at], c.cards, c.sweep, deadline);
+      engineTime_ += Clock::now() - started;
+      if (solved.status != BatchOutcome::Status::Done) {
+        out.status = solved.status, out.signal = solved.signal, out.message = solved.message;
         return out;
       }
       ++solved_;
-      const Pending& c = pending[from + k];
-      Evaluation e = evaluationOf(c, run);
-      cache_.emplace(c.key, e);
-      answers[c.at] = std::move(e);
+      cache_.emplace(c.key, solved.evaluation);
+      answers[c.at] = std::move(solved.evaluation);
     }
-    from = to;
   }
   for (const auto& [at, of] : repeats) {
     ++cached_;
@@ -149,6 +127,89 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
   }
   for (std::optional<Evaluation>& a : answers) out.evaluations.push_back(std::move(*a));
   out.status = BatchOutcome::Status::Done;
+  return out;
+}
+
+std::optional<BatchOutcome> BatchEvaluator::solveTogether(
+    const std::vector<Pending>& pending, std::vector<std::optional<Evaluation>>& answers,
+    std::optional<Clock::time_point> deadline) {
+  BatchOutcome out;
+  std::vector<analyze::EngineJob> jobs;
+  for (const Pending& c : pending) {
+    analyze::EngineJob job = c.job;
+    if (deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+      if (left.count() <= 0) {
+        out.status = BatchOutcome::Status::TimedOut;
+        return out;
+      }
+      job.limit = std::min(job.limit, left);
+    }
+    jobs.push_back(std::move(job));
+  }
+  const auto started = Clock::now();
+  const std::vector<analyze::EngineRun> runs = analyze::runEngineJobs(engine_, jobs);
+  engineTime_ += Clock::now() - started;
+  using S = analyze::EngineRun::Status;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const analyze::EngineRun& run = runs[k];
+    if (run.status == S::Interrupted) {
+      out.status = BatchOutcome::Status::Interrupted;
+      out.signal = run.signal;
+      return out;
+    }
+    if (run.status == S::TimedOut && deadline && Clock::now() >= *deadline) {
+      out.status = BatchOutcome::Status::TimedOut;
+      return out;
+    }
+    if (run.status == S::Failed) {
+      out.message = run.message;
+      return out;
+    }
+    ++solved_;
+    const Pending& c = pending[k];
+    Evaluation e = evaluationOf(c.cards, c.sweep, run);
+    cache_.emplace(c.key, e);
+    answers[c.at] = std::move(e);
+  }
+  return std::nullopt;
+}
+
+Solved BatchEvaluator::solve(const std::string& /*deck*/,
+                             const std::vector<analyze::DeckCard>& cards, const analyze::Sweep& s,
+                             std::optional<Clock::time_point> deadline) {
+  Solved out;
+  analyze::EngineJob job;
+  const auto parts = analyze::splitSweep(s.count, parts_);
+  for (const auto& [first, count] : parts)
+    job.decks.push_back(analyze::partDeck(cards, s, first, count));
+  job.limit = analyze::engineGuardLimit(cards, parts.front().second);
+  if (deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+    if (left.count() <= 0) {
+      out.status = BatchOutcome::Status::TimedOut;
+      return out;
+    }
+    job.limit = std::min(job.limit, left);
+  }
+  const analyze::EngineRun run = analyze::runEngineJobs(engine_, {job}).front();
+  using S = analyze::EngineRun::Status;
+  if (run.status == S::Interrupted) {
+    out.status = BatchOutcome::Status::Interrupted, out.signal = run.signal;
+    return out;
+  }
+  if (run.status == S::TimedOut && deadline && Clock::now() >= *deadline) {
+    out.status = BatchOutcome::Status::TimedOut;
+    return out;
+  }
+  if (run.status == S::Failed) {
+    out.message = run.message;
+    return out;
+  }
+  out.status = BatchOutcome::Status::Done;
+  out.evaluation = evaluationOf(cards, s, run);
   return out;
 }
 

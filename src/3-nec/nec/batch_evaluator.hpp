@@ -30,10 +30,21 @@ struct BatchOutcome {
   std::vector<Evaluation> evaluations;  // Done: one per deck, in order
 };
 
+// One deck solved over one sweep: Done with its evaluation, or why the batch must stop.
+struct Solved {
+  BatchOutcome::Status status = BatchOutcome::Status::Failed;
+  int signal = 0;
+  std::string message;
+  Evaluation evaluation;
+};
+
 class BatchEvaluator {
  public:
   // parts: engine processes run side by side for one candidate's sweep.
   BatchEvaluator(std::string engine, int parts, double z0);
+  virtual ~BatchEvaluator() = default;
+  BatchEvaluator(const BatchEvaluator&) = delete;
+  BatchEvaluator& operator=(const BatchEvaluator&) = delete;
 
   // Each deck's figures over the sweep (or, without one, over the deck's own FR card). A deck
   // solved before over the same sweep is not solved again. The deadline stops the engine.
@@ -45,9 +56,24 @@ class BatchEvaluator {
   long cachedCount() const { return cached_; }  // answered from the cache
   std::chrono::duration<double> engineTime() const { return engineTime_; }
 
+ protected:
+  // A stand-in for the engine (tests) keeps the batching and the cache and overrides solve().
+  explicit BatchEvaluator(double z0) : parts_(1), z0_(z0) {}
+  double z0() const { return z0_; }
+
+  // One deck, not in the cache, over the sweep: through nec2c, the sweep cut into parts.
+  virtual Solved solve(const std::string& deck, const std::vector<analyze::DeckCard>& cards,
+                       const analyze::Sweep& sweep,
+                       std::optional<std::chrono::steady_clock::time_point> deadline);
+
  private:
   struct Pending;
-  Evaluation evaluationOf(const Pending& c, const analyze::EngineRun& run) const;
+  Evaluation evaluationOf(const std::vector<analyze::DeckCard>& cards, const analyze::Sweep& sweep,
+                          const analyze::EngineRun& run) const;
+  // The whole batch at once over an MPI job's ranks; the outcome when the batch must stop.
+  std::optional<BatchOutcome> solveTogether(
+      const std::vector<Pending>& pending, std::vector<std::optional<Evaluation>>& answers,
+      std::optional<std::chrono::steady_clock::time_point> deadline);
 
   std::string engine_;
   int parts_;

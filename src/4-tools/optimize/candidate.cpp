@@ -40,6 +40,10 @@ CandidateDesign recalled(const Design& entered, const Candidate& c) {
 
 }  // namespace
 
+double overallBoom(const CandidateDesign& d) {
+  return double(d.design.BL) + double(d.candidate.shortDistance.value_or(0));
+}
+
 float rearLength(const Problem& p) { return longestElement(p.f1, p.rearDiameter); }
 
 CandidateDesign designOf(const Problem& p, const Candidate& c) {

@@ -42,6 +42,10 @@ CandidateDesign designByCount(const Problem& p, int elements);
 NecAnswers exportAnswers(const Candidate& c, float startMHz, float stepMHz, float count,
                          const std::string& description);
 
+// The boom as built, in inches: a terminated design's boom runs on behind the rear element to
+// carry the short, so the stub counts.
+double overallBoom(const CandidateDesign& d);
+
 // The rear element's length L(1) for the problem: the termination's distance is up to a quarter
 // of it.
 float rearLength(const Problem& p);

@@ -18,6 +18,11 @@ using companion::printfText;
 
 Error bad(const std::string& why) { return Error{why}; }
 
+constexpr float kMostDiameterInches = 8.0f;  // ARVEN's entry limit for the rear element
+constexpr int kMostEvaluations = 1000000;    // about eleven days at a second each
+constexpr double kLongestTimeLimit = 1e7;    // seconds: about 16 weeks
+constexpr int kMostParts = 256;
+
 // The checks of ARVEN's parameter dialogue on the numbers given.
 ErrorOr<Problem> checked(Problem p, double f1, double fh, double diameter,
                          const std::optional<double>& boom) {
@@ -34,10 +39,14 @@ ErrorOr<Problem> checked(Problem p, double f1, double fh, double diameter,
     if (!(diameter >= 0.01)) return bad("--diameter must be at least 0.01 inch");
     p.rearDiameter = static_cast<float>(diameter);
   }
-  if (p.rearDiameter > 8.0f)
+  if (p.rearDiameter > kMostDiameterInches)
     return bad("--diameter: element diameters are too large (above 8 inches)");
   if (boom) {
-    if (!(*boom > 0) || !std::isfinite(*boom)) return bad("--max-boom must be greater than zero");
+    // From a few centimetres (a microwave array) to a few hundred metres (a curtain for the
+    // lowest bands): anything outside is a slip of the keyboard or of the unit.
+    if (p.metric ? !(*boom >= 0.02 && *boom <= 500) : !(*boom >= 1 && *boom <= 20000))
+      return bad(p.metric ? "--max-boom must be from 0.02 to 500 metres"
+                          : "--max-boom must be from 1 to 20000 inches");
     p.maxBoom = static_cast<float>(p.metric ? inchesFromMetres(static_cast<float>(*boom)) : *boom);
   }
   if (p.boomOd) {
@@ -63,10 +72,10 @@ ErrorOr<Problem> checked(Problem p, double f1, double fh, double diameter,
   }
   if (p.maxElements && (*p.maxElements < kFewestElements || *p.maxElements > kMostElements))
     return bad("--max-elements must be from 4 to 60");
-  if (!(p.z0 > 0) || !std::isfinite(p.z0)) return bad("--z0 must be greater than zero");
-  if (!(p.maxSwr > 1) || !std::isfinite(p.maxSwr)) return bad("--max-swr must be greater than 1");
-  if (p.minFrontToBack && !(*p.minFrontToBack >= 0 && std::isfinite(*p.minFrontToBack)))
-    return bad("--min-fb must be zero or more dB");
+  if (!(p.z0 >= 1 && p.z0 <= 2000)) return bad("--z0 must be from 1 to 2000 ohms");
+  if (!(p.maxSwr > 1 && p.maxSwr <= 50)) return bad("--max-swr must be above 1 and at most 50");
+  if (p.minFrontToBack && !(*p.minFrontToBack >= 0 && *p.minFrontToBack <= 60))
+    return bad("--min-fb must be from 0 to 60 dB");
   return p;
 }
 
@@ -80,7 +89,7 @@ ErrorOr<Parsed> parseOptions(int argc, char** argv) {
       "arven-optimize"};
   double f1 = 0, fh = 0, diameter = 0, z0 = 50, maxSwr = 2;
   std::optional<double> boom, minFb, timeLimit;
-  std::optional<int> maxElements;
+  std::optional<int> maxElements, parts;
   Options o;
   bool metric = false;
   app.add_option("F1", f1, "lowest frequency, MHz")->required();
@@ -105,7 +114,7 @@ ErrorOr<Parsed> parseOptions(int argc, char** argv) {
   app.add_option("--time-limit", timeLimit, "end the search after this many seconds");
   app.add_option("--seed", o.seed, "seed of the search's random choices (default 1)");
   app.add_option("--evaluations", o.evaluations, "candidates judged at most (default 100)");
-  app.add_option("--parts", o.parts, "nec2c processes side by side (default: one per core)");
+  app.add_option("--parts", parts, "nec2c processes side by side (default: one per core)");
   app.add_option("--plot", o.plot, "plot file: .svg, .png or .pdf");
   app.add_option("--out", o.out, "name of the outputs NAME.LPD, NAME.NEC, NAME.csv")->required();
   app.set_version_flag("--version", std::string("arven-optimize ") + kVersion);
@@ -127,12 +136,16 @@ ErrorOr<Parsed> parseOptions(int argc, char** argv) {
   if (maxSpacing) o.problem.maxSpacing = static_cast<float>(*maxSpacing);
   o.problem = TRY(checked(o.problem, f1, fh, diameter, boom));
   if (timeLimit) {
-    if (!(*timeLimit > 0) || !std::isfinite(*timeLimit))
-      return bad("--time-limit must be greater than zero");
-    o.timeLimit = std::min(*timeLimit, 1e7);
+    if (!(*timeLimit > 0 && *timeLimit <= kLongestTimeLimit))
+      return bad("--time-limit must be above 0 and at most 10000000 seconds");
+    o.timeLimit = *timeLimit;
   }
-  if (o.evaluations < 1) return bad("--evaluations must be at least 1");
-  if (o.parts < 0 || o.parts > 256) return bad("--parts must be from 1 to 256");
+  if (o.evaluations < 1 || o.evaluations > kMostEvaluations)
+    return bad("--evaluations must be from 1 to 1000000");
+  if (parts) {
+    if (*parts < 1 || *parts > kMostParts) return bad("--parts must be from 1 to 256");
+    o.parts = *parts;
+  }
   if (o.out.empty()) return bad("--out needs a name");
   return Parsed{o, {}};
 }

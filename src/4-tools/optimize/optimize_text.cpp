@@ -113,6 +113,8 @@ std::string comparisonTable(const Problem& p, const Column& s, const Column& r) 
         {spacingText(p, boomSpacing(p, a.ZCHAR)), spacingText(p, boomSpacing(p, b.ZCHAR))});
   put("Termination",
       {terminationText(p, s.design->candidate), terminationText(p, r.design->candidate)});
+  put("Overall boom", {boomText(p, static_cast<float>(overallBoom(*s.design))),
+                       boomText(p, static_cast<float>(overallBoom(*r.design)))});
   put(printfText("Worst SWR (%g ohms)", p.z0),
       both([](const CandidateDesign&, const Evaluation& e) { return swrText(e); }));
   auto summaryField = [](double analyze::BandSummary::*field, const char* fmt) {

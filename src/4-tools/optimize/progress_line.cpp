@@ -15,6 +15,12 @@ std::string clockText(double seconds) {
   return buf;
 }
 
+std::string timeLeftText(double seconds) {
+  // An estimate from the pace so far: minutes and seconds are worth saying within the hour only.
+  if (!(seconds <= 3600)) return "more than an hour left";
+  return "about " + clockText(seconds) + " left";
+}
+
 ProgressLine::ProgressLine(std::optional<std::chrono::steady_clock::time_point> deadline)
     : terminal_(isatty(STDERR_FILENO) == 1),
       started_(std::chrono::steady_clock::now()),
@@ -32,7 +38,7 @@ void ProgressLine::update(int done, int budget, const std::string& best) {
       left = std::min(
           left,
           std::chrono::duration<double>(*deadline_ - std::chrono::steady_clock::now()).count());
-    line += ", about " + clockText(left) + " left";
+    line += ", " + timeLeftText(left);
   }
   say(line);
 }

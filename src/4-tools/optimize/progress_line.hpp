@@ -25,5 +25,7 @@ class ProgressLine {
 
 // m:ss
 std::string clockText(double seconds);
+// "about m:ss left", or "more than an hour left".
+std::string timeLeftText(double seconds);
 
 }  // namespace arven::optimize

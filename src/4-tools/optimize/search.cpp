@@ -1,44 +1,126 @@
 #include "optimize/search.hpp"
 
-#include <nlopt.hpp>
-
 #include <algorithm>
 #include <cmath>
 
 #include "export/nec_deck.hpp"
+#include "optimize/search_context.hpp"
 #include "optimize/stop_signals.hpp"
 #include "optimize/sweeps.hpp"
 
 namespace arven::optimize {
+
+using detail::Context;
 
 namespace {
 
 // ARVEN's designs for other element counts judged besides its own, at most.
 constexpr int kOtherCounts = 10;
 
-// What the objective needs, and what it leaves behind when it stops the search.
-struct Context {
-  const Problem& problem;
-  const SearchSpace& space;
-  BatchEvaluator& evaluator;
-  const SearchSettings& settings;
-  const std::function<void(const SearchProgress&)>& progress;
-  analyze::Sweep sweep;
-  SearchOutcome& outcome;
-  int calls = 0;
-  std::size_t best = 0;  // index in outcome.tried
-};
-
 void report(Context& c) {
   SearchProgress p;
   p.evaluations = c.calls;
   p.budget = c.settings.evaluations;
-  if (!c.outcome.tried.empty()) p.best = &c.outcome.tried[c.best];
+  p.best = c.outcome.bestSoFar();
   if (c.progress) c.progress(p);
 }
 
-// Judges a batch of candidates in one call of the evaluator; `out` receives each one's index in
-// outcome.tried. False when the search must stop (time, signal, engine failure).
+bool sameDesign(const Tried& t, const CandidateDesign& d) {
+  return t.design.design == d.design && t.design.candidate == d.candidate;
+}
+
+// The evaluations left of the budget, as a share: wide arithmetic, so a large budget does not
+// overflow.
+int share(long long left, long long numerator, long long denominator) {
+  return static_cast<int>(std::max(0LL, left) * numerator / denominator);
+}
+
+double exploringObjective(const std::vector<double>& x, std::vector<double>& /*gradient*/,
+                          void* data) {
+  Context& c = *static_cast<Context*>(data);
+  if (c.calls >= c.limit) throw nlopt::forced_stop();
+  const Tried* t = nullptr;
+  try {
+    t = detail::judgeOne(c, designOf(c.problem, c.space.candidate({x[0], x[1], x[2], x[3]})));
+  } catch (const std::exception& e) {
+    // NLopt would turn it into a bare failure code: its text is kept for the report.
+    c.error = e.what();
+  }
+  if (!t) throw nlopt::forced_stop();
+  return t->verdict.score;
+}
+
+// ARVEN's own design for every other element count (by count and boom, the feeder found for
+// z0), judged in one batch: the textbook design for the largest count often misses a limit
+// that a smaller count on the same boom holds, and the global stage alone may not reach it.
+bool judgeOtherCounts(Context& c, const CandidateDesign& start, std::optional<std::size_t>& best) {
+  const int extras = std::min(kOtherCounts, (c.limit - 1) / 4);
+  std::vector<CandidateDesign> others;
+  for (const int n : otherCounts(c.problem, static_cast<int>(start.design.N), extras))
+    others.push_back(designByCount(c.problem, n));
+  if (others.empty()) return true;
+  std::vector<std::size_t> judged;
+  c.stage = "ARVEN's design for other counts";
+  if (!detail::judgeBatch(c, others, judged)) return false;
+  c.outcome.stages.push_back(
+      {StageEnd::Kind::Exploring, c.stage, static_cast<int>(others.size()), {}, {}});
+  const std::vector<Tried>& t = c.outcome.tried;
+  for (const std::size_t i : judged)
+    if (i != 0 &&
+        (!best || better(t[i].verdict, t[i].evaluation, t[*best].verdict, t[*best].evaluation)))
+      best = i;
+  return true;
+}
+
+// Exploring on the search sweep; false when the search was stopped.
+bool explore(Context& c, const CandidateDesign& start) {
+  c.stage = "ARVEN's own design";
+  if (!detail::judgeOne(c, start)) return false;
+  c.outcome.stages.push_back({StageEnd::Kind::Exploring, c.stage, 1, {}, {}});
+  std::optional<std::size_t> bestOther;
+  if (!judgeOtherCounts(c, start, bestOther)) return false;
+
+  // Global: DIRECT-L divides the box systematically and needs no population to begin with; its
+  // tie-breaks draw on NLopt's generator, seeded here, so a run repeats exactly.
+  std::vector<double> x(4, 0.5);
+  if (const int global = share(c.limit - c.calls, 2, 5); global > 0) {
+    nlopt::srand(c.settings.seed);
+    nlopt::opt stage(nlopt::GN_DIRECT_L_RAND, 4);
+    stage.set_maxeval(global);
+    if (!detail::runStage(stage, StageEnd::Kind::Exploring, "DIRECT-L", c, x, exploringObjective))
+      return false;
+  }
+
+  // Local: BOBYQA, a quadratic model of the score built from few candidates, from the best
+  // design so far, from the best of the other counts and from ARVEN's own design (the textbook
+  // design often has the gain and misses a limit narrowly), the evaluations left shared.
+  const std::vector<const Tried*> order = ranked(c.outcome.tried);
+  std::vector<const Tried*> from = {order.front()};
+  if (bestOther) from.push_back(&c.outcome.tried[*bestOther]);
+  from.push_back(&c.outcome.tried.front());
+  std::vector<Point> starts;
+  for (std::size_t k = 0; k < from.size(); ++k)
+    if (std::find(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(k), from[k]) ==
+        from.begin() + static_cast<std::ptrdiff_t>(k))
+      starts.push_back(c.space.point(from[k]->design.candidate));
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const int each = share(c.limit - c.calls, 1, static_cast<long long>(starts.size() - i));
+    if (each <= 0) break;
+    x.assign(starts[i].begin(), starts[i].end());
+    nlopt::opt stage(nlopt::LN_BOBYQA, 4);
+    stage.set_maxeval(each);
+    stage.set_initial_step(0.08);
+    stage.set_xtol_abs(1e-3);
+    if (!detail::runStage(stage, StageEnd::Kind::Exploring, "BOBYQA", c, x, exploringObjective))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+
 bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
                 std::vector<std::size_t>& out) {
   if (const int s = stopSignal()) {
@@ -50,7 +132,9 @@ bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
     if (d.calculable) decks.push_back(candidateDeck(d, c.settings));
   std::vector<Evaluation> evaluations;
   if (!decks.empty()) {
-    BatchOutcome b = c.evaluator.evaluate(decks, c.sweep, c.settings.deadline);
+    // The verification sweep is the deck's own (the export's FR card).
+    BatchOutcome b = c.evaluator.evaluate(decks, c.fine ? std::nullopt : std::optional(c.sweep),
+                                          c.timed ? c.settings.deadline : std::nullopt);
     switch (b.status) {
       case BatchOutcome::Status::Done:
         evaluations = std::move(b.evaluations);
@@ -67,44 +151,150 @@ bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
         return false;
     }
   }
+  std::vector<Tried>& list = c.fine ? c.outcome.fine : c.outcome.tried;
   out.clear();
   std::size_t next = 0;
   for (const CandidateDesign& d : designs) {
-    const Evaluation e = d.calculable ? evaluations[next++] : Evaluation{};
-    ++c.calls;
+    Evaluation e = d.calculable ? std::move(evaluations[next++]) : Evaluation{};
+    ++c.calls, ++c.stageCalls;
     // Each design once in the list (the cache answers a repeat without the engine).
     const auto same =
-        std::find_if(c.outcome.tried.begin(), c.outcome.tried.end(), [&](const Tried& t) {
-          return t.design.design == d.design && t.design.candidate == d.candidate;
-        });
-    if (same != c.outcome.tried.end()) {
-      out.push_back(static_cast<std::size_t>(same - c.outcome.tried.begin()));
-      report(c);
-      continue;
+        std::find_if(list.begin(), list.end(), [&](const Tried& t) { return sameDesign(t, d); });
+    const auto index = static_cast<std::size_t>(same - list.begin());
+    if (same == list.end()) {
+      const Verdict v = judge(c.problem, d, e);
+      list.push_back({d, std::move(e), v, c.calls, c.stage});
+      // A design explored before is said to be found when it was explored.
+      if (c.fine)
+        for (const Tried& t : c.outcome.tried)
+          if (sameDesign(t, d)) list.back().at = t.at, list.back().stage = t.stage;
     }
-    const Verdict v = judge(c.problem, d, e);
-    c.outcome.tried.push_back({d, e, v});
-    const std::size_t i = c.outcome.tried.size() - 1;
-    const Tried& best = c.outcome.tried[c.best];
-    if (i == 0 || better(v, e, best.verdict, best.evaluation)) c.best = i;
-    out.push_back(i);
+    out.push_back(index);
     report(c);
   }
   return true;
 }
 
-// Judges one candidate; false when the search must stop.
-bool judgeOne(Context& c, const CandidateDesign& d, Tried*& out) {
+const Tried* judgeOne(Context& c, const CandidateDesign& d) {
   std::vector<std::size_t> i;
-  if (!judgeBatch(c, {d}, i)) return false;
-  out = &c.outcome.tried[i.front()];
-  return true;
+  if (!judgeBatch(c, {d}, i)) return nullptr;
+  return &(c.fine ? c.outcome.fine : c.outcome.tried)[i.front()];
 }
 
-// The element counts from the fewest ARVEN allows up to the limit (or the start's count), at
-// most `most` of them, spread evenly, the start's own count left out (it is judged already).
-std::vector<int> otherCounts(const Problem& p, const CandidateDesign& start, int most) {
-  const int startCount = static_cast<int>(start.design.N);
+bool runStage(nlopt::opt& stage, StageEnd::Kind kind, const std::string& name, Context& c,
+              std::vector<double>& x, nlopt::vfunc objective) {
+  stage.set_lower_bounds(std::vector<double>(4, 0.0));
+  stage.set_upper_bounds(std::vector<double>(4, 1.0));
+  stage.set_max_objective(objective, &c);
+  c.stageCalls = 0;
+  c.stage = name;
+  c.error.clear();
+  StageEnd end;
+  end.kind = kind, end.name = name;
+  double value = 0;
+  try {
+    stage.optimize(x, value);
+  } catch (const nlopt::forced_stop&) {
+    // The budget, a stop signal or an error of the objective (c.error).
+  } catch (const std::exception& e) {
+    // A stage that gives up (round-off, a failed model step) leaves its points judged.
+    end.error = e.what();
+  }
+  end.nloptResult = static_cast<int>(stage.last_optimize_result());
+  // Stopped by the objective only because the budget ran out: it used its evaluations.
+  if (*end.nloptResult == nlopt::FORCED_STOP && c.error.empty() &&
+      c.outcome.stop == SearchOutcome::Stop::Finished)
+    end.nloptResult = nlopt::MAXEVAL_REACHED;
+  end.evaluations = c.stageCalls;
+  if (!c.error.empty()) end.error = c.error;
+  c.outcome.stages.push_back(end);
+  return c.outcome.stop == SearchOutcome::Stop::Finished;
+}
+
+}  // namespace detail
+
+Budget splitBudget(int evaluations) {
+  Budget b;
+  const int onFine = std::max(0, evaluations) / 8;
+  b.judging = onFine / 3;
+  b.polishing = onFine - b.judging;
+  b.exploring = std::max(0, evaluations) - onFine;
+  return b;
+}
+
+const Tried* SearchOutcome::result() const {
+  if (fine.empty()) return nullptr;
+  return ranked(fine).front();
+}
+
+const Tried* SearchOutcome::bestSoFar() const {
+  if (!fine.empty()) return result();
+  return tried.empty() ? nullptr : ranked(tried).front();
+}
+
+std::string candidateDeck(const CandidateDesign& d, const SearchSettings& s) {
+  return necDeck(d.design,
+                 exportAnswers(d.candidate, d.design.F1, s.stepMHz, s.count, s.deckDescription));
+}
+
+SearchOutcome search(const Problem& p, const SearchSpace& space, const CandidateDesign& start,
+                     BatchEvaluator& evaluator, const SearchSettings& settings,
+                     const std::function<void(const SearchProgress&)>& progress) {
+  SearchOutcome outcome;
+  Context c{p, space, evaluator, settings, progress, searchSweep(p.f1, p.fh), outcome};
+  const Budget budget = splitBudget(settings.evaluations);
+  c.limit = std::max(1, budget.exploring);
+  const bool explored = explore(c, start);
+  // A time limit ends the exploring, not the verification of what it found.
+  if (!explored && (outcome.stop != SearchOutcome::Stop::TimedOut || outcome.tried.empty()))
+    return outcome;
+  if (!detail::judgeOnFineSweep(c, explored ? budget.judging : 0)) return outcome;
+  if (explored) {
+    const int left = settings.evaluations - c.calls;
+    detail::polish(c, std::max(0, left));
+  }
+  return outcome;
+}
+
+std::string nloptResultText(int code) {
+  switch (code) {
+    case nlopt::SUCCESS:
+      return "succeeded";
+    case nlopt::STOPVAL_REACHED:
+      return "reached its stop value";
+    case nlopt::FTOL_REACHED:
+      return "converged (the score settled)";
+    case nlopt::XTOL_REACHED:
+      return "converged (the step became small)";
+    case nlopt::MAXEVAL_REACHED:
+      return "used its evaluations";
+    case nlopt::MAXTIME_REACHED:
+      return "used its time";
+    case nlopt::FAILURE:
+      return "failed";
+    case nlopt::INVALID_ARGS:
+      return "was given invalid arguments";
+    case nlopt::OUT_OF_MEMORY:
+      return "ran out of memory";
+    case nlopt::ROUNDOFF_LIMITED:
+      return "was stopped by round-off";
+    case nlopt::FORCED_STOP:
+      return "was stopped";
+    default:
+      return "ended with NLopt result " + std::to_string(code);
+  }
+}
+
+std::vector<const Tried*> ranked(const std::vector<Tried>& tried) {
+  std::vector<const Tried*> out;
+  for (const Tried& t : tried) out.push_back(&t);
+  std::stable_sort(out.begin(), out.end(), [](const Tried* a, const Tried* b) {
+    return better(a->verdict, a->evaluation, b->verdict, b->evaluation);
+  });
+  return out;
+}
+
+std::vector<int> otherCounts(const Problem& p, int startCount, int most) {
   const int top = std::min(kMostElements, p.maxElements.value_or(startCount));
   std::vector<int> all;
   for (int n = kFewestElements; n <= top; ++n)
@@ -119,108 +309,6 @@ std::vector<int> otherCounts(const Problem& p, const CandidateDesign& start, int
     out.push_back(all[at]);
   }
   out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
-
-double objective(const std::vector<double>& x, std::vector<double>& /*gradient*/, void* data) {
-  Context& c = *static_cast<Context*>(data);
-  if (c.calls >= c.settings.evaluations) throw nlopt::forced_stop();
-  const Point point{x[0], x[1], x[2], x[3]};
-  const CandidateDesign d = designOf(c.problem, c.space.candidate(point));
-  Tried* t = nullptr;
-  if (!judgeOne(c, d, t)) throw nlopt::forced_stop();
-  return t->verdict.score;
-}
-
-// Runs one stage; false when the search was stopped.
-bool runStage(nlopt::opt& stage, Context& c, std::vector<double>& x) {
-  stage.set_lower_bounds(std::vector<double>(4, 0.0));
-  stage.set_upper_bounds(std::vector<double>(4, 1.0));
-  stage.set_max_objective(objective, &c);
-  double value = 0;
-  try {
-    stage.optimize(x, value);
-  } catch (const nlopt::forced_stop&) {
-  } catch (const std::exception&) {
-    // A stage that gives up (round-off, a failed model step) leaves its points judged.
-  }
-  return c.outcome.stop == SearchOutcome::Stop::Finished;
-}
-
-}  // namespace
-
-std::string candidateDeck(const CandidateDesign& d, const SearchSettings& s) {
-  return necDeck(d.design,
-                 exportAnswers(d.candidate, d.design.F1, s.stepMHz, s.count, s.deckDescription));
-}
-
-SearchOutcome search(const Problem& p, const SearchSpace& space, const CandidateDesign& start,
-                     BatchEvaluator& evaluator, const SearchSettings& settings,
-                     const std::function<void(const SearchProgress&)>& progress) {
-  SearchOutcome outcome;
-  Context c{p, space, evaluator, settings, progress, searchSweep(p.f1, p.fh), outcome};
-  Tried* first = nullptr;
-  if (!judgeOne(c, start, first)) return outcome;
-
-  // ARVEN's own design for every other element count (by count and boom, the feeder found for
-  // z0), judged in one batch: the textbook design for the largest count often misses a limit
-  // that a smaller count on the same boom holds, and the global stage alone may not reach it.
-  const int extras = std::min(kOtherCounts, (settings.evaluations - 1) / 4);
-  std::vector<CandidateDesign> others;
-  for (const int n : otherCounts(p, start, extras)) others.push_back(designByCount(p, n));
-  std::optional<std::size_t> bestOther;
-  if (!others.empty()) {
-    std::vector<std::size_t> judged;
-    if (!judgeBatch(c, others, judged)) return outcome;
-    for (const std::size_t i : judged)
-      if (i != 0 && (!bestOther || better(outcome.tried[i].verdict, outcome.tried[i].evaluation,
-                                          outcome.tried[*bestOther].verdict,
-                                          outcome.tried[*bestOther].evaluation)))
-        bestOther = i;
-  }
-
-  // Global: DIRECT-L divides the box systematically and needs no population to begin with; its
-  // tie-breaks draw on NLopt's generator, seeded here, so a run repeats exactly.
-  const int global = std::max(0, (settings.evaluations - c.calls) * 2 / 5);
-  std::vector<double> x(4, 0.5);
-  if (global > 0) {
-    nlopt::srand(settings.seed);
-    nlopt::opt stage(nlopt::GN_DIRECT_L_RAND, 4);
-    stage.set_maxeval(global);
-    if (!runStage(stage, c, x)) return outcome;
-  }
-
-  // Local: BOBYQA, a quadratic model of the score built from few candidates, from the best
-  // design so far, from the best of the other counts and from ARVEN's own design (the textbook
-  // design often has the gain and misses a limit narrowly), the evaluations left shared.
-  std::vector<std::size_t> from = {c.best};
-  if (bestOther) from.push_back(*bestOther);
-  from.push_back(0);
-  std::vector<Point> starts;
-  for (std::size_t k = 0; k < from.size(); ++k)
-    if (std::find(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(k), from[k]) ==
-        from.begin() + static_cast<std::ptrdiff_t>(k))
-      starts.push_back(space.point(outcome.tried[from[k]].design.candidate));
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    const int left = settings.evaluations - c.calls;
-    const int share = left / static_cast<int>(starts.size() - i);
-    if (share <= 0) break;
-    x.assign(starts[i].begin(), starts[i].end());
-    nlopt::opt stage(nlopt::LN_BOBYQA, 4);
-    stage.set_maxeval(share);
-    stage.set_initial_step(0.08);
-    stage.set_xtol_abs(1e-3);
-    if (!runStage(stage, c, x)) return outcome;
-  }
-  return outcome;
-}
-
-std::vector<const Tried*> ranked(const std::vector<Tried>& tried) {
-  std::vector<const Tried*> out;
-  for (const Tried& t : tried) out.push_back(&t);
-  std::stable_sort(out.begin(), out.end(), [](const Tried* a, const Tried* b) {
-    return better(a->verdict, a->evaluation, b->verdict, b->evaluation);
-  });
   return out;
 }
 

@@ -45,6 +45,17 @@ std::optional<SearchSpace> SearchSpace::of(const Problem& p) {
   return s;
 }
 
+double SearchSpace::stubRoom(float tau, float sigma) const {
+  if (!problem_.maxBoom) return double(rear_) / 4;
+  const float fa = sizingFrequency(problem_.fh);
+  const int n = static_cast<int>(elementsFromTau(problem_.f1, fa, tau));
+  double sum = 0, power = 1;
+  for (int i = 0; i <= n - 2; ++i) sum += power, power *= tau;
+  // A hair inside, as for SIGMA, and in whole hundredths of an inch below it.
+  const double room = *problem_.maxBoom * (1 - 1e-5) - 2.0 * double(sigma) * double(rear_) * sum;
+  return std::floor(room * 100) / 100;
+}
+
 float SearchSpace::highestSigma(float tau) const {
   if (!problem_.maxBoom) return kHighestSigma;
   const float fa = sizingFrequency(problem_.fh);
@@ -65,7 +76,8 @@ Candidate SearchSpace::candidate(const Point& x) const {
   c.zchar = static_cast<float>(
       std::round(kLowestFeeder +
                  std::clamp(x[2], 0.0, 1.0) * (double(problem_.highestFeeder) - kLowestFeeder)));
-  const double longest = double(rear_) / 4;  // the export's limit: an eighth wave at F1
+  // The export's limit: an eighth wave at F1; and the stub counts in the boom.
+  const double longest = std::min(double(rear_) / 4, stubRoom(c.tau, c.sigma));
   if (x[3] >= kNoTermination && longest >= kShortestShort) {
     const double t = (std::min(x[3], 1.0) - kNoTermination) / (1 - kNoTermination);
     // Whole hundredths of an inch: what the user types at the export reads back the same.
@@ -88,7 +100,7 @@ Point SearchSpace::point(const Candidate& c) const {
                               (double(problem_.highestFeeder) - kLowestFeeder),
                           0.0, 1.0)
              : 0;
-  const double longest = double(rear_) / 4;
+  const double longest = std::min(double(rear_) / 4, stubRoom(c.tau, c.sigma));
   if (c.shortDistance && longest > kShortestShort)
     x[3] = kNoTermination +
            (1 - kNoTermination) *

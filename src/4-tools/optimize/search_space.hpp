@@ -27,6 +27,8 @@ class SearchSpace {
   float highestTau() const { return tauHi_; }
   // The largest SIGMA the boom limit allows at a TAU (at most ARVEN's 0.20).
   float highestSigma(float tau) const;
+  // The length the boom limit leaves behind the rear element for the termination's stub.
+  double stubRoom(float tau, float sigma) const;
 
  private:
   Problem problem_;

@@ -34,21 +34,22 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
   double boomOver = 0;
   // The element table adds the spacings up in single precision: a boom typed as the limit may
   // come out a few millionths over it.
-  if (p.maxBoom && double(d.design.BL) > *p.maxBoom * (1 + kBoomRounding))
-    boomOver = (double(d.design.BL) - *p.maxBoom) / *p.maxBoom;
+  const double boom = overallBoom(d);
+  if (p.maxBoom && boom > *p.maxBoom * (1 + kBoomRounding))
+    boomOver = (boom - *p.maxBoom) / *p.maxBoom;
   double countOver = 0;
   if (p.maxElements && d.design.N > float(*p.maxElements))
     countOver = double(d.design.N) - *p.maxElements;
 
   if (boomOver > 0) {
+    const char* stub = d.candidate.shortDistance ? " with the stub" : "";
     if (p.metric)
       v.misses.push_back(companion::printfText(
-          "the boom is %.3f m: %.3f m over --max-boom %g", metres(d.design.BL),
-          metres(d.design.BL) - metres(*p.maxBoom), metres(*p.maxBoom)));
+          "the boom is %.3f m%s: %.3f m over --max-boom %g", metres(static_cast<float>(boom)), stub,
+          metres(static_cast<float>(boom)) - metres(*p.maxBoom), metres(*p.maxBoom)));
     else
-      v.misses.push_back(companion::printfText("the boom is %.1f in: %.1f in over --max-boom %g",
-                                               d.design.BL, double(d.design.BL) - *p.maxBoom,
-                                               *p.maxBoom));
+      v.misses.push_back(companion::printfText("the boom is %.1f in%s: %.1f in over --max-boom %g",
+                                               boom, stub, boom - *p.maxBoom, *p.maxBoom));
   }
   if (countOver > 0)
     v.misses.push_back(companion::printfText("it has %.0f elements: %.0f over --max-elements %d",

@@ -38,6 +38,7 @@ TEST(SearchSpace, EveryPointOfTheBoxIsADesignWithinTheElementAndBoomLimits) {
             EXPECT_LE(d.design.N, float(c.elements));
             EXPECT_GE(d.design.N, 4.0f);
             EXPECT_LE(d.design.BL, c.boom * (1 + 1e-5));
+            EXPECT_LE(overallBoom(d), c.boom * (1 + 1e-5)) << "the stub counts in the boom";
             EXPECT_GE(d.design.ZCHAR, 75);
             EXPECT_LE(d.design.ZCHAR, 600);
             EXPECT_EQ(d.design.ZCHAR, std::round(d.design.ZCHAR));
@@ -45,7 +46,9 @@ TEST(SearchSpace, EveryPointOfTheBoxIsADesignWithinTheElementAndBoomLimits) {
               EXPECT_GE(*k.shortDistance, 0.5f);
               EXPECT_LE(*k.shortDistance, rearLength(p) / 4);
             }
-            EXPECT_EQ(k.shortDistance.has_value(), t > 0.25);
+            // A short wherever the coordinate asks for one and the boom leaves room for it.
+            EXPECT_EQ(k.shortDistance.has_value(),
+                      t > 0.25 && space->stubRoom(k.tau, k.sigma) >= 0.5);
           }
   }
 }

@@ -1,0 +1,187 @@
+// The work on the verification sweep: judging the designs that could become the answer, and
+// polishing the best of them where the limits are active.
+#include <algorithm>
+#include <cmath>
+
+#include "optimize/search_context.hpp"
+
+namespace arven::optimize::detail {
+
+namespace {
+
+// Designs judged on the verification sweep are unlike each other (kUnlike apart in the box):
+// one resonance shared by a cluster of neighbours does not use up every turn.
+constexpr double kUnlike = 0.05;
+// The polish starts from this many of the best designs judged on the verification sweep.
+constexpr std::size_t kPolishStarts = 2;
+// The polish's first steps in the box: small for TAU, SIGMA and ZCHAR (a local refinement),
+// large for the termination so that the polish tries the other side (none, or a short).
+constexpr double kPolishStep = 0.03, kTerminationStep = 0.3;
+constexpr double kUnsolvedGain = -1000;
+constexpr double kWorstSwr = 100;  // as judged: an SWR counted as at most this
+
+// A design judged on the verification sweep that lost more than kDipLoss dB there against the
+// search sweep sits in a narrow resonance the search sweep stepped over; its neighbours within
+// kDipRadius in the box likely share it and wait behind designs elsewhere.
+constexpr double kDipLoss = 0.5, kDipRadius = 0.2;
+
+bool unlike(const SearchSpace& space, const Candidate& a, const Candidate& b,
+            double apart = kUnlike) {
+  const Point x = space.point(a), y = space.point(b);
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (std::abs(x[i] - y[i]) > apart) return true;
+  return false;
+}
+
+// The designs judged on the verification sweep that fell into a narrow dip there.
+std::vector<Candidate> dips(const Context& c) {
+  std::vector<Candidate> out;
+  for (const Tried& f : c.outcome.fine)
+    for (const Tried& e : c.outcome.tried)
+      if (e.design.candidate == f.design.candidate && e.evaluation.solved && f.evaluation.solved &&
+          e.evaluation.summary.minGain - f.evaluation.summary.minGain > kDipLoss)
+        out.push_back(f.design.candidate);
+  return out;
+}
+
+// The polish's point judged on the verification sweep, once for the objective and its
+// constraints together (NLopt asks them at the same point one after the other).
+const Tried* polished(Context& c, const std::vector<double>& x) {
+  if (x == c.lastX) return &c.outcome.fine[c.lastIndex];
+  if (c.calls >= c.limit) return nullptr;
+  const Tried* t = nullptr;
+  try {
+    t = judgeOne(c, designOf(c.problem, c.space.candidate({x[0], x[1], x[2], x[3]})));
+  } catch (const std::exception& e) {
+    c.error = e.what();
+  }
+  if (!t) return nullptr;
+  c.lastX = x;
+  c.lastIndex = static_cast<std::size_t>(t - c.outcome.fine.data());
+  return t;
+}
+
+double polishGain(const std::vector<double>& x, std::vector<double>& /*gradient*/, void* data) {
+  Context& c = *static_cast<Context*>(data);
+  const Tried* t = polished(c, x);
+  if (!t) throw nlopt::forced_stop();
+  return t->evaluation.solved && t->design.calculable ? t->evaluation.summary.minGain
+                                                      : kUnsolvedGain;
+}
+
+// Constraints, at most 0 when met: the band's worst SWR against its limit, and the smallest F/B
+// against its own.
+double swrConstraint(const std::vector<double>& x, std::vector<double>& /*gradient*/, void* data) {
+  Context& c = *static_cast<Context*>(data);
+  const Tried* t = polished(c, x);
+  if (!t) throw nlopt::forced_stop();
+  if (!t->evaluation.solved) return kWorstSwr;
+  return std::min(t->evaluation.summary.worstSwr, kWorstSwr) - c.problem.maxSwr;
+}
+
+double fbConstraint(const std::vector<double>& x, std::vector<double>& /*gradient*/, void* data) {
+  Context& c = *static_cast<Context*>(data);
+  const Tried* t = polished(c, x);
+  if (!t) throw nlopt::forced_stop();
+  if (!t->evaluation.solved) return kWorstSwr;
+  return c.problem.minFrontToBack.value_or(0) - t->evaluation.summary.minFrontToBack;
+}
+
+// The design judged on the verification sweep with the most gain above the best one's that
+// misses the limits narrowly: SWR within kNearSwr of its limit, F/B within kNearFb dB.
+constexpr double kNearSwr = 1.1, kNearFb = 1.5;
+const Tried* nearMiss(const Context& c, const Tried& best) {
+  const Tried* out = nullptr;
+  for (const Tried& t : c.outcome.fine) {
+    const analyze::BandSummary& s = t.evaluation.summary;
+    if (!t.evaluation.solved || t.verdict.feasible || s.minGain <= best.evaluation.summary.minGain)
+      continue;
+    if (!(s.worstSwr <= c.problem.maxSwr * kNearSwr)) continue;
+    if (c.problem.minFrontToBack && s.minFrontToBack < *c.problem.minFrontToBack - kNearFb)
+      continue;
+    if (!out || s.minGain > out->evaluation.summary.minGain) out = &t;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool judgeOnFineSweep(Context& c, int budget) {
+  c.fine = true;
+  c.stageCalls = 0;
+  const int before = c.calls;
+  // ARVEN's own design and the best explored one are verified whatever the time limit says.
+  c.timed = false;
+  c.stage = "ARVEN's own design";
+  if (!judgeOne(c, c.outcome.tried.front().design)) return false;
+  c.stage = "judged on the verification sweep";
+  std::vector<const Tried*> waiting = ranked(c.outcome.tried);
+  for (int judged = 0; !waiting.empty() && judged <= budget;) {
+    // The best waiting design on the search sweep, unless it lies near a dip found so far: then
+    // the best one elsewhere first.
+    const std::vector<Candidate> dipped = dips(c);
+    auto pick = std::find_if(waiting.begin(), waiting.end(), [&](const Tried* t) {
+      return std::all_of(dipped.begin(), dipped.end(), [&](const Candidate& d) {
+        return unlike(c.space, t->design.candidate, d, kDipRadius);
+      });
+    });
+    if (pick == waiting.end()) pick = waiting.begin();
+    const Tried* t = *pick;
+    waiting.erase(pick);
+    // Judged only if it could become the answer, and unlike those judged already.
+    const Tried& best = *c.outcome.result();
+    if (judged > 0 && !better(t->verdict, t->evaluation, best.verdict, best.evaluation)) continue;
+    if (judged > 0 &&
+        std::any_of(c.outcome.fine.begin(), c.outcome.fine.end(), [&](const Tried& f) {
+          return !unlike(c.space, f.design.candidate, t->design.candidate);
+        }))
+      continue;
+    if (!judgeOne(c, t->design)) break;
+    ++judged;
+    c.timed = true;
+  }
+  c.outcome.stages.push_back(
+      {StageEnd::Kind::Judging, "judged on the verification sweep", c.calls - before, {}, {}});
+  c.timed = true;
+  return c.outcome.stop == SearchOutcome::Stop::Finished;
+}
+
+bool polish(Context& c, int budget) {
+  c.fine = true;
+  // COBYLA spends n + 1 = 5 evaluations on its first simplex: a start needs a few more to move.
+  const auto most = std::min<std::size_t>(kPolishStarts, static_cast<std::size_t>(budget / 8));
+  const std::vector<const Tried*> order = ranked(c.outcome.fine);
+  std::vector<const Tried*> starts;
+  const auto add = [&](const Tried* t) {
+    if (starts.size() < std::max<std::size_t>(1, most) && t && t->evaluation.solved &&
+        std::all_of(starts.begin(), starts.end(), [&](const Tried* s) {
+          return unlike(c.space, s->design.candidate, t->design.candidate);
+        }))
+      starts.push_back(t);
+  };
+  add(order.front());
+  // Then a design that just misses the limits with more gain than the best (ARVEN's own design
+  // often is one): the polish, with the limits as constraints, may pull it inside.
+  add(nearMiss(c, *order.front()));
+  for (const Tried* t : order) add(t);
+  const int end = c.calls + budget;
+  std::vector<Point> points;
+  for (const Tried* t : starts) points.push_back(c.space.point(t->design.candidate));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const int each = (end - c.calls) / static_cast<int>(points.size() - i);
+    if (each <= 1) break;
+    c.limit = c.calls + each;
+    std::vector<double> x(points[i].begin(), points[i].end());
+    c.lastX.clear();
+    nlopt::opt stage(nlopt::LN_COBYLA, 4);
+    stage.set_maxeval(each);
+    stage.set_initial_step({kPolishStep, kPolishStep, kPolishStep, kTerminationStep});
+    stage.set_xtol_abs(1e-4);
+    stage.add_inequality_constraint(swrConstraint, &c, 1e-3);
+    if (c.problem.minFrontToBack) stage.add_inequality_constraint(fbConstraint, &c, 1e-2);
+    if (!runStage(stage, StageEnd::Kind::Polishing, "COBYLA", c, x, polishGain)) return false;
+  }
+  return true;
+}
+
+}  // namespace arven::optimize::detail

@@ -1,0 +1,66 @@
+#include "optimize/shortfall.hpp"
+
+#include <cmath>
+
+#include "console/printf_text.hpp"
+
+namespace arven::optimize {
+
+namespace {
+
+using companion::printfText;
+
+std::string designText(const Tried& t) {
+  return printfText("%.0f elements, TAU %.4f, SIGMA %.4f, ZCHAR %.0f", double(t.design.design.N),
+                    double(t.design.design.TAU), double(t.design.design.SIGMA),
+                    double(t.design.design.ZCHAR));
+}
+
+bool fbHolds(const Problem& p, const Tried& t) {
+  return !p.minFrontToBack || t.evaluation.summary.minFrontToBack >= *p.minFrontToBack;
+}
+
+}  // namespace
+
+std::string shortfallReport(const Problem& p, const SearchOutcome& o) {
+  const Tried* lowestSwr = nullptr;  // the F/B limit kept where the search met it
+  const Tried* lowestAny = nullptr;  // whatever the F/B
+  const Tried* highestFb = nullptr;  // the SWR limit kept
+  for (const Tried& t : o.fine) {
+    if (!t.evaluation.solved || !t.design.calculable) continue;
+    if (t.verdict.feasible) return {};
+    const analyze::BandSummary& s = t.evaluation.summary;
+    if (!lowestAny || s.worstSwr < lowestAny->evaluation.summary.worstSwr) lowestAny = &t;
+    if (fbHolds(p, t) && (!lowestSwr || s.worstSwr < lowestSwr->evaluation.summary.worstSwr))
+      lowestSwr = &t;
+    if (s.worstSwr <= p.maxSwr &&
+        (!highestFb || s.minFrontToBack > highestFb->evaluation.summary.minFrontToBack))
+      highestFb = &t;
+  }
+  std::string out;
+  if (!lowestAny) return out;
+  out += printfText("The closest the search came, on the verification sweep (%zu designs):\n",
+                    o.fine.size());
+  const Tried* swr = lowestSwr ? lowestSwr : lowestAny;
+  const double worst = swr->evaluation.summary.worstSwr;
+  if (std::isfinite(worst) && worst > p.maxSwr)
+    out += printfText("  SWR %.2f at worst%s (%s): --max-swr %.2f would be met\n", worst,
+                      lowestSwr && p.minFrontToBack ? " with the F/B limit held" : "",
+                      designText(*swr).c_str(), std::ceil(worst * 100) / 100);
+  else if (std::isfinite(worst) && p.minFrontToBack)
+    out += printfText("  SWR %.2f at worst (%s): the SWR limit is met\n", worst,
+                      designText(*swr).c_str());
+  if (p.minFrontToBack) {
+    if (highestFb)
+      out += printfText(
+          "  F/B %.1f dB at least with the SWR limit held (%s): --min-fb %.1f would "
+          "be met\n",
+          highestFb->evaluation.summary.minFrontToBack, designText(*highestFb).c_str(),
+          std::floor(highestFb->evaluation.summary.minFrontToBack * 10) / 10);
+    else
+      out += "  F/B: no design judged there held the SWR limit\n";
+  }
+  return out;
+}
+
+}  // namespace arven::optimize

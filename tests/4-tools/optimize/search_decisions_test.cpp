@@ -1,0 +1,350 @@
+// The optimizer's decisions, through a stand-in for nec2c behind the batch evaluator: which
+// design is better, the ranking, the other element counts, the evaluation cache, the budget,
+// and that the answer is judged on the sweep it is reported on.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+#include "nec/deck_cards.hpp"
+#include "optimize/optimize_text.hpp"
+#include "optimize/progress_line.hpp"
+#include "optimize/search.hpp"
+#include "optimize/search_report.hpp"
+#include "optimize/shortfall.hpp"
+#include "optimize/sweeps.hpp"
+
+namespace arven::optimize {
+namespace {
+
+// What the stand-in reads from a deck: the design's shape.
+struct Shape {
+  int elements = 0;
+  double boom = 0, zchar = 0;
+  bool terminated = false;
+};
+
+Shape shapeOf(const std::vector<analyze::DeckCard>& cards) {
+  Shape s;
+  for (const analyze::DeckCard& c : cards) {
+    if (c.name == "GW" && c.number(0) == 100) s.terminated = true;
+    if (c.name == "GW" && c.number(0) != 100) ++s.elements, s.boom = std::max(s.boom, c.number(2));
+    if (c.name == "TL" && c.number(0) != 100) s.zchar = std::abs(c.number(4));
+  }
+  return s;
+}
+
+// Figures at one frequency from the design's shape: the landscape of a test.
+using Landscape = std::function<analyze::BeamFigures(const Shape&, double mhz)>;
+
+class FakeEvaluator : public BatchEvaluator {
+ public:
+  explicit FakeEvaluator(Landscape l) : BatchEvaluator(50), landscape_(std::move(l)) {}
+  int calls = 0;
+  int throwAt = 0;  // the call that throws, 0: none
+
+ protected:
+  Solved solve(const std::string&, const std::vector<analyze::DeckCard>& cards,
+               const analyze::Sweep& sweep,
+               std::optional<std::chrono::steady_clock::time_point>) override {
+    if (++calls == throwAt) throw std::runtime_error("the model broke");
+    Solved out;
+    out.status = BatchOutcome::Status::Done;
+    const Shape shape = shapeOf(cards);
+    for (const double f : sweep.frequencies()) out.evaluation.rows.push_back(landscape_(shape, f));
+    out.evaluation.solved = true;
+    out.evaluation.summary = analyze::summarise(out.evaluation.rows);
+    return out;
+  }
+
+ private:
+  Landscape landscape_;
+};
+
+analyze::BeamFigures figures(double mhz, double swr, double gain, double fb = 20) {
+  analyze::BeamFigures r;
+  r.mhz = mhz, r.swr = swr, r.frontGain = gain, r.maxGain = gain, r.frontToBack = fb;
+  r.frontToRear = fb;
+  return r;
+}
+
+std::string printfTextForTest(double inches) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f in", inches);
+  return buf;
+}
+
+Problem hfProblem() {
+  Problem p;
+  p.f1 = 14, p.fh = 18, p.rearDiameter = 1, p.maxBoom = 150, p.maxElements = 5;
+  return p;
+}
+
+struct FakeRun {
+  SearchOutcome outcome;
+  int engineCalls = 0;
+};
+
+FakeRun runSearch(const Problem& p, const Landscape& l, int evaluations, int throwAt = 0) {
+  FakeEvaluator fake(l);
+  fake.throwAt = throwAt;
+  const auto space = SearchSpace::of(p);
+  EXPECT_TRUE(space);
+  SearchSettings s;
+  s.evaluations = evaluations;
+  const ExportSweep fine = verificationSweep(p.f1, p.fh);
+  s.stepMHz = fine.step, s.count = fine.count;
+  FakeRun r{search(p, *space, textbookDesign(p), fake, s, {}), 0};
+  r.engineCalls = fake.calls;
+  return r;
+}
+
+Verdict verdict(bool feasible, double violation) {
+  Verdict v;
+  v.feasible = feasible, v.violation = violation;
+  return v;
+}
+Evaluation gain(double g) {
+  Evaluation e;
+  e.solved = true, e.summary.minGain = g;
+  return e;
+}
+
+TEST(SearchDecisions, BetterPutsFeasibleFirstThenGainOrTheSmallerMiss) {
+  struct Case {
+    const char* what;
+    Verdict a;
+    double gainA;
+    Verdict b;
+    double gainB;
+    bool aBetter;
+  };
+  const std::vector<Case> cases = {
+      {"feasible beats infeasible with more gain", verdict(true, 0), 3, verdict(false, 0.1), 9,
+       true},
+      {"infeasible loses to feasible with less gain", verdict(false, 0.1), 9, verdict(true, 0), 3,
+       false},
+      {"of two feasible, the higher gain", verdict(true, 0), 6, verdict(true, 0), 5, true},
+      {"of two feasible, not the lower gain", verdict(true, 0), 5, verdict(true, 0), 6, false},
+      {"of two infeasible, the smaller miss", verdict(false, 0.1), 2, verdict(false, 0.5), 9, true},
+      {"of two infeasible, not the larger miss", verdict(false, 0.5), 9, verdict(false, 0.1), 2,
+       false},
+      {"the same miss: the higher gain", verdict(false, 0.2), 7, verdict(false, 0.2), 6, true},
+      {"a design is not better than itself", verdict(true, 0), 6, verdict(true, 0), 6, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(better(c.a, gain(c.gainA), c.b, gain(c.gainB)), c.aBetter) << c.what;
+}
+
+Evaluation band(const std::vector<analyze::BeamFigures>& rows) {
+  Evaluation e;
+  e.solved = true, e.rows = rows, e.summary = analyze::summarise(rows);
+  return e;
+}
+
+// The boom as built: a terminated design's stub counts; and each miss quotes the figures the
+// table shows.
+TEST(SearchDecisions, JudgeCountsTheStubInTheBoomAndQuotesTheTablesFigures) {
+  Problem p = hfProblem();
+  p.minFrontToBack = 10;
+  CandidateDesign d = designByCount(p, 5);
+  ASSERT_LE(d.design.BL, 150.001f);
+  const Evaluation good = band({figures(14, 1.5, 6), figures(18, 1.7, 6.5)});
+  EXPECT_TRUE(judge(p, d, good).feasible);
+
+  d.candidate.shortDistance = 10;
+  EXPECT_NEAR(overallBoom(d), double(d.design.BL) + 10, 1e-9);
+  const Verdict stub = judge(p, d, good);
+  EXPECT_FALSE(stub.feasible);
+  ASSERT_EQ(stub.misses.size(), 1u);
+  EXPECT_NE(stub.misses[0].find("in with the stub: 10.0 in over --max-boom 150"), std::string::npos)
+      << stub.misses[0];
+  const std::string table = comparisonTable(p, {"a", &d, &good, &stub}, {"b", &d, &good, &stub});
+  EXPECT_NE(table.find("Overall boom"), std::string::npos) << table;
+  EXPECT_NE(table.find(printfTextForTest(double(d.design.BL) + 10)), std::string::npos) << table;
+
+  d.candidate.shortDistance.reset();
+  const Evaluation bad =
+      band({figures(14, 1.5, 6, 7.5), figures(15, std::numeric_limits<double>::infinity(), 6, -3.5),
+            figures(18, 2.5, 6, 12)});
+  const Verdict v = judge(p, d, bad);
+  EXPECT_FALSE(v.feasible);
+  const std::vector<std::string> expected = {
+      "SWR reaches infinite at 15.000 MHz: above --max-swr 2",
+      "F/B falls to -3.5 dB at 15.000 MHz: 13.5 dB below --min-fb 10"};
+  EXPECT_EQ(v.misses, expected);
+}
+
+TEST(SearchDecisions, RankedListsEachDesignBestFirst) {
+  std::vector<Tried> tried(4);
+  const double gains[] = {5, 7, 6, 9};
+  const bool feasible[] = {true, true, true, false};
+  for (std::size_t i = 0; i < tried.size(); ++i) {
+    tried[i].evaluation = gain(gains[i]);
+    tried[i].verdict = verdict(feasible[i], feasible[i] ? 0 : 0.3);
+  }
+  const auto order = ranked(tried);
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order[0], &tried[1]);
+  EXPECT_EQ(order[1], &tried[2]);
+  EXPECT_EQ(order[2], &tried[0]);
+  EXPECT_EQ(order[3], &tried[3]);  // the most gain, but misses a limit
+}
+
+TEST(SearchDecisions, OtherCountsSpreadFromTheFewestToTheLimitWithoutTheStart) {
+  struct Case {
+    std::optional<int> limit;
+    int start, most;
+    std::vector<int> counts;
+  };
+  const std::vector<Case> cases = {
+      {5, 5, 10, {4}},         {8, 8, 10, {4, 5, 6, 7}},
+      {14, 14, 3, {4, 9, 13}}, {std::nullopt, 6, 10, {4, 5}},
+      {14, 14, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Problem p = hfProblem();
+    p.maxElements = c.limit;
+    EXPECT_EQ(otherCounts(p, c.start, c.most), c.counts) << c.start << " " << c.most;
+  }
+}
+
+TEST(SearchDecisions, TheBudgetSplitAddsUpAndDoesNotOverflow) {
+  for (const int n : {1, 12, 100, 1000000, INT_MAX}) {
+    const Budget b = splitBudget(n);
+    EXPECT_EQ(static_cast<long long>(b.exploring) + b.judging + b.polishing, n) << n;
+    EXPECT_GE(b.exploring, b.judging + b.polishing) << n;
+    EXPECT_GE(b.judging, 0);
+  }
+}
+
+TEST(SearchDecisions, TheCacheSolvesEachDeckOncePerSweep) {
+  FakeEvaluator fake([](const Shape&, double f) { return figures(f, 1.5, 6); });
+  const Problem p = hfProblem();
+  const SearchSettings s{};
+  const std::string deck = candidateDeck(textbookDesign(p), s);
+  analyze::Sweep sweep = searchSweep(p.f1, p.fh);
+  ASSERT_EQ(fake.evaluate({deck, deck}, sweep).status, BatchOutcome::Status::Done);
+  EXPECT_EQ(fake.calls, 1);
+  EXPECT_EQ(fake.cachedCount(), 1);
+  sweep.count -= 1;  // another sweep: solved again
+  ASSERT_EQ(fake.evaluate({deck}, sweep).status, BatchOutcome::Status::Done);
+  EXPECT_EQ(fake.calls, 2);
+}
+
+// A dip narrower than the search step, between two search frequencies, for the designs with
+// the most gain (ZCHAR above 400): the search sweep cannot see it, the verification sweep can.
+TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
+  const Problem p = hfProblem();
+  const analyze::Sweep coarse = searchSweep(p.f1, p.fh);
+  const double below = coarse.frequency(coarse.count / 2),
+               above = coarse.frequency(coarse.count / 2 + 1);
+  const double dip = (below + above) / 2, width = 0.06;
+  ASSERT_GT((above - below) / 2, width);
+  const Landscape l = [&](const Shape& s, double f) {
+    const double g = 5 + s.zchar / 200;
+    return figures(f, 1.5, s.zchar > 400 && std::abs(f - dip) < width ? g - 4 : g);
+  };
+  const FakeRun r = runSearch(p, l, 100);
+  ASSERT_TRUE(r.outcome.result());
+  const Tried& result = *r.outcome.result();
+  EXPECT_TRUE(result.verdict.feasible);
+  EXPECT_LE(result.design.candidate.zchar, 400) << "a design with the dip was reported";
+  EXPECT_GE(result.evaluation.summary.minGain, r.outcome.start()->evaluation.summary.minGain);
+  // No design judged on the verification sweep is rated above the answer.
+  for (const Tried& t : r.outcome.fine)
+    EXPECT_FALSE(better(t.verdict, t.evaluation, result.verdict, result.evaluation))
+        << t.design.candidate.zchar;
+  // The designs with the dip were best on the search sweep and were judged on the fine one.
+  const auto explored = ranked(r.outcome.tried);
+  EXPECT_GT(explored.front()->design.candidate.zchar, 400);
+}
+
+// The gain grows with ZCHAR and so does the SWR: the best design sits on the SWR limit. ARVEN's
+// own design misses the limit narrowly.
+TEST(SearchDecisions, TheAnswerSitsOnTheSwrLimitWithoutGivingUpGain) {
+  const Problem p = hfProblem();
+  const Landscape l = [](const Shape& s, double f) {
+    return figures(f, 1.5 + (s.zchar - 75) / 250, 5 + s.zchar / 100);
+  };
+  // At the default budget the polish starts from the best design; with more, also from the
+  // near miss with more gain.
+  for (const int budget : {100, 200}) {
+    const FakeRun r = runSearch(p, l, budget);
+    ASSERT_TRUE(r.outcome.result());
+    const Tried& result = *r.outcome.result();
+    EXPECT_TRUE(result.verdict.feasible) << budget;
+    EXPECT_GE(result.design.candidate.zchar, 195) << budget;  // the limit: ZCHAR 200
+    EXPECT_LE(result.design.candidate.zchar, 200) << budget;
+  }
+}
+
+TEST(SearchDecisions, NloptResultsAndErrorsAreRecordedAndReported) {
+  const Problem p = hfProblem();
+  const Landscape l = [](const Shape& s, double f) { return figures(f, 1.5, 5 + s.zchar / 100); };
+  const FakeRun r = runSearch(p, l, 40);
+  int nlopt = 0, exploring = 0;
+  for (const StageEnd& s : r.outcome.stages) {
+    if (s.nloptResult) ++nlopt;
+    if (s.kind == StageEnd::Kind::Exploring) exploring += s.evaluations;
+    EXPECT_EQ(s.error, "") << s.name;
+  }
+  EXPECT_GE(nlopt, 2);  // DIRECT-L and BOBYQA at least
+  EXPECT_EQ(exploring, splitBudget(40).exploring);
+  const std::string text = searchReport(r.outcome, 14, 81);
+  EXPECT_NE(text.find("Evaluations: " + std::to_string(exploring) + " exploring on 14"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("DIRECT-L"), std::string::npos) << text;
+  EXPECT_NE(text.find("the result was found at evaluation"), std::string::npos) << text;
+
+  // The evaluator throws inside the global stage: the stage ends, says why, the search goes on.
+  const FakeRun broken = runSearch(p, l, 40, 4);
+  bool told = false;
+  for (const StageEnd& s : broken.outcome.stages)
+    if (s.error == "the model broke") told = true;
+  EXPECT_TRUE(told);
+  EXPECT_NE(searchReport(broken.outcome, 14, 81).find("ended early: the model broke"),
+            std::string::npos);
+  EXPECT_TRUE(broken.outcome.result());
+}
+
+// No design can meet SWR 2: the SWR falls with ZCHAR to 2.3 at best. The report names the
+// closest the search came with the figure the table shows, and the limit that would be met.
+TEST(SearchDecisions, WhenNoDesignMeetsTheLimitsTheClosestIsToldInTheTablesFigures) {
+  Problem p = hfProblem();
+  p.minFrontToBack = 12;
+  const Landscape l = [](const Shape& s, double f) {
+    return figures(f, 2.3 + (600 - s.zchar) / 500, 6, 10 + s.zchar / 100);
+  };
+  const FakeRun r = runSearch(p, l, 60);
+  ASSERT_TRUE(r.outcome.result());
+  const Tried& result = *r.outcome.result();
+  ASSERT_FALSE(result.verdict.feasible);
+  const std::string text = shortfallReport(p, r.outcome);
+  char swr[16];
+  std::snprintf(swr, sizeof swr, "%.2f", result.evaluation.summary.worstSwr);
+  EXPECT_NE(text.find("SWR " + std::string(swr) + " at worst"), std::string::npos) << text;
+  EXPECT_NE(text.find("--max-swr " + std::string(swr) + " would be met"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("F/B: no design judged there held the SWR limit"), std::string::npos) << text;
+  // The message of the miss quotes the table's worst SWR too.
+  ASSERT_FALSE(result.verdict.misses.empty());
+  EXPECT_EQ(result.verdict.misses[0].rfind("SWR reaches " + std::string(swr) + " at", 0), 0u)
+      << result.verdict.misses[0];
+}
+
+TEST(SearchDecisions, TheTimeLeftIsSaidInMinutesWithinTheHourOnly) {
+  EXPECT_EQ(timeLeftText(75), "about 1:15 left");
+  EXPECT_EQ(timeLeftText(3600), "about 60:00 left");
+  EXPECT_EQ(timeLeftText(3601), "more than an hour left");
+  EXPECT_EQ(timeLeftText(1555 * 60.0 + 2), "more than an hour left");
+  EXPECT_EQ(timeLeftText(std::numeric_limits<double>::infinity()), "more than an hour left");
+}
+
+}  // namespace
+}  // namespace arven::optimize
