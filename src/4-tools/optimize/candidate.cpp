@@ -5,9 +5,11 @@
 #include "calc/calculated_values.hpp"
 #include "calc/element_table.hpp"
 #include "calc/feeder.hpp"
+#include "design/design_limits.hpp"
 #include "design/entry_math.hpp"
 #include "design/gain_estimate.hpp"
 #include "files/design_file.hpp"
+#include "files/recalled_design.hpp"
 
 namespace arven::optimize {
 
@@ -22,17 +24,25 @@ Design parameters(const Problem& p) {
   return d;
 }
 
-// Saved in the long form and read back, then calculated: the numbers as the file keeps them.
+// Saved in the long form and recalled as every tool recalls a design file: the numbers as the
+// file keeps them, calculated, or the file's own fault.
 CandidateDesign recalled(const Design& entered, const Candidate& c) {
   CandidateDesign out;
-  std::string why;
-  const auto values = parseDesignFile(designFileText(entered, true), true, why);
+  const std::string text = designFileText(entered, true);
+  RecallFault fault;
   Design& d = out.design;
-  if (values) applyDesignFile(d, *values);
+  if (auto r = recallAndCalculate(text, fault)) {
+    d = r->design;
+  } else {
+    // Kept as entered, for the record of what was tried; never judged.
+    std::string why;
+    if (const auto values = parseDesignFile(text, true, why)) applyDesignFile(d, *values);
+    out.calculable = false;
+    out.refusal = fault.why;
+  }
   d.TITLE = entered.TITLE;
   d.HAVE_PARAMS = d.HAVE_DESIGN = true;
-  out.calculable = values && recomputeCalculatedValues(d);
-  estimateGain(d);
+  if (!out.calculable) estimateGain(d);
   out.candidate = c;
   out.candidate.tau = d.TAU, out.candidate.sigma = d.SIGMA, out.candidate.zchar = d.ZCHAR;
   return out;
@@ -72,7 +82,7 @@ CandidateDesign designByCount(const Problem& p, int elements) {
     d.D[1] = initialSpacing(d.BL, d.TAU, d.N);
     d.SIGMA = relativeSpacing(d.D[1], d.L[1]);
   } else {
-    const double optimum = double(0.243f) * d.TAU - double(0.051f);
+    const double optimum = optimumSigma(d.TAU);
     d.SIGMA = std::clamp(static_cast<float>(optimum), kLowestSigma, kHighestSigma);
     d.D[1] = static_cast<float>(double(d.L[1]) * double(d.SIGMA) * 2);
   }

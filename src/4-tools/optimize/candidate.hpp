@@ -20,7 +20,8 @@ struct Candidate {
 struct CandidateDesign {
   Candidate candidate;
   Design design;
-  bool calculable = true;  // false when ARVEN's calculation refuses it (front element too thick)
+  bool calculable = true;  // false when ARVEN's recall and calculation refuse it
+  std::string refusal;     // then why, as the recall tells it
 };
 
 // A design entered by TAU and SIGMA with the feeder impedance typed, saved as a long-form

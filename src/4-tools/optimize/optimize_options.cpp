@@ -7,6 +7,7 @@
 #include "arven_version.hpp"
 #include "calc/feed_spacing.hpp"
 #include "console/printf_text.hpp"
+#include "design/design_limits.hpp"
 #include "design/entry_math.hpp"
 #include "design/units.hpp"
 
@@ -18,28 +19,27 @@ using companion::printfText;
 
 Error bad(const std::string& why) { return Error{why}; }
 
-constexpr float kMostDiameterInches = 8.0f;  // ARVEN's entry limit for the rear element
-constexpr int kMostEvaluations = 1000000;    // about eleven days at a second each
-constexpr double kLongestTimeLimit = 1e7;    // seconds: about 16 weeks
+constexpr int kMostEvaluations = 1000000;  // about eleven days at a second each
+constexpr double kLongestTimeLimit = 1e7;  // seconds: about 16 weeks
 constexpr int kMostParts = 256;
 
-// The checks of ARVEN's parameter dialogue on the numbers given.
+// The checks of ARVEN's parameter dialogue on the numbers given, with its limits.
 ErrorOr<Problem> checked(Problem p, double f1, double fh, double diameter,
                          const std::optional<double>& boom) {
-  if (!(f1 >= 2)) return bad("F1 must be at least 2 MHz");
+  if (!(f1 >= kLowestFrequency)) return bad("F1 must be at least 2 MHz");
   if (!(fh > f1)) return bad("FH must be above F1");
-  if (fh / f1 > 15) return bad("FH / F1 exceeds 15:1");
-  if (fh > 10000) return bad("FH must be below 10,000 MHz");
+  if (fh / f1 > kWidestRatio) return bad("FH / F1 exceeds 15:1");
+  if (fh > kHighestFrequency) return bad("FH must be below 10,000 MHz");
   p.f1 = static_cast<float>(f1), p.fh = static_cast<float>(fh);
   if (!isFinite(sizingFrequency(p.fh))) return bad("FH is too large");
   if (p.metric) {
-    if (!(diameter >= 0.25)) return bad("--diameter must be at least 0.25 mm");
+    if (!(diameter >= kThinnestRearMm)) return bad("--diameter must be at least 0.25 mm");
     p.rearDiameter = static_cast<float>(diameter / 1000.0 * kInchesPerMetre);
   } else {
-    if (!(diameter >= 0.01)) return bad("--diameter must be at least 0.01 inch");
+    if (!(diameter >= kThinnestRearInches)) return bad("--diameter must be at least 0.01 inch");
     p.rearDiameter = static_cast<float>(diameter);
   }
-  if (p.rearDiameter > kMostDiameterInches)
+  if (p.rearDiameter > kThickestRearInches)
     return bad("--diameter: element diameters are too large (above 8 inches)");
   if (boom) {
     // From a few centimetres (a microwave array) to a few hundred metres (a curtain for the

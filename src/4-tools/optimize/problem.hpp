@@ -3,14 +3,15 @@
 // limits. Lengths in inches, as the design record holds them.
 #include <optional>
 
+#include "calc/feeder.hpp"
+#include "design/design_limits.hpp"
+
 namespace arven::optimize {
 
-// ARVEN's own limits for a design entered by TAU and SIGMA.
-inline constexpr int kMostElements = 60;
-inline constexpr int kFewestElements = 4;
-inline constexpr float kLowestTau = 0.76f, kHighestTau = 0.98f;
-inline constexpr float kLowestSigma = 0.01f, kHighestSigma = 0.20f;
-inline constexpr float kLowestFeeder = 75, kHighestFeeder = 600;
+// ARVEN's own limits for a design entered by TAU and SIGMA (the model's: design_limits.hpp,
+// calc/feeder.hpp), under the names the search uses.
+inline constexpr int kMostElements = kMostElementsByTau;
+inline constexpr float kLowestFeeder = kMinFeeder, kHighestFeeder = kMaxFeeder;
 inline constexpr float kShortestShort = 0.5f;  // inches, as the NEC export asks
 
 struct Problem {

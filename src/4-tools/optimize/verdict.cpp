@@ -21,7 +21,7 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
   Verdict v;
   if (!d.calculable) {
     v.score = kUnsolved, v.violation = 1e6;
-    v.misses.push_back("ARVEN's calculation refuses it (front element too thick for its length)");
+    v.misses.push_back("ARVEN's calculation refuses it: " + d.refusal);
     return v;
   }
   if (!e.solved) {
