@@ -18,6 +18,7 @@
 #include "analyze/tolerance_options.hpp"
 #include "arven_version.hpp"
 #include "common/analysis_table.hpp"
+#include "common/option_ranges.hpp"
 #include "common/paper_size.hpp"
 #include "common/plot.hpp"
 #include "console/file_writer.hpp"
@@ -35,6 +36,11 @@
 namespace arven::analyze {
 
 namespace {
+
+// The upper bounds of the number options: far past any antenna, finite.
+constexpr double kMostOhms = 100000;
+constexpr double kLongestTimeout = 1e6;  // seconds: about eleven days
+constexpr double kWidestStepMHz = 100000;
 
 namespace fs = std::filesystem;
 
@@ -74,18 +80,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
   auto* z0Option = app.add_option("--z0", z0,
                                   "Reference impedance of the SWR, ohms (default: "
                                   "the deck's \"Input Z\" comment card, else 50)")
-                       ->check(CLI::PositiveNumber)
+                       ->check(tools::within(0, kMostOhms, "ohms", true))
                        ->type_name("OHMS");
   app.add_option("--csv", o.csv, "Also write the table as CSV")->type_name("FILE");
   app.add_option("--plot", o.plot, "Also draw the page of plots (.svg, .png or .pdf)")
       ->type_name("FILE");
   auto* timeoutOption =
       app.add_option("--timeout", timeout, "Time limit of the engine runs, seconds")
-          ->check(CLI::PositiveNumber)
+          ->check(tools::within(0, kLongestTimeout, "seconds", true))
           ->type_name("SECONDS");
   auto* stepOption =
       app.add_option("--step", step, "Frequency step: sweeps the design's or the deck's band anew")
-          ->check(CLI::PositiveNumber)
+          ->check(tools::within(0, kWidestStepMHz, "MHz", true))
           ->type_name("MHZ");
   auto* partsOption =
       app.add_option("--parts", parts, "Engine processes side by side (default: the cores)")

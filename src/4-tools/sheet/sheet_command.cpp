@@ -14,6 +14,7 @@
 
 #include "arven_version.hpp"
 #include "calc/feeder.hpp"
+#include "common/option_ranges.hpp"
 #include "common/paper_size.hpp"
 #include "console/channels_file.hpp"
 #include "console/file_writer.hpp"
@@ -31,6 +32,10 @@
 namespace arven::sheet {
 
 namespace {
+
+// The boom tubes' size, in the sheet's unit: wider than any element half is refused later with
+// the reason; this bound only keeps the number finite.
+constexpr double kWidestBoomTube = 100000;
 
 constexpr const char* kProgram = "arven-sheet";
 constexpr const char* kTryHelp = "Try 'arven-sheet --help' for more information.";
@@ -89,7 +94,7 @@ void declare(CLI::App& app, Options& o) {
   auto* od = app.add_option("--boom-od", o.boomOd,
                             "outside diameter (side, with --square) of the boom tubes, in the "
                             "sheet's unit")
-                 ->check(CLI::PositiveNumber);
+                 ->check(tools::within(0, kWidestBoomTube, "", true));
   app.add_flag("--square", o.square, "the boom tubes are square")->needs(od);
   app.add_option("--short", o.shortText,
                  "distance of the termination's short behind the rear element, in the sheet's "

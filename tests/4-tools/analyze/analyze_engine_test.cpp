@@ -217,7 +217,20 @@ const ErrorCase kErrors[] = {
     {"PlotFormat", {"GOOD.NEC", "--plot", "new.gif"}, 2, "--plot writes .svg, .png or .pdf files"},
     {"UnknownOption", {"GOOD.NEC", "--colour"}, 2, "--colour"},
     {"NoFile", {"--z0", "50"}, 2, "FILE is required"},
-    {"NegativeImpedance", {"GOOD.NEC", "--z0=-50"}, 2, "--z0"},
+    {"NegativeImpedance",
+     {"GOOD.NEC", "--z0=-50"},
+     2,
+     "--z0: must be above 0 and at most 100000 ohms, not -50"},
+    // Every number option has a finite upper bound, said in words.
+    {"EndlessTimeLimit",
+     {"GOOD.NEC", "--timeout", "1e300"},
+     2,
+     "--timeout: must be above 0 and at most 1e+06 seconds, not 1e300"},
+    {"ZeroStep",
+     {"GOOD.NEC", "--step", "0"},
+     2,
+     "--step: must be above 0 and at most 100000 MHz, not 0"},
+    {"NoParts", {"GOOD.NEC", "--parts", "0"}, 2, "--parts"},
 };
 
 class AnalyzeEngineErrors : public ::testing::TestWithParam<ErrorCase> {};
