@@ -9,8 +9,8 @@ runs=${RUNS:-11}
 cmake --build "$build" --target arven-analyze analyze_decks >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/src/analyze/analyze_decks" "$work"
-analyze="$build/src/analyze/arven-analyze"
+"$build/src/4-tools/analyze/analyze_decks" "$work"
+analyze="$build/src/4-tools/analyze/arven-analyze"
 
 # Wall and CPU (user + system, the engine processes included) of one command, in ms.
 measure() {

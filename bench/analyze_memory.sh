@@ -25,7 +25,7 @@ cd "$work"
 } >LONG.NEC
 peak() { awk -F': ' '/Maximum resident set size/ {print $2} /Elapsed/ {print $2}' "$1" | paste -sd' '; }
 
-/usr/bin/time -v "$build/src/analyze/arven-analyze" LONG.NEC --parts "$parts" --csv long.csv >table.txt 2>analysis.time
+/usr/bin/time -v "$build/src/4-tools/analyze/arven-analyze" LONG.NEC --parts "$parts" --csv long.csv >table.txt 2>analysis.time
 read -r wall rss < <(peak analysis.time)
 rows=$(($(wc -l <long.csv) - 1))
 

@@ -8,11 +8,11 @@ build=${1:-$src/build}
 cmake --build "$build" --target arven-optimize optimize_overhead >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-optimize="$build/src/optimize/arven-optimize"
+optimize="$build/src/4-tools/optimize/arven-optimize"
 echo "$(nproc) cores"
 
 echo "== overhead: the search's evaluations against plain nec2c on the same part decks"
-"$build/src/optimize/optimize_overhead" "${EVALUATIONS:-20}" 2 14 30 1.5 200 240 14
+"$build/src/4-tools/optimize/optimize_overhead" "${EVALUATIONS:-20}" 2 14 30 1.5 200 240 14
 
 # One problem: its wall time, exit status and the comparison table.
 problem() {

@@ -9,8 +9,8 @@ build=${1:-$src/build}
 cmake --build "$build" --target arven-optimize optimize_multistart >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-optimize="$build/src/optimize/arven-optimize"
-multistart="$build/src/optimize/optimize_multistart"
+optimize="$build/src/4-tools/optimize/arven-optimize"
+multistart="$build/src/4-tools/optimize/optimize_multistart"
 n=${EVALUATIONS:-100}
 
 # The row of one run: the table's gain and SWR lines of both designs, and the time.

@@ -16,9 +16,9 @@ hfStep=${HF_STEP:-1}
 cmake --build "$build" --target arven-analyze arven-optimize analyze_decks >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/src/analyze/analyze_decks" "$work"
-analyze="$build/src/analyze/arven-analyze"
-optimize="$build/src/optimize/arven-optimize"
+"$build/src/4-tools/analyze/analyze_decks" "$work"
+analyze="$build/src/4-tools/analyze/arven-analyze"
+optimize="$build/src/4-tools/optimize/arven-optimize"
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 TMPDIR="$work"
 cd "$work"
 
