@@ -21,6 +21,7 @@
 #include "common/option_ranges.hpp"
 #include "common/paper_size.hpp"
 #include "common/plot.hpp"
+#include "common/write_outputs.hpp"
 #include "console/file_writer.hpp"
 #include "console/held_signals.hpp"
 #include "console/printf_text.hpp"
@@ -244,15 +245,6 @@ ErrorOr<Plan> plan(const Options& o) {
   return p;
 }
 
-// Every file or none, with what the writer found that the user should know (a backup of a file
-// since gone) told on standard error.
-ErrorOr<void> writeFiles(const std::vector<FileText>& files) {
-  std::vector<std::string> notices;
-  auto written = writeAllOrNothing(files, &notices);
-  for (const std::string& n : notices) std::cerr << "arven-analyze: " << n << "\n";
-  return written;
-}
-
 // Every output name checked before the long work: writable, not the input, not one file twice.
 ErrorOr<void> checkOutputs(const Options& o) {
   std::vector<OutputName> outputs;
@@ -416,7 +408,8 @@ int analyzeCommand(const std::vector<std::string>& args) {
   if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate, a.failed));
       !shown)
     return fail(kExitInput, shown.error().message + "; no output file was written");
-  if (auto written = writeFiles(files); !written) return fail(kExitInput, written.error().message);
+  if (auto written = tools::writeOutputs(files, "arven-analyze"); !written)
+    return fail(kExitInput, written.error().message);
   if (!a.failed.empty())
     fail(kExitOk, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)));
   return kExitOk;

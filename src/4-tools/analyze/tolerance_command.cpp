@@ -12,6 +12,7 @@
 #include "analyze/tolerance_run.hpp"
 #include "analyze/tolerance_text.hpp"
 #include "common/paper_size.hpp"
+#include "common/write_outputs.hpp"
 #include "console/file_writer.hpp"
 #include "console/held_signals.hpp"
 
@@ -108,7 +109,7 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   if (pendingTermination()) return kExitEngine;
   if (auto shown = writeOut(toleranceReport(h, s.elements, result.value())); !shown)
     return fail(kExitInput, shown.error().message + "; no output file was written");
-  if (auto written = writeAllOrNothing(files); !written)
+  if (auto written = tools::writeOutputs(files, "arven-analyze"); !written)
     return fail(kExitInput, written.error().message);
   return kExitOk;
 }

@@ -16,6 +16,7 @@
 #include "common/analysis_table.hpp"
 #include "common/paper_size.hpp"
 #include "common/plot.hpp"
+#include "common/write_outputs.hpp"
 #include "console/file_writer.hpp"
 #include "files/design_file.hpp"
 #include "nec/batch_evaluator.hpp"
@@ -83,15 +84,6 @@ std::string bestInWords(const Tried* t) {
   return buf;
 }
 
-// Every file or none, with what the writer found that the user should know (a backup of a file
-// since gone) told on standard error.
-ErrorOr<void> writeFiles(const std::vector<FileText>& files) {
-  std::vector<std::string> notices;
-  auto written = writeAllOrNothing(files, &notices);
-  for (const std::string& n : notices) std::cerr << "arven-optimize: " << n << "\n";
-  return written;
-}
-
 // The design files of a candidate: what an interrupted run leaves.
 std::vector<FileText> designFiles(const Outputs& n, const CandidateDesign& d,
                                   const SearchSettings& s) {
@@ -141,8 +133,8 @@ ErrorOr<SearchOutcome> searched(Setup& s, const CandidateDesign& textbook) {
   progress.clear();
   if (found.stop == SearchOutcome::Stop::Interrupted) {
     const Tried* best = found.bestSoFar();
-    const auto written =
-        writeFiles(designFiles(s.names, best ? best->design : textbook, s.settings));
+    const auto written = tools::writeOutputs(
+        designFiles(s.names, best ? best->design : textbook, s.settings), "arven-optimize");
     std::cerr << "arven-optimize: stopped by " << strsignal(found.signal) << " after "
               << found.tried.size() + found.fine.size() << " evaluations; "
               << (!written ? written.error().message
@@ -158,7 +150,8 @@ ErrorOr<SearchOutcome> searched(Setup& s, const CandidateDesign& textbook) {
   if (found.stop == SearchOutcome::Stop::Failed) return Error{found.message};
   if (found.tried.empty()) {
     // The time ran out before ARVEN's own design was judged.
-    const auto written = writeFiles(designFiles(s.names, textbook, s.settings));
+    const auto written =
+        tools::writeOutputs(designFiles(s.names, textbook, s.settings), "arven-optimize");
     return Error{
         "stopped before ARVEN's own design was judged; " +
         (written ? "wrote it as " + s.names.lpd + " and " + s.names.nec : written.error().message)};
@@ -184,7 +177,7 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
     if (!bytes) return fail(kExitInput, bytes.error().message);
     files.push_back({s.names.plot, bytes.value()});
   }
-  const auto written = writeFiles(files);
+  const auto written = tools::writeOutputs(files, "arven-optimize");
   if (const int signal = stopSignal()) {
     // Asked to stop while the files were written: that ends the run once they stand.
     std::cerr << "arven-optimize: stopped by " << strsignal(signal) << " while writing; "

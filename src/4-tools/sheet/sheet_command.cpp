@@ -16,6 +16,7 @@
 #include "calc/feeder.hpp"
 #include "common/option_ranges.hpp"
 #include "common/paper_size.hpp"
+#include "common/write_outputs.hpp"
 #include "console/channels_file.hpp"
 #include "console/file_writer.hpp"
 #include "console/held_signals.hpp"
@@ -125,15 +126,6 @@ std::optional<std::string> formatMismatch(const std::string& path, const char* o
     return std::nullopt;
   return std::string(option) + " writes a " + extension + " file: name it " +
          std::filesystem::path(path).stem().string() + extension;
-}
-
-// Every file or none, with what the writer found that the user should know (a backup of a file
-// since gone) told on standard error.
-ErrorOr<void> writeFiles(const std::vector<FileText>& files) {
-  std::vector<std::string> notices;
-  auto written = writeAllOrNothing(files, &notices);
-  for (const std::string& n : notices) std::cerr << "arven-sheet: " << n << "\n";
-  return written;
 }
 
 double inches(double value, bool metric) {
@@ -287,7 +279,7 @@ int sheetCommand(const std::vector<std::string>& args) {
   for (const std::string& hint : sheetHints(sheet)) std::cerr << kProgram << ": " << hint << "\n";
   if (!files.empty()) {
     const HeldSignals held;  // an interrupt now ends the program after the writing
-    if (auto written = writeFiles(files); !written)
+    if (auto written = tools::writeOutputs(files, kProgram); !written)
       return fail(kExitOutput, written.error().message);
   }
   return kExitOk;
