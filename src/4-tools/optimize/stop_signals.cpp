@@ -1,5 +1,7 @@
 #include "optimize/stop_signals.hpp"
 
+#include "console/held_signals.hpp"
+
 #include <unistd.h>
 
 #include <csignal>
@@ -8,29 +10,15 @@
 
 namespace arven::optimize {
 
-namespace {
+// The search keeps the three signals held (console/held_signals, the holder every tool and the
+// engine runner use) from its start to its end: a signal waits, pending, until the search looks
+// for it between evaluations, and the engine runner takes it from its descriptor while nec2c
+// runs.
+void catchStopSignals() { static const HeldSignals held; }
 
-volatile std::sig_atomic_t noted = 0;
+int stopSignal() { return pendingTermination(); }
 
-extern "C" void note(int signal) {
-  if (noted == 0) noted = signal;
-}
-
-}  // namespace
-
-void catchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = note;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-}
-
-int stopSignal() { return noted; }
-
-void noteStopSignal(int signal) {
-  if (noted == 0) noted = signal;
-}
+void noteStopSignal(int signal) { holdAgain(signal); }
 
 void dieBy(int signal) {
   struct sigaction action {};
