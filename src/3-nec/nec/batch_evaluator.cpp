@@ -21,6 +21,44 @@ std::string sweepKey(const analyze::Sweep& s) {
   return k.str();
 }
 
+// One candidate's sweep as the engine's job: cut into parts run side by side, with the guard's
+// time limit.
+analyze::EngineJob jobOf(const std::vector<analyze::DeckCard>& cards, const analyze::Sweep& s,
+                         int parts) {
+  analyze::EngineJob job;
+  const auto cut = analyze::splitSweep(s.count, parts);
+  for (const auto& [first, count] : cut)
+    job.decks.push_back(analyze::partDeck(cards, s, first, count));
+  job.limit = analyze::engineGuardLimit(cards, cut.front().second);
+  return job;
+}
+
+// The job's limit brought within the deadline; false when the deadline has passed.
+bool withinDeadline(analyze::EngineJob& job, std::optional<Clock::time_point> deadline) {
+  if (!deadline) return true;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+  if (left.count() <= 0) return false;
+  job.limit = std::min(job.limit, left);
+  return true;
+}
+
+// Why the batch must stop at this run (interrupted, out of the whole time, the engine not
+// started), or nothing: then the run's answer or refusal is the candidate's own.
+std::optional<Solved> stopAt(const analyze::EngineRun& run,
+                             std::optional<Clock::time_point> deadline) {
+  using S = analyze::EngineRun::Status;
+  Solved stop;
+  if (run.status == S::Interrupted)
+    stop.status = BatchOutcome::Status::Interrupted, stop.signal = run.signal;
+  else if (run.status == S::TimedOut && deadline && Clock::now() >= *deadline)
+    stop.status = BatchOutcome::Status::TimedOut;
+  else if (run.status == S::Failed)
+    stop.message = run.message;
+  else
+    return std::nullopt;
+  return stop;
+}
+
 }  // namespace
 
 BatchEvaluator::BatchEvaluator(std::string engine, int parts, double z0)
@@ -92,10 +130,7 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
       repeats.emplace_back(i, again->second);
       continue;
     }
-    const auto parts = analyze::splitSweep(c.sweep.count, parts_);
-    for (const auto& [first, count] : parts)
-      c.job.decks.push_back(analyze::partDeck(c.cards, c.sweep, first, count));
-    c.job.limit = analyze::engineGuardLimit(c.cards, parts.front().second);
+    c.job = jobOf(c.cards, c.sweep, parts_);
     firstOf.emplace(c.key, pending.size());
     pending.push_back(std::move(c));
   }
@@ -137,34 +172,19 @@ std::optional<BatchOutcome> BatchEvaluator::solveTogether(
   std::vector<analyze::EngineJob> jobs;
   for (const Pending& c : pending) {
     analyze::EngineJob job = c.job;
-    if (deadline) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-      if (left.count() <= 0) {
-        out.status = BatchOutcome::Status::TimedOut;
-        return out;
-      }
-      job.limit = std::min(job.limit, left);
+    if (!withinDeadline(job, deadline)) {
+      out.status = BatchOutcome::Status::TimedOut;
+      return out;
     }
     jobs.push_back(std::move(job));
   }
   const auto started = Clock::now();
   const std::vector<analyze::EngineRun> runs = analyze::runEngineJobs(engine_, jobs);
   engineTime_ += Clock::now() - started;
-  using S = analyze::EngineRun::Status;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const analyze::EngineRun& run = runs[k];
-    if (run.status == S::Interrupted) {
-      out.status = BatchOutcome::Status::Interrupted;
-      out.signal = run.signal;
-      return out;
-    }
-    if (run.status == S::TimedOut && deadline && Clock::now() >= *deadline) {
-      out.status = BatchOutcome::Status::TimedOut;
-      return out;
-    }
-    if (run.status == S::Failed) {
-      out.message = run.message;
+    if (const auto stop = stopAt(run, deadline)) {
+      out.status = stop->status, out.signal = stop->signal, out.message = stop->message;
       return out;
     }
     ++solved_;
@@ -180,34 +200,13 @@ Solved BatchEvaluator::solve(const std::string& /*deck*/,
                              const std::vector<analyze::DeckCard>& cards, const analyze::Sweep& s,
                              std::optional<Clock::time_point> deadline) {
   Solved out;
-  analyze::EngineJob job;
-  const auto parts = analyze::splitSweep(s.count, parts_);
-  for (const auto& [first, count] : parts)
-    job.decks.push_back(analyze::partDeck(cards, s, first, count));
-  job.limit = analyze::engineGuardLimit(cards, parts.front().second);
-  if (deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-    if (left.count() <= 0) {
-      out.status = BatchOutcome::Status::TimedOut;
-      return out;
-    }
-    job.limit = std::min(job.limit, left);
-  }
-  const analyze::EngineRun run = analyze::runEngineJobs(engine_, {job}).front();
-  using S = analyze::EngineRun::Status;
-  if (run.status == S::Interrupted) {
-    out.status = BatchOutcome::Status::Interrupted, out.signal = run.signal;
-    return out;
-  }
-  if (run.status == S::TimedOut && deadline && Clock::now() >= *deadline) {
+  analyze::EngineJob job = jobOf(cards, s, parts_);
+  if (!withinDeadline(job, deadline)) {
     out.status = BatchOutcome::Status::TimedOut;
     return out;
   }
-  if (run.status == S::Failed) {
-    out.message = run.message;
-    return out;
-  }
+  const analyze::EngineRun run = analyze::runEngineJobs(engine_, {job}).front();
+  if (auto stop = stopAt(run, deadline)) return std::move(*stop);
   out.status = BatchOutcome::Status::Done;
   out.evaluation = evaluationOf(cards, s, run);
   return out;

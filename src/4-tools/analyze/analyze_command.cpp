@@ -154,21 +154,6 @@ ErrorOr<std::string> readWhole(const std::string& path) {
   return text.str();
 }
 
-// Writes all of the text to standard output, or why not.
-ErrorOr<void> writeStandardOutput(const std::string& text) {
-  std::cout.flush();
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      return Error{std::string("cannot write the table to standard output: ") +
-                   std::strerror(n < 0 ? errno : EIO)};
-    done += static_cast<std::size_t>(n);
-  }
-  return {};
-}
-
 // What the run needs before the engine starts, every refusal told.
 struct Plan {
   std::string deck;
@@ -405,7 +390,8 @@ int analyzeCommand(const std::vector<std::string>& args) {
   if (pendingTermination()) return kExitEngine;
   const TableHeading heading{o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth,
                              p.notes};
-  if (auto shown = writeStandardOutput(analysisTable(heading, a.rows, p.estimate, a.failed));
+  if (auto shown =
+          tools::writeStandardOutput(analysisTable(heading, a.rows, p.estimate, a.failed), "table");
       !shown)
     return fail(kExitInput, shown.error().message + "; no output file was written");
   if (auto written = tools::writeOutputs(files, "arven-analyze"); !written)

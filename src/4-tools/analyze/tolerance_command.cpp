@@ -26,20 +26,6 @@ int fail(int status, const std::string& message) {
   return status;
 }
 
-ErrorOr<void> writeOut(const std::string& text) {
-  std::cout.flush();
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      return Error{std::string("cannot write the report to standard output: ") +
-                   std::strerror(n < 0 ? errno : EIO)};
-    done += static_cast<std::size_t>(n);
-  }
-  return {};
-}
-
 }  // namespace
 
 int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
@@ -107,7 +93,9 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
     files.push_back({in.plot, std::move(bytes.value())});
   }
   if (pendingTermination()) return kExitEngine;
-  if (auto shown = writeOut(toleranceReport(h, s.elements, result.value())); !shown)
+  if (auto shown =
+          tools::writeStandardOutput(toleranceReport(h, s.elements, result.value()), "report");
+      !shown)
     return fail(kExitInput, shown.error().message + "; no output file was written");
   if (auto written = tools::writeOutputs(files, "arven-analyze"); !written)
     return fail(kExitInput, written.error().message);
