@@ -24,7 +24,7 @@ struct Run {
   const SearchSpace& space;
   BatchEvaluator& evaluator;
   SearchSettings settings;
-  arven::analyze::Sweep sweep;
+  arven::nec::Sweep sweep;
   std::vector<Tried> tried;
   int calls = 0, limit = 0;
 };
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   if (!parsed || !parsed->options) return 2;
   const Options& o = *parsed->options;
   const auto space = SearchSpace::of(o.problem);
-  const auto engine = arven::analyze::findEngine();
+  const auto engine = arven::nec::findEngine();
   if (!space || !engine) return 2;
   const auto started = std::chrono::steady_clock::now();
   BatchEvaluator evaluator(*engine, o.parts > 0 ? o.parts : 2, o.problem.z0);

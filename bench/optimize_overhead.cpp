@@ -33,16 +33,16 @@ double seconds(Clock::time_point since) {
 
 // The part decks of every candidate the search sent to the engine, in order.
 std::vector<std::vector<std::string>> partDecks(const SearchOutcome& o, const SearchSettings& s,
-                                                const arven::analyze::Sweep& sweep, int parts) {
+                                                const arven::nec::Sweep& sweep, int parts) {
   std::vector<std::vector<std::string>> out;
   for (const Tried& t : o.tried) {
     if (!t.design.calculable) continue;
-    const auto cards = arven::analyze::readDeck(candidateDeck(t.design, s));
+    const auto cards = arven::nec::readDeck(candidateDeck(t.design, s));
     std::vector<std::string> decks;
     int first = 0;
     for (int i = 0; i < parts; ++i) {
       const int count = sweep.count / parts + (i < sweep.count % parts ? 1 : 0);
-      if (count > 0) decks.push_back(arven::analyze::partDeck(cards, sweep, first, count));
+      if (count > 0) decks.push_back(arven::nec::partDeck(cards, sweep, first, count));
       first += count;
     }
     out.push_back(decks);
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   p.z0 = std::strtod(argv[6], nullptr);
   p.maxBoom = std::strtof(argv[7], nullptr);
   p.maxElements = std::atoi(argv[8]);
-  const auto engine = arven::analyze::findEngine();
+  const auto engine = arven::nec::findEngine();
   const auto space = SearchSpace::of(p);
   if (!engine || !space) return 2;
   const ExportSweep fine = verificationSweep(p.f1, p.fh);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace arven::companion {
+namespace arven {
 
 inline std::string printfText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 inline std::string printfText(const char* fmt, ...) {
@@ -20,4 +20,4 @@ inline std::string printfText(const char* fmt, ...) {
   return out;
 }
 
-}  // namespace arven::companion
+}  // namespace arven

@@ -11,7 +11,7 @@
 #include "files/design_file.hpp"
 #include "files/recalled_design.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 namespace {
 
@@ -45,7 +45,7 @@ ErrorOr<AnalysisSource> sourceFromDesignFile(const std::string& text, const std:
 
   const double step = stepMHz ? *stepMHz : (double(d.FH) - double(d.F1)) / 16.0;
   auto swept = resweep(d.F1, d.FH, step);
-  if (!swept) return Error{companion::printfText("--step %g ", step) + swept.error().message};
+  if (!swept) return Error{printfText("--step %g ", step) + swept.error().message};
   const Sweep sweep = swept.value();
 
   NecAnswers plain;
@@ -66,4 +66,4 @@ ErrorOr<AnalysisSource> sourceFromDesignFile(const std::string& text, const std:
   return source;
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

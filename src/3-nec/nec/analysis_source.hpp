@@ -7,7 +7,7 @@
 #include "console/error_or.hpp"
 #include "nec/deck_cards.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 enum class SourceForm { Deck, DesignFile, ShortDesignFile, Unknown };
 
@@ -35,4 +35,4 @@ struct AnalysisSource {
 ErrorOr<AnalysisSource> sourceFromDesignFile(const std::string& text, const std::string& name,
                                              std::optional<double> stepMHz);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

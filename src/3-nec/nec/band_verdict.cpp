@@ -5,7 +5,7 @@
 
 #include "console/printf_text.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 BandVerdict judgeBand(const BandLimits& limits, const std::vector<BeamFigures>& rows) {
   BandVerdict v;
@@ -26,18 +26,17 @@ BandVerdict judgeBand(const BandLimits& limits, const std::vector<BeamFigures>& 
   if (swrAt || fbAt) {
     const BandSummary band = summarise(rows);
     if (swrAt)
-      v.misses.push_back(
-          std::isfinite(band.worstSwr)
-              ? companion::printfText("SWR reaches %.2f at %.3f MHz: %.2f above --max-swr %g",
-                                      band.worstSwr, band.worstSwrMhz,
-                                      band.worstSwr - limits.maxSwr, limits.maxSwr)
-              : companion::printfText("SWR reaches infinite at %.3f MHz: above --max-swr %g",
-                                      band.worstSwrMhz, limits.maxSwr));
+      v.misses.push_back(std::isfinite(band.worstSwr)
+                             ? printfText("SWR reaches %.2f at %.3f MHz: %.2f above --max-swr %g",
+                                          band.worstSwr, band.worstSwrMhz,
+                                          band.worstSwr - limits.maxSwr, limits.maxSwr)
+                             : printfText("SWR reaches infinite at %.3f MHz: above --max-swr %g",
+                                          band.worstSwrMhz, limits.maxSwr));
     if (fbAt)
-      v.misses.push_back(companion::printfText(
-          "F/B falls to %.1f dB at %.3f MHz: %.1f dB below --min-fb %g", band.minFrontToBack,
-          band.minFrontToBackMhz, *limits.minFrontToBack - band.minFrontToBack,
-          *limits.minFrontToBack));
+      v.misses.push_back(printfText("F/B falls to %.1f dB at %.3f MHz: %.1f dB below --min-fb %g",
+                                    band.minFrontToBack, band.minFrontToBackMhz,
+                                    *limits.minFrontToBack - band.minFrontToBack,
+                                    *limits.minFrontToBack));
   }
   return v;
 }
@@ -47,4 +46,4 @@ double BandVerdict::violation(std::size_t frequencies) const {
   return (swrWorst + swrSum / n) / maxSwr + (fbWorst + fbSum / n) / 10;
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -8,7 +8,7 @@
 
 #include "nec/figures.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 struct BandLimits {
   double maxSwr = 2.0;
@@ -31,4 +31,4 @@ inline constexpr double kWorstCountedSwr = 100;
 
 BandVerdict judgeBand(const BandLimits& limits, const std::vector<BeamFigures>& rows);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

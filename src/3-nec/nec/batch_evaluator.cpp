@@ -8,13 +8,13 @@
 #include "nec/mpi_batches.hpp"
 #include "nec/sweep_parts.hpp"
 
-namespace arven::optimize {
+namespace arven::nec {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string sweepKey(const analyze::Sweep& s) {
+std::string sweepKey(const Sweep& s) {
   std::ostringstream k;
   k.precision(17);
   k << s.multiply << ' ' << s.count << ' ' << s.start << ' ' << s.step;
@@ -23,18 +23,16 @@ std::string sweepKey(const analyze::Sweep& s) {
 
 // One candidate's sweep as the engine's job: cut into parts run side by side, with the guard's
 // time limit.
-analyze::EngineJob jobOf(const std::vector<analyze::DeckCard>& cards, const analyze::Sweep& s,
-                         int parts) {
-  analyze::EngineJob job;
-  const auto cut = analyze::splitSweep(s.count, parts);
-  for (const auto& [first, count] : cut)
-    job.decks.push_back(analyze::partDeck(cards, s, first, count));
-  job.limit = analyze::engineGuardLimit(cards, cut.front().second);
+EngineJob jobOf(const std::vector<DeckCard>& cards, const Sweep& s, int parts) {
+  EngineJob job;
+  const auto cut = splitSweep(s.count, parts);
+  for (const auto& [first, count] : cut) job.decks.push_back(partDeck(cards, s, first, count));
+  job.limit = engineGuardLimit(cards, cut.front().second);
   return job;
 }
 
 // The job's limit brought within the deadline; false when the deadline has passed.
-bool withinDeadline(analyze::EngineJob& job, std::optional<Clock::time_point> deadline) {
+bool withinDeadline(EngineJob& job, std::optional<Clock::time_point> deadline) {
   if (!deadline) return true;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
   if (left.count() <= 0) return false;
@@ -44,9 +42,8 @@ bool withinDeadline(analyze::EngineJob& job, std::optional<Clock::time_point> de
 
 // Why the batch must stop at this run (interrupted, out of the whole time, the engine not
 // started), or nothing: then the run's answer or refusal is the candidate's own.
-std::optional<Solved> stopAt(const analyze::EngineRun& run,
-                             std::optional<Clock::time_point> deadline) {
-  using S = analyze::EngineRun::Status;
+std::optional<Solved> stopAt(const EngineRun& run, std::optional<Clock::time_point> deadline) {
+  using S = EngineRun::Status;
   Solved stop;
   if (run.status == S::Interrupted)
     stop.status = BatchOutcome::Status::Interrupted, stop.signal = run.signal;
@@ -69,29 +66,27 @@ BatchEvaluator::BatchEvaluator(std::string engine, int parts, double z0)
 struct BatchEvaluator::Pending {
   std::size_t at = 0;
   std::string key;
-  std::vector<analyze::DeckCard> cards;
-  analyze::Sweep sweep;
-  analyze::EngineJob job;
+  std::vector<DeckCard> cards;
+  Sweep sweep;
+  EngineJob job;
 };
 
-Evaluation BatchEvaluator::evaluationOf(const std::vector<analyze::DeckCard>& cards,
-                                        const analyze::Sweep& sweep,
-                                        const analyze::EngineRun& run) const {
-  using S = analyze::EngineRun::Status;
+Evaluation BatchEvaluator::evaluationOf(const std::vector<DeckCard>& cards, const Sweep& sweep,
+                                        const EngineRun& run) const {
+  using S = EngineRun::Status;
   Evaluation e;
   if (run.status == S::Done) {
-    std::vector<analyze::FrequencyResult> results;
+    std::vector<FrequencyResult> results;
     for (const std::string& o : run.outputs)
-      for (analyze::FrequencyResult& r : analyze::readEngineOutput(o))
-        results.push_back(std::move(r));
-    const double front = analyze::frontAzimuth(cards);
+      for (FrequencyResult& r : readEngineOutput(o)) results.push_back(std::move(r));
+    const double front = frontAzimuth(cards);
     e.solved = results.size() == static_cast<std::size_t>(sweep.count);
-    for (const analyze::FrequencyResult& r : results) {
+    for (const FrequencyResult& r : results) {
       if (!r.haveImpedance || r.pattern.empty()) e.solved = false;
-      e.rows.push_back(analyze::beamFigures(r, z0_, front));
+      e.rows.push_back(beamFigures(r, z0_, front));
     }
     if (e.solved)
-      e.summary = analyze::summarise(e.rows);
+      e.summary = summarise(e.rows);
     else
       e.failure = "nec2c answered " + std::to_string(results.size()) + " of " +
                   std::to_string(sweep.count) + " frequencies";
@@ -103,7 +98,7 @@ Evaluation BatchEvaluator::evaluationOf(const std::vector<analyze::DeckCard>& ca
 }
 
 BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
-                                      const std::optional<analyze::Sweep>& sweep,
+                                      const std::optional<Sweep>& sweep,
                                       std::optional<Clock::time_point> deadline) {
   BatchOutcome out;
   std::vector<Pending> pending;
@@ -113,8 +108,8 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
   for (std::size_t i = 0; i < decks.size(); ++i) {
     Pending c;
     c.at = i;
-    c.cards = analyze::readDeck(decks[i]);
-    const std::optional<analyze::Sweep> own = analyze::readSweep(c.cards);
+    c.cards = readDeck(decks[i]);
+    const std::optional<Sweep> own = readSweep(c.cards);
     if (!sweep && !own) {
       out.message = "the deck has no frequency card";
       return out;
@@ -136,7 +131,7 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
   }
   // Here one candidate after the other through solve(), each deadline checked before it starts;
   // over an MPI job the whole batch at once.
-  if (analyze::mpiWorkers() > 0) {
+  if (mpiWorkers() > 0) {
     if (auto stopped = solveTogether(pending, answers, deadline)) return *stopped;
   } else {
     for (const Pending& c : pending) {
@@ -169,9 +164,9 @@ std::optional<BatchOutcome> BatchEvaluator::solveTogether(
     const std::vector<Pending>& pending, std::vector<std::optional<Evaluation>>& answers,
     std::optional<Clock::time_point> deadline) {
   BatchOutcome out;
-  std::vector<analyze::EngineJob> jobs;
+  std::vector<EngineJob> jobs;
   for (const Pending& c : pending) {
-    analyze::EngineJob job = c.job;
+    EngineJob job = c.job;
     if (!withinDeadline(job, deadline)) {
       out.status = BatchOutcome::Status::TimedOut;
       return out;
@@ -179,10 +174,10 @@ std::optional<BatchOutcome> BatchEvaluator::solveTogether(
     jobs.push_back(std::move(job));
   }
   const auto started = Clock::now();
-  const std::vector<analyze::EngineRun> runs = analyze::runEngineJobs(engine_, jobs);
+  const std::vector<EngineRun> runs = runEngineJobs(engine_, jobs);
   engineTime_ += Clock::now() - started;
   for (std::size_t k = 0; k < runs.size(); ++k) {
-    const analyze::EngineRun& run = runs[k];
+    const EngineRun& run = runs[k];
     if (const auto stop = stopAt(run, deadline)) {
       out.status = stop->status, out.signal = stop->signal, out.message = stop->message;
       return out;
@@ -196,20 +191,19 @@ std::optional<BatchOutcome> BatchEvaluator::solveTogether(
   return std::nullopt;
 }
 
-Solved BatchEvaluator::solve(const std::string& /*deck*/,
-                             const std::vector<analyze::DeckCard>& cards, const analyze::Sweep& s,
-                             std::optional<Clock::time_point> deadline) {
+Solved BatchEvaluator::solve(const std::string& /*deck*/, const std::vector<DeckCard>& cards,
+                             const Sweep& s, std::optional<Clock::time_point> deadline) {
   Solved out;
-  analyze::EngineJob job = jobOf(cards, s, parts_);
+  EngineJob job = jobOf(cards, s, parts_);
   if (!withinDeadline(job, deadline)) {
     out.status = BatchOutcome::Status::TimedOut;
     return out;
   }
-  const analyze::EngineRun run = analyze::runEngineJobs(engine_, {job}).front();
+  const EngineRun run = runEngineJobs(engine_, {job}).front();
   if (auto stop = stopAt(run, deadline)) return std::move(*stop);
   out.status = BatchOutcome::Status::Done;
   out.evaluation = evaluationOf(cards, s, run);
   return out;
 }
 
-}  // namespace arven::optimize
+}  // namespace arven::nec

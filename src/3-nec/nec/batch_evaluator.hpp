@@ -14,13 +14,13 @@
 #include "nec/engine_jobs.hpp"
 #include "nec/figures.hpp"
 
-namespace arven::optimize {
+namespace arven::nec {
 
 struct Evaluation {
   bool solved = false;  // false: the engine refused the deck (failure says why)
   std::string failure;
-  std::vector<analyze::BeamFigures> rows;
-  analyze::BandSummary summary;
+  std::vector<BeamFigures> rows;
+  BandSummary summary;
 };
 
 struct BatchOutcome {
@@ -48,8 +48,7 @@ class BatchEvaluator {
 
   // Each deck's figures over the sweep (or, without one, over the deck's own FR card). A deck
   // solved before over the same sweep is not solved again. The deadline stops the engine.
-  BatchOutcome evaluate(const std::vector<std::string>& decks,
-                        const std::optional<analyze::Sweep>& sweep,
+  BatchOutcome evaluate(const std::vector<std::string>& decks, const std::optional<Sweep>& sweep,
                         std::optional<std::chrono::steady_clock::time_point> deadline = {});
 
   long solvedCount() const { return solved_; }  // candidates sent to the engine
@@ -62,14 +61,14 @@ class BatchEvaluator {
   double z0() const { return z0_; }
 
   // One deck, not in the cache, over the sweep: through nec2c, the sweep cut into parts.
-  virtual Solved solve(const std::string& deck, const std::vector<analyze::DeckCard>& cards,
-                       const analyze::Sweep& sweep,
+  virtual Solved solve(const std::string& deck, const std::vector<DeckCard>& cards,
+                       const Sweep& sweep,
                        std::optional<std::chrono::steady_clock::time_point> deadline);
 
  private:
   struct Pending;
-  Evaluation evaluationOf(const std::vector<analyze::DeckCard>& cards, const analyze::Sweep& sweep,
-                          const analyze::EngineRun& run) const;
+  Evaluation evaluationOf(const std::vector<DeckCard>& cards, const Sweep& sweep,
+                          const EngineRun& run) const;
   // The whole batch at once over an MPI job's ranks; the outcome when the batch must stop.
   std::optional<BatchOutcome> solveTogether(
       const std::vector<Pending>& pending, std::vector<std::optional<Evaluation>>& answers,
@@ -83,4 +82,4 @@ class BatchEvaluator {
   std::chrono::duration<double> engineTime_{0};
 };
 
-}  // namespace arven::optimize
+}  // namespace arven::nec

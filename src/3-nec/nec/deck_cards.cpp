@@ -9,7 +9,7 @@
 
 #include "nec/deck_geometry.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 namespace {
 
@@ -305,4 +305,4 @@ std::string partDeck(const std::vector<DeckCard>& cards, const Sweep& sweep, int
   return partDeck(cards, sweep, first, n, deckCuts(cards, frontAzimuth(cards)));
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

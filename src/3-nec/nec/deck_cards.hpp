@@ -7,7 +7,7 @@
 
 #include "console/error_or.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 // One card: its two-letter name and the fields after it, split as the engine splits them
 // (blanks, commas, tabs); the line as written is kept for copying.
@@ -117,4 +117,4 @@ std::string partDeck(const std::vector<DeckCard>& cards, const Sweep& sweep, int
 // The same with the cuts the deck implies and its front worked out from the wires.
 std::string partDeck(const std::vector<DeckCard>& cards, const Sweep& sweep, int first, int count);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace arven::analyze {
+namespace arven::nec {
 
 namespace {
 
@@ -276,4 +276,4 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
   return az >= 360 ? 0 : az;  // -1e-17 + 360 rounds to 360
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -7,7 +7,7 @@
 #include "console/error_or.hpp"
 #include "nec/deck_cards.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 using Point = std::array<double, 3>;
 
@@ -30,4 +30,4 @@ ErrorOr<std::vector<Wire>> deckWires(const std::vector<DeckCard>& cards);
 // be told.
 ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -2,7 +2,7 @@
 
 #include "nec/mpi_batches.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 std::vector<EngineRun> runEngineJobs(const std::string& engine,
                                      const std::vector<EngineJob>& jobs) {
@@ -16,4 +16,4 @@ std::vector<EngineRun> runEngineJobs(const std::string& engine,
   return runs;
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -8,7 +8,7 @@
 
 #include "nec/engine_runner.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 struct EngineJob {
   std::vector<std::string> decks;  // solved side by side, each by its own engine process
@@ -21,4 +21,4 @@ struct EngineJob {
 // or a failure to run the engine at all, ends the batch: the last run given is that one.
 std::vector<EngineRun> runEngineJobs(const std::string& engine, const std::vector<EngineJob>& jobs);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -5,7 +5,7 @@
 #include <optional>
 #include <sstream>
 
-namespace arven::analyze {
+namespace arven::nec {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::string engineErrorLines(const std::string& output) {
   return text;
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

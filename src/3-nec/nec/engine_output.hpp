@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace arven::analyze {
+namespace arven::nec {
 
 struct PatternPoint {
   double phi = 0;    // azimuth, degrees
@@ -36,4 +36,4 @@ void readEngineOutput(std::istream& output, const std::function<void(FrequencyRe
 // else its last paragraph.
 std::string engineErrorLines(const std::string& output);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

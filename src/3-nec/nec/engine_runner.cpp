@@ -24,7 +24,7 @@
 
 extern char** environ;
 
-namespace arven::analyze {
+namespace arven::nec {
 
 namespace {
 
@@ -270,4 +270,4 @@ EngineRun runEngine(const std::string& engine, const std::vector<std::string>& d
   return run;
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace arven::analyze {
+namespace arven::nec {
 
 // The engine's program file found on PATH, or nothing.
 std::optional<std::string> findEngine(const std::string& name = "nec2c");
@@ -34,4 +34,4 @@ using EngineOutputRead = std::function<void(std::size_t part, std::istream& outp
 EngineRun runEngine(const std::string& engine, const std::vector<std::string>& decks,
                     std::chrono::milliseconds limit, const EngineOutputRead& read);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

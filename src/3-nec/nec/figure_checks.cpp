@@ -4,11 +4,9 @@
 
 #include "console/printf_text.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 namespace {
-
-using companion::printfText;
 
 bool noField(double gain) { return gain <= kNoFieldGain; }
 
@@ -125,4 +123,4 @@ std::string unsoundFigures(const FrequencyResult& r, const BeamFigures& f, const
   return {};
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -8,7 +8,7 @@
 #include "nec/engine_output.hpp"
 #include "nec/figures.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 // A gain at or below this is the engine's "no field" filler, not a gain.
 inline constexpr double kNoFieldGain = -999;
@@ -36,4 +36,4 @@ std::string unsoundFigures(const FrequencyResult& r, const BeamFigures& f,
 // its line, "; "-joined; empty when none is seen.
 std::string cardsWithoutNumbers(const std::vector<DeckCard>& cards);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace arven::analyze {
+namespace arven::nec {
 
 namespace {
 
@@ -131,4 +131,4 @@ BandSummary summarise(const std::vector<BeamFigures>& rows) {
   return s;
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

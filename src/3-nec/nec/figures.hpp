@@ -7,7 +7,7 @@
 
 #include "nec/engine_output.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 struct BeamFigures {
   double mhz = 0;
@@ -52,4 +52,4 @@ struct BandSummary {
 };
 BandSummary summarise(const std::vector<BeamFigures>& rows);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -17,7 +17,7 @@
 #include "nec/engine_output.hpp"
 #include "nec/engine_runner.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 namespace {
 
@@ -385,4 +385,4 @@ std::vector<EngineRun> runOnRanks(const std::vector<EngineJob>& jobs) {
   return out;
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -7,7 +7,7 @@
 
 #include "nec/engine_jobs.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 class MpiJob {
  public:
@@ -34,4 +34,4 @@ int mpiWorkers();
 // as it has cores, and the next as soon as it answers.
 std::vector<EngineRun> runOnRanks(const std::vector<EngineJob>& jobs);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

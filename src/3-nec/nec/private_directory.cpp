@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace arven::analyze {
+namespace arven::nec {
 
 PrivateDirectory::PrivateDirectory() {
   const char* base = std::getenv("TMPDIR");
@@ -16,4 +16,4 @@ PrivateDirectory::~PrivateDirectory() {
   if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

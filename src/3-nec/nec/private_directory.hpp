@@ -3,7 +3,7 @@
 // engine's scratch files and the plot's page before its bytes reach the writer.
 #include <filesystem>
 
-namespace arven::analyze {
+namespace arven::nec {
 
 class PrivateDirectory {
  public:
@@ -18,4 +18,4 @@ class PrivateDirectory {
   std::filesystem::path path_;
 };
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace arven::analyze {
+namespace arven::nec {
 
 std::vector<std::pair<int, int>> splitSweep(int frequencies, int parts) {
   std::vector<std::pair<int, int>> out;
@@ -25,4 +25,4 @@ std::chrono::milliseconds engineGuardLimit(const std::vector<DeckCard>& cards,
       static_cast<long long>(std::min((60 + 10 * frequenciesPerPart * perFrequency) * 1000, 1e10)));
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

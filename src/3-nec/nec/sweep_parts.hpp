@@ -6,7 +6,7 @@
 
 #include "nec/deck_cards.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 
 // Contiguous parts of a sweep of this many frequencies, as even as can be: (first, count) each;
 // no empty part.
@@ -18,4 +18,4 @@ std::vector<std::pair<int, int>> splitSweep(int frequencies, int parts);
 std::chrono::milliseconds engineGuardLimit(const std::vector<DeckCard>& cards,
                                            int frequenciesPerPart);
 
-}  // namespace arven::analyze
+}  // namespace arven::nec

@@ -157,34 +157,34 @@ ErrorOr<std::string> readWhole(const std::string& path) {
 // What the run needs before the engine starts, every refusal told.
 struct Plan {
   std::string deck;
-  std::optional<DesignEstimate> estimate;
-  std::vector<DeckCard> cards;
-  Sweep sweep;
+  std::optional<nec::DesignEstimate> estimate;
+  std::vector<nec::DeckCard> cards;
+  nec::Sweep sweep;
   double z0 = kDefaultZ0;
-  PatternCuts cuts;
+  nec::PatternCuts cuts;
   bool overGround = false;
-  PlotFormat plotAs = PlotFormat::Svg;
+  tools::PlotFormat plotAs = tools::PlotFormat::Svg;
   std::vector<std::string> notes;  // heading lines of the table
 };
 
 ErrorOr<Plan> plan(const Options& o) {
-  const SourceForm form = sourceForm(o.file);
-  if (form == SourceForm::ShortDesignFile)
+  const nec::SourceForm form = nec::sourceForm(o.file);
+  if (form == nec::SourceForm::ShortDesignFile)
     return Error{o.file +
                  " is a short-form design file (.LPA), which holds no feeder impedance: save the "
                  "design in the long form (.LPD) or export a NEC deck (.NEC), and analyse that"};
-  if (form == SourceForm::Unknown)
+  if (form == nec::SourceForm::Unknown)
     return Error{o.file + " is neither a NEC deck (.NEC) nor a long-form design file (.LPD)"};
   Plan p;
   if (!o.plot.empty()) {
-    p.plotAs = plotFormat(o.plot);
-    if (p.plotAs == PlotFormat::Unknown)
+    p.plotAs = tools::plotFormat(o.plot);
+    if (p.plotAs == tools::PlotFormat::Unknown)
       return Error{"--plot writes .svg, .png or .pdf files, not " + o.plot};
   }
   const std::string text = TRY(readWhole(o.file));
-  std::optional<Sweep> sweep;
-  if (form == SourceForm::DesignFile) {
-    auto source = sourceFromDesignFile(text, fs::path(o.file).filename().string(), o.step);
+  std::optional<nec::Sweep> sweep;
+  if (form == nec::SourceForm::DesignFile) {
+    auto source = nec::sourceFromDesignFile(text, fs::path(o.file).filename().string(), o.step);
     if (!source)
       return Error{source.error().message.starts_with("--step ")
                        ? source.error().message
@@ -194,39 +194,38 @@ ErrorOr<Plan> plan(const Options& o) {
     p.estimate = source->estimate;
     sweep = source->sweep;
   } else {
-    if (const std::string problem = deckTextProblem(text); !problem.empty())
+    if (const std::string problem = nec::deckTextProblem(text); !problem.empty())
       return Error{o.file + " cannot be analysed: " + problem};
     p.deck = text;
   }
-  p.cards = readDeck(p.deck);
-  if (const std::string problem = deckProblem(p.cards); !problem.empty())
+  p.cards = nec::readDeck(p.deck);
+  if (const std::string problem = nec::deckProblem(p.cards); !problem.empty())
     return Error{o.file + " cannot be analysed: " + problem};
   if (!sweep) {
-    sweep = checkedSweep(p.cards).value();
+    sweep = nec::checkedSweep(p.cards).value();
     if (o.step) {
-      auto again = resweep(sweep->frequency(0), sweep->frequency(sweep->count - 1), *o.step);
-      if (!again)
-        return Error{companion::printfText("--step %g ", *o.step) + again.error().message};
+      auto again = nec::resweep(sweep->frequency(0), sweep->frequency(sweep->count - 1), *o.step);
+      if (!again) return Error{printfText("--step %g ", *o.step) + again.error().message};
       sweep = again.value();
     }
   }
   p.sweep = *sweep;
   // A step that does not divide the band is made one that does, and the table says so.
   if (o.step && p.sweep.count > 1 && std::fabs(p.sweep.step - *o.step) > 1e-9 * *o.step)
-    p.notes.push_back(companion::printfText("step %g MHz \u2192 %.4g MHz to end at %g MHz", *o.step,
-                                            p.sweep.step, p.sweep.frequency(p.sweep.count - 1)));
-  p.z0 = o.z0 ? *o.z0 : designInputImpedance(p.cards).value_or(kDefaultZ0);
+    p.notes.push_back(printfText("step %g MHz \u2192 %.4g MHz to end at %g MHz", *o.step,
+                                 p.sweep.step, p.sweep.frequency(p.sweep.count - 1)));
+  p.z0 = o.z0 ? *o.z0 : nec::designInputImpedance(p.cards).value_or(kDefaultZ0);
   double front = 0;
   if (o.frontAzimuth) {
     front = *o.frontAzimuth;
   } else {
-    auto fromWires = frontFromWires(p.cards);
+    auto fromWires = nec::frontFromWires(p.cards);
     if (!fromWires) return Error{o.file + " cannot be analysed: " + fromWires.error().message};
     front = fromWires.value();
   }
-  p.cuts = deckCuts(p.cards, front);
+  p.cuts = nec::deckCuts(p.cards, front);
   if (o.elevation) p.cuts.cutElevation = *o.elevation;
-  p.overGround = overGround(p.cards);
+  p.overGround = nec::overGround(p.cards);
   return p;
 }
 
@@ -246,16 +245,16 @@ struct Analysis {
   const Plan& plan;
   bool keepPatterns = false;
   int answered = 0;
-  std::vector<BeamFigures> rows{};
-  std::vector<FailedFrequency> failed{};
+  std::vector<nec::BeamFigures> rows{};
+  std::vector<nec::FailedFrequency> failed{};
   struct Kept {
-    FrequencyResult result;
+    nec::FrequencyResult result;
     std::size_t row = 0;
     int index = -1;  // in the sweep
   };
   std::optional<Kept> lowest{}, middle{}, highest{};
 
-  void take(FrequencyResult&& r) {
+  void take(nec::FrequencyResult&& r) {
     const int i = answered++;
     if (i >= plan.sweep.count) return;  // more answers than asked: told by the count
     // Each frequency as the sweep gives it, not the engine's 5-digit echo.
@@ -264,9 +263,10 @@ struct Analysis {
       failed.push_back({r.mhz, "nec2c gave no input impedance or pattern"});
       return;
     }
-    const FigureSetting setting{plan.overGround, plan.cuts.cutElevation, plan.cuts.frontAzimuth};
-    const BeamFigures f = beamFigures(r, plan.z0, plan.cuts.frontAzimuth);
-    if (std::string why = unsoundFigures(r, f, setting, plan.cards); !why.empty()) {
+    const nec::FigureSetting setting{plan.overGround, plan.cuts.cutElevation,
+                                     plan.cuts.frontAzimuth};
+    const nec::BeamFigures f = beamFigures(r, plan.z0, plan.cuts.frontAzimuth);
+    if (std::string why = nec::unsoundFigures(r, f, setting, plan.cards); !why.empty()) {
       failed.push_back({r.mhz, std::move(why)});
       return;
     }
@@ -280,7 +280,7 @@ struct Analysis {
   }
 
   // The plot's three patterns and their rows.
-  std::vector<FrequencyResult> patterns() const {
+  std::vector<nec::FrequencyResult> patterns() const {
     if (!lowest) return {};
     return {lowest->result, middle->result, highest->result};
   }
@@ -292,22 +292,20 @@ struct Analysis {
 
 // The frequencies that gave no sound figures, a line for each run of them that failed for one
 // reason (the first few of many).
-std::string failedLines(const std::vector<FailedFrequency>& failed, std::size_t total) {
+std::string failedLines(const std::vector<nec::FailedFrequency>& failed, std::size_t total) {
   constexpr std::size_t kShown = 10;
-  std::string out =
-      companion::printfText("no sound figures at %zu of %zu frequencies:", failed.size(), total);
+  std::string out = printfText("no sound figures at %zu of %zu frequencies:", failed.size(), total);
   std::size_t shown = 0, i = 0;
   for (; i < failed.size() && shown < kShown; ++shown) {
     std::size_t end = i + 1;
     while (end < failed.size() && failed[end].reason == failed[i].reason) ++end;
-    out += end - i == 1
-               ? companion::printfText("\n  %.10g MHz: ", failed[i].mhz)
-               : companion::printfText("\n  %.10g to %.10g MHz (%zu frequencies): ", failed[i].mhz,
-                                       failed[end - 1].mhz, end - i);
+    out += end - i == 1 ? printfText("\n  %.10g MHz: ", failed[i].mhz)
+                        : printfText("\n  %.10g to %.10g MHz (%zu frequencies): ", failed[i].mhz,
+                                     failed[end - 1].mhz, end - i);
     out += failed[i].reason;
     i = end;
   }
-  if (i < failed.size()) out += companion::printfText("\n  and %zu more", failed.size() - i);
+  if (i < failed.size()) out += printfText("\n  and %zu more", failed.size() - i);
   return out;
 }
 
@@ -324,7 +322,7 @@ int analyzeCommand(const std::vector<std::string>& args) {
   const Plan& p = planned.value();
   if (auto outputs = checkOutputs(o); !outputs) return fail(kExitInput, outputs.error().message);
 
-  const auto engine = findEngine();
+  const auto engine = nec::findEngine();
   if (!engine)
     return fail(kExitNoEngine,
                 "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
@@ -337,28 +335,29 @@ int analyzeCommand(const std::vector<std::string>& args) {
   if (!o.tolerance.tolerance.empty())
     return toleranceCommand(o.tolerance, {o.file, o.csv, o.plot, p.cards, p.sweep, p.cuts, p.z0,
                                           *engine, processes, o.timeout});
-  const auto parts = splitSweep(p.sweep.count, processes);
+  const auto parts = nec::splitSweep(p.sweep.count, processes);
   std::vector<std::string> decks;
   decks.reserve(parts.size());
   for (const auto& [first, count] : parts)
-    decks.push_back(partDeck(p.cards, p.sweep, first, count, p.cuts));
+    decks.push_back(nec::partDeck(p.cards, p.sweep, first, count, p.cuts));
   // Seconds: "no limit" in practice, and a whole number of milliseconds.
   constexpr double kLongestLimit = 1e7;
   const auto limit = o.timeout ? std::chrono::milliseconds(static_cast<long long>(
                                      std::min(*o.timeout, kLongestLimit) * 1000))
-                               : engineGuardLimit(p.cards, parts.front().second);
+                               : nec::engineGuardLimit(p.cards, parts.front().second);
   Analysis a{p, !o.plot.empty()};
-  const EngineRun run = runEngine(*engine, decks, limit, [&](std::size_t, std::istream& output) {
-    readEngineOutput(output, [&](FrequencyResult&& r) { a.take(std::move(r)); });
-  });
-  if (run.status == EngineRun::Status::Interrupted) {
+  const nec::EngineRun run =
+      nec::runEngine(*engine, decks, limit, [&](std::size_t, std::istream& output) {
+        nec::readEngineOutput(output, [&](nec::FrequencyResult&& r) { a.take(std::move(r)); });
+      });
+  if (run.status == nec::EngineRun::Status::Interrupted) {
     holdAgain(run.signal);
     return fail(128 + run.signal, run.message);
   }
-  if (run.status == EngineRun::Status::TimedOut) return fail(kExitEngine, run.message);
-  if (run.status == EngineRun::Status::Refused)
+  if (run.status == nec::EngineRun::Status::TimedOut) return fail(kExitEngine, run.message);
+  if (run.status == nec::EngineRun::Status::Refused)
     return fail(kExitEngine, "nec2c refused the deck:\n" + run.message);
-  if (run.status != EngineRun::Status::Done) return fail(kExitEngine, run.message);
+  if (run.status != nec::EngineRun::Status::Done) return fail(kExitEngine, run.message);
   if (a.answered != p.sweep.count)
     return fail(kExitEngine, "nec2c answered " + std::to_string(a.answered) + " of " +
                                  std::to_string(p.sweep.count) + " frequencies");
@@ -373,25 +372,25 @@ int analyzeCommand(const std::vector<std::string>& args) {
   // Every output made whole first; nothing replaced unless all of them and the table succeed.
   std::vector<FileText> files;
   if (!o.csv.empty())
-    files.push_back({o.csv, analysisCsv(a.rows, p.z0, o.keepGoing ? &a.failed : nullptr)});
+    files.push_back({o.csv, tools::analysisCsv(a.rows, p.z0, o.keepGoing ? &a.failed : nullptr)});
   if (!o.plot.empty()) {
-    const PlotPage page{fs::path(o.file).filename().string(),
-                        p.z0,
-                        p.cuts.frontAzimuth,
-                        p.overGround,
-                        p.cuts.cutElevation,
-                        a.rows,
-                        a.patterns(),
-                        a.patternRows()};
-    auto bytes = plotPageBytes(page, p.plotAs, companion::systemPaper());
+    const tools::PlotPage page{fs::path(o.file).filename().string(),
+                               p.z0,
+                               p.cuts.frontAzimuth,
+                               p.overGround,
+                               p.cuts.cutElevation,
+                               a.rows,
+                               a.patterns(),
+                               a.patternRows()};
+    auto bytes = plotPageBytes(page, p.plotAs, tools::systemPaper());
     if (!bytes) return fail(kExitInput, "cannot plot " + o.plot + ": " + bytes.error().message);
     files.push_back({o.plot, std::move(bytes.value())});
   }
   if (pendingTermination()) return kExitEngine;
-  const TableHeading heading{o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth,
-                             p.notes};
-  if (auto shown =
-          tools::writeStandardOutput(analysisTable(heading, a.rows, p.estimate, a.failed), "table");
+  const tools::TableHeading heading{
+      o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth, p.notes};
+  if (auto shown = tools::writeStandardOutput(
+          tools::analysisTable(heading, a.rows, p.estimate, a.failed), "table");
       !shown)
     return fail(kExitInput, shown.error().message + "; no output file was written");
   if (auto written = tools::writeOutputs(files, "arven-analyze"); !written)

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   // and the program then ends by that signal.
   const arven::HeldSignals held;
   // Under mpirun or srun every rank but the first only solves the first one's part decks.
-  arven::analyze::MpiJob mpi(&argc, &argv, arven::pendingTermination);
+  arven::nec::MpiJob mpi(&argc, &argv, arven::pendingTermination);
   if (mpi.worker()) return mpi.serve();
   const int status =
       arven::analyze::analyzeCommand(std::vector<std::string>(argv + 1, argv + argc));

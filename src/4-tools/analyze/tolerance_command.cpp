@@ -87,8 +87,8 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   std::vector<FileText> files;
   if (!in.csv.empty()) files.push_back({in.csv, toleranceCsv(h, s.elements, result.value())});
   if (!in.plot.empty()) {
-    auto bytes = tolerancePageBytes(h, s.elements, result.value(), plotFormat(in.plot),
-                                    companion::systemPaper());
+    auto bytes = tolerancePageBytes(h, s.elements, result.value(), tools::plotFormat(in.plot),
+                                    tools::systemPaper());
     if (!bytes) return fail(kExitInput, "cannot plot " + in.plot + ": " + bytes.error().message);
     files.push_back({in.plot, std::move(bytes.value())});
   }

@@ -24,9 +24,9 @@ struct ToleranceOptions {
 // impedance, the engine, the processes per sweep, the time limit and the output names.
 struct ToleranceInput {
   std::string file, csv, plot;
-  std::vector<DeckCard> cards;
-  Sweep sweep;
-  PatternCuts cuts;
+  std::vector<nec::DeckCard> cards;
+  nec::Sweep sweep;
+  nec::PatternCuts cuts;
   double z0 = 50;
   std::string engine;
   int parts = 1;

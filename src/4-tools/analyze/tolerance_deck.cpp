@@ -10,16 +10,20 @@ namespace arven::analyze {
 
 namespace {
 
-double dot(const Point& p, const Point& q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; }
-Point sub(const Point& p, const Point& q) { return {p[0] - q[0], p[1] - q[1], p[2] - q[2]}; }
-double norm(const Point& p) { return std::sqrt(dot(p, p)); }
-Point scaled(const Point& p, double s) { return {p[0] * s, p[1] * s, p[2] * s}; }
+double dot(const nec::Point& p, const nec::Point& q) {
+  return p[0] * q[0] + p[1] * q[1] + p[2] * q[2];
+}
+nec::Point sub(const nec::Point& p, const nec::Point& q) {
+  return {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+}
+double norm(const nec::Point& p) { return std::sqrt(dot(p, p)); }
+nec::Point scaled(const nec::Point& p, double s) { return {p[0] * s, p[1] * s, p[2] * s}; }
 
 struct GwWire {
-  Point a, b;
+  nec::Point a, b;
 };
 
-GwWire wireOf(const DeckCard& c) {
+GwWire wireOf(const nec::DeckCard& c) {
   return {{c.number(2), c.number(3), c.number(4)}, {c.number(5), c.number(6), c.number(7)}};
 }
 
@@ -46,7 +50,7 @@ std::string unitNameOf(double metres) {
 
 }  // namespace
 
-ErrorOr<DeckElements> deckElements(const std::vector<DeckCard>& cards) {
+ErrorOr<DeckElements> deckElements(const std::vector<nec::DeckCard>& cards) {
   DeckElements e;
   std::vector<std::size_t> gw;
   for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -58,17 +62,17 @@ ErrorOr<DeckElements> deckElements(const std::vector<DeckCard>& cards) {
   e.unitName = unitNameOf(e.unitMetres);
   if (gw.empty()) return Error{"it has no wires (GW cards) to cut"};
   const double parallel = std::cos(5 * std::numbers::pi / 180);
-  std::vector<Point> directions;
+  std::vector<nec::Point> directions;
   for (std::size_t i : gw) {
     const GwWire w = wireOf(cards[i]);
-    const Point d = sub(w.b, w.a);
+    const nec::Point d = sub(w.b, w.a);
     const double l = norm(d);
-    directions.push_back(l > 0 ? scaled(d, 1 / l) : Point{0, 0, 0});
+    directions.push_back(l > 0 ? scaled(d, 1 / l) : nec::Point{0, 0, 0});
   }
   std::size_t best = 0, bestCount = 0;
   for (std::size_t i = 0; i < directions.size(); ++i) {
     std::size_t same = 0;
-    for (const Point& d : directions)
+    for (const nec::Point& d : directions)
       if (std::fabs(dot(directions[i], d)) >= parallel) ++same;
     if (same > bestCount) best = i, bestCount = same;
   }
@@ -77,7 +81,7 @@ ErrorOr<DeckElements> deckElements(const std::vector<DeckCard>& cards) {
     if (std::fabs(dot(directions[best], directions[k])) >= parallel)
       longestParallel =
           std::max(longestParallel, norm(sub(wireOf(cards[gw[k]]).b, wireOf(cards[gw[k]]).a)));
-  std::vector<Point> centres;
+  std::vector<nec::Point> centres;
   for (std::size_t k = 0; k < gw.size(); ++k) {
     if (std::fabs(dot(directions[best], directions[k])) < parallel) continue;
     const GwWire w = wireOf(cards[gw[k]]);
@@ -90,8 +94,8 @@ ErrorOr<DeckElements> deckElements(const std::vector<DeckCard>& cards) {
     centres.push_back(scaled({w.a[0] + w.b[0], w.a[1] + w.b[1], w.a[2] + w.b[2]}, 0.5));
   }
   // Along the boom: from the first element toward the last, square to the elements.
-  const Point axis = directions[best];
-  Point along = sub(centres.back(), centres.front());
+  const nec::Point axis = directions[best];
+  nec::Point along = sub(centres.back(), centres.front());
   along = sub(along, scaled(axis, dot(along, axis)));
   const double l = norm(along);
   double longest = 0;
@@ -124,13 +128,13 @@ ErrorOr<TypedLength> typedLength(const std::string& text, const DeckElements& el
   return Error{"\"" + text + "\" has a unit other than mm, cm, m, in or ft"};
 }
 
-ErrorOr<std::vector<DeckCard>> movedElements(const std::vector<DeckCard>& cards,
-                                             const DeckElements& elements,
-                                             const std::vector<double>& lengthErrors,
-                                             const std::vector<double>& positionErrors) {
-  std::vector<DeckCard> out = cards;
+ErrorOr<std::vector<nec::DeckCard>> movedElements(const std::vector<nec::DeckCard>& cards,
+                                                  const DeckElements& elements,
+                                                  const std::vector<double>& lengthErrors,
+                                                  const std::vector<double>& positionErrors) {
+  std::vector<nec::DeckCard> out = cards;
   for (std::size_t k = 0; k < elements.cards.size(); ++k) {
-    DeckCard& c = out[elements.cards[k]];
+    nec::DeckCard& c = out[elements.cards[k]];
     const GwWire w = wireOf(c);
     const double length = elements.lengths[k];
     const double cut = length + (k < lengthErrors.size() ? lengthErrors[k] : 0);
@@ -138,14 +142,14 @@ ErrorOr<std::vector<DeckCard>> movedElements(const std::vector<DeckCard>& cards,
       return Error{"element " + std::to_string(k + 1) + " (tag " +
                    std::to_string(elements.tags[k]) +
                    ") would be cut to nothing: the tolerance is longer than the element"};
-    const Point centre = scaled({w.a[0] + w.b[0], w.a[1] + w.b[1], w.a[2] + w.b[2]}, 0.5);
-    const Point half = scaled(sub(w.b, w.a), 0.5 * cut / length);
-    Point shift{0, 0, 0};
+    const nec::Point centre = scaled({w.a[0] + w.b[0], w.a[1] + w.b[1], w.a[2] + w.b[2]}, 0.5);
+    const nec::Point half = scaled(sub(w.b, w.a), 0.5 * cut / length);
+    nec::Point shift{0, 0, 0};
     if (k < positionErrors.size()) shift = scaled(elements.boom, positionErrors[k]);
-    const Point a{centre[0] - half[0] + shift[0], centre[1] - half[1] + shift[1],
-                  centre[2] - half[2] + shift[2]};
-    const Point b{centre[0] + half[0] + shift[0], centre[1] + half[1] + shift[1],
-                  centre[2] + half[2] + shift[2]};
+    const nec::Point a{centre[0] - half[0] + shift[0], centre[1] - half[1] + shift[1],
+                       centre[2] - half[2] + shift[2]};
+    const nec::Point b{centre[0] + half[0] + shift[0], centre[1] + half[1] + shift[1],
+                       centre[2] + half[2] + shift[2]};
     for (std::size_t f = 0; f < 3; ++f) {
       c.fields.resize(std::max<std::size_t>(c.fields.size(), 8));
       c.fields[2 + f] = field(a[f]);

@@ -18,13 +18,13 @@ struct DeckElements {
   std::vector<std::size_t> cards;  // indices into the deck's cards
   std::vector<double> lengths;     // deck units
   std::vector<int> tags;           // as written on each card
-  Point boom{};                    // unit vector from the first element's centre to the last's
+  nec::Point boom{};               // unit vector from the first element's centre to the last's
   bool haveBoom = false;           // false when all elements share one centre
   double unitMetres = 1;           // one deck unit in metres (the GS scale)
   std::string unitName;            // "in", "m", "mm", "cm", "ft", or "deck units"
 };
 
-ErrorOr<DeckElements> deckElements(const std::vector<DeckCard>& cards);
+ErrorOr<DeckElements> deckElements(const std::vector<nec::DeckCard>& cards);
 
 // A length as typed: a number in the deck's unit, or with a unit written after it (3mm,
 // 0.125in, 0.5 cm, 0.01m, 0.02ft).
@@ -38,9 +38,9 @@ ErrorOr<TypedLength> typedLength(const std::string& text, const DeckElements& el
 // The cards with every element's length changed by its length error (half at each end, about
 // its centre) and its centre moved along the boom by its position error, deck units; an empty
 // list of position errors moves none. Why not when an element would have no length left.
-ErrorOr<std::vector<DeckCard>> movedElements(const std::vector<DeckCard>& cards,
-                                             const DeckElements& elements,
-                                             const std::vector<double>& lengthErrors,
-                                             const std::vector<double>& positionErrors);
+ErrorOr<std::vector<nec::DeckCard>> movedElements(const std::vector<nec::DeckCard>& cards,
+                                                  const DeckElements& elements,
+                                                  const std::vector<double>& lengthErrors,
+                                                  const std::vector<double>& positionErrors);
 
 }  // namespace arven::analyze

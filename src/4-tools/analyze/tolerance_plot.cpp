@@ -14,8 +14,6 @@ namespace arven::analyze {
 
 namespace {
 
-using companion::printfText;
-
 enum Colour : PLINT { White = 0, Black, Blue, Red, Grey, Orange, ColourCount };
 constexpr std::array<std::array<int, 3>, ColourCount> kColours{
     {{255, 255, 255}, {0, 0, 0}, {31, 86, 200}, {205, 30, 30}, {200, 200, 200}, {230, 120, 0}}};
@@ -104,11 +102,11 @@ void sensitivityPanel(const ToleranceHeading& h, const DeckElements& elements,
 }  // namespace
 
 ErrorOr<std::string> tolerancePageBytes(const ToleranceHeading& h, const DeckElements& elements,
-                                        const ToleranceResult& r, PlotFormat format,
-                                        const companion::PaperSize& paper) {
-  PageFrame frame{format, paper.heightPt, paper.widthPt, {}};
+                                        const ToleranceResult& r, tools::PlotFormat format,
+                                        const tools::PaperSize& paper) {
+  tools::PageFrame frame{format, paper.heightPt, paper.widthPt, {}};
   for (const auto& c : kColours) frame.colours.push_back(c);
-  return drawnPageBytes(frame, [&] {
+  return tools::drawnPageBytes(frame, [&] {
     pladv(0);
     plschr(0, kText);
     plcol0(Black);

@@ -9,7 +9,7 @@
 namespace arven::analyze {
 
 ErrorOr<std::string> tolerancePageBytes(const ToleranceHeading& h, const DeckElements& elements,
-                                        const ToleranceResult& r, PlotFormat format,
-                                        const companion::PaperSize& paper);
+                                        const ToleranceResult& r, tools::PlotFormat format,
+                                        const tools::PaperSize& paper);
 
 }  // namespace arven::analyze

@@ -19,46 +19,46 @@ constexpr int kBisections = 4;
 
 struct Stopped {};
 
-BuildFigures figuresOf(const ToleranceSetup& s, const EngineRun& run) {
+BuildFigures figuresOf(const ToleranceSetup& s, const nec::EngineRun& run) {
   BuildFigures b;
-  if (run.status != EngineRun::Status::Done) {
-    b.failure = run.status == EngineRun::Status::TimedOut
+  if (run.status != nec::EngineRun::Status::Done) {
+    b.failure = run.status == nec::EngineRun::Status::TimedOut
                     ? "nec2c took too long"
                     : "nec2c refused the deck: " + run.message;
     while (!b.failure.empty() && b.failure.back() == '\n') b.failure.pop_back();
     return b;
   }
-  std::vector<FrequencyResult> results;
+  std::vector<nec::FrequencyResult> results;
   for (const std::string& o : run.outputs)
-    for (FrequencyResult& r : readEngineOutput(o)) results.push_back(std::move(r));
+    for (nec::FrequencyResult& r : nec::readEngineOutput(o)) results.push_back(std::move(r));
   if (results.size() != static_cast<std::size_t>(s.sweep.count)) {
     b.failure = "nec2c answered " + std::to_string(results.size()) + " of " +
                 std::to_string(s.sweep.count) + " frequencies";
     return b;
   }
   for (std::size_t i = 0; i < results.size(); ++i) {
-    FrequencyResult& r = results[i];
+    nec::FrequencyResult& r = results[i];
     r.mhz = s.sweep.frequency(static_cast<int>(i));
     if (!r.haveImpedance || r.pattern.empty()) {
       b.failure = "nec2c gave no input impedance or pattern at " + std::to_string(r.mhz) + " MHz";
       b.rows.clear();
       return b;
     }
-    b.rows.push_back(beamFigures(r, s.z0, s.cuts.frontAzimuth));
+    b.rows.push_back(nec::beamFigures(r, s.z0, s.cuts.frontAzimuth));
   }
   b.solved = true;
-  b.summary = summarise(b.rows);
-  b.verdict = judgeBand(s.limits, b.rows);
+  b.summary = nec::summarise(b.rows);
+  b.verdict = nec::judgeBand(s.limits, b.rows);
   return b;
 }
 
 // The figures of each build (its cards), in order. A build whose moved deck cannot be made (an
 // element cut to nothing) is not solved and says why.
 ErrorOr<std::vector<BuildFigures>> solveBuilds(
-    const ToleranceSetup& s, const std::vector<ErrorOr<std::vector<DeckCard>>>& builds,
+    const ToleranceSetup& s, const std::vector<ErrorOr<std::vector<nec::DeckCard>>>& builds,
     ToleranceStop& stop) {
-  const auto parts = splitSweep(s.sweep.count, s.parts);
-  std::vector<EngineJob> jobs;
+  const auto parts = nec::splitSweep(s.sweep.count, s.parts);
+  std::vector<nec::EngineJob> jobs;
   std::vector<std::size_t> jobOf;
   std::vector<BuildFigures> out(builds.size());
   for (std::size_t i = 0; i < builds.size(); ++i) {
@@ -66,26 +66,26 @@ ErrorOr<std::vector<BuildFigures>> solveBuilds(
       out[i].failure = builds[i].error().message;
       continue;
     }
-    EngineJob job;
+    nec::EngineJob job;
     for (const auto& [first, count] : parts)
-      job.decks.push_back(partDeck(builds[i].value(), s.sweep, first, count, s.cuts));
-    job.limit = s.limit ? *s.limit : engineGuardLimit(builds[i].value(), parts.front().second);
+      job.decks.push_back(nec::partDeck(builds[i].value(), s.sweep, first, count, s.cuts));
+    job.limit = s.limit ? *s.limit : nec::engineGuardLimit(builds[i].value(), parts.front().second);
     jobs.push_back(std::move(job));
     jobOf.push_back(i);
   }
-  const std::vector<EngineRun> runs = runEngineJobs(s.engine, jobs);
+  const std::vector<nec::EngineRun> runs = nec::runEngineJobs(s.engine, jobs);
   for (std::size_t k = 0; k < runs.size(); ++k) {
-    const EngineRun& run = runs[k];
-    if (run.status == EngineRun::Status::Interrupted) {
+    const nec::EngineRun& run = runs[k];
+    if (run.status == nec::EngineRun::Status::Interrupted) {
       stop.signal = run.signal;
       stop.message = run.message;
       return Error{run.message};
     }
-    if (run.status == EngineRun::Status::Failed) {
+    if (run.status == nec::EngineRun::Status::Failed) {
       stop.message = run.message;
       return Error{run.message};
     }
-    if (run.status == EngineRun::Status::TimedOut) {
+    if (run.status == nec::EngineRun::Status::TimedOut) {
       stop.message = run.message;
       return Error{run.message};
     }
@@ -100,7 +100,7 @@ ErrorOr<TrialSet> runSet(const ToleranceSetup& s, const std::vector<std::vector<
   TrialSet set;
   set.tolerance = tolerance, set.positionTolerance = positionTolerance;
   const std::size_t n = s.elements.cards.size();
-  std::vector<ErrorOr<std::vector<DeckCard>>> builds;
+  std::vector<ErrorOr<std::vector<nec::DeckCard>>> builds;
   for (const std::vector<double>& u : draws) {
     Trial t;
     for (std::size_t k = 0; k < n; ++k) {
@@ -132,7 +132,7 @@ ErrorOr<ToleranceResult> runTolerance(const ToleranceSetup& s, ToleranceStop& st
   const std::size_t n = s.elements.cards.size();
 
   // The design as drawn and the one-at-a-time builds go to the engine in one batch.
-  std::vector<ErrorOr<std::vector<DeckCard>>> builds;
+  std::vector<ErrorOr<std::vector<nec::DeckCard>>> builds;
   builds.push_back(s.cards);
   if (s.tolerance > 0)
     for (std::size_t k = 0; k < n; ++k)
@@ -151,7 +151,7 @@ ErrorOr<ToleranceResult> runTolerance(const ToleranceSetup& s, ToleranceStop& st
       e.element = k;
       e.longer = first[1 + 2 * k], e.shorter = first[2 + 2 * k];
       if (e.longer.solved && e.shorter.solved) {
-        const BandSummary& o = result.nominal.summary;
+        const nec::BandSummary& o = result.nominal.summary;
         e.swrPerUnit = largerChange(e.longer.summary.worstSwr - o.worstSwr,
                                     e.shorter.summary.worstSwr - o.worstSwr) /
                        s.tolerance;

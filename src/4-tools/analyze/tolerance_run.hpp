@@ -18,12 +18,12 @@ namespace arven::analyze {
 
 struct ToleranceSetup {
   std::string engine;
-  std::vector<DeckCard> cards;
+  std::vector<nec::DeckCard> cards;
   DeckElements elements;
-  Sweep sweep;
-  PatternCuts cuts;
+  nec::Sweep sweep;
+  nec::PatternCuts cuts;
   double z0 = 50;
-  BandLimits limits;
+  nec::BandLimits limits;
   int parts = 1;                                   // engine processes for one build's sweep
   std::optional<std::chrono::milliseconds> limit;  // of each build's engine run
   double tolerance = 0;                            // of the lengths, deck units
@@ -37,9 +37,9 @@ struct ToleranceSetup {
 struct BuildFigures {
   bool solved = false;
   std::string failure;  // why not solved: the engine refused the moved deck
-  std::vector<BeamFigures> rows;
-  BandSummary summary;
-  BandVerdict verdict;
+  std::vector<nec::BeamFigures> rows;
+  nec::BandSummary summary;
+  nec::BandVerdict verdict;
   bool passed() const { return solved && verdict.met(); }
 };
 

@@ -8,8 +8,6 @@
 
 namespace arven::analyze {
 
-using companion::printfText;
-
 namespace {
 
 std::string swrText(double swr, const char* format) {

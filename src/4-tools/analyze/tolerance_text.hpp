@@ -12,8 +12,8 @@ struct ToleranceHeading {
   int trials = 0;
   unsigned long long seed = 0;
   double z0 = 0;
-  BandLimits limits;
-  Sweep sweep;
+  nec::BandLimits limits;
+  nec::Sweep sweep;
   std::optional<double> findYield;
   double perDeckUnit() const;  // the typed unit's numbers per deck unit
 };

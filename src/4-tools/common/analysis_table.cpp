@@ -7,11 +7,9 @@
 #include <cstdio>
 #include <limits>
 
-namespace arven::analyze {
+namespace arven::tools {
 
 namespace {
-
-using companion::printfText;
 
 // A CSV field that may hold commas or quotes: quoted, its quotes doubled.
 std::string csvField(const std::string& text) {
@@ -27,7 +25,7 @@ std::string swrCell(double swr) {
 }
 
 // Decimals that keep neighbouring frequencies apart: 3, or more for a finer step.
-int frequencyDecimals(const std::vector<BeamFigures>& rows) {
+int frequencyDecimals(const std::vector<nec::BeamFigures>& rows) {
   double smallest = 1;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const double d = std::fabs(rows[i].mhz - rows[i - 1].mhz);
@@ -52,9 +50,9 @@ std::string cutSentence(const TableHeading& h) {
 
 }  // namespace
 
-std::string bandSummaryLine(const std::vector<BeamFigures>& rows) {
+std::string bandSummaryLine(const std::vector<nec::BeamFigures>& rows) {
   if (rows.empty()) return "No frequencies.";
-  const BandSummary s = summarise(rows);
+  const nec::BandSummary s = summarise(rows);
   const int dp = frequencyDecimals(rows);
   std::string swr = std::isfinite(s.worstSwr) ? printfText("%.2f", s.worstSwr) : "infinite";
   return printfText(
@@ -65,9 +63,9 @@ std::string bandSummaryLine(const std::vector<BeamFigures>& rows) {
       s.minFrontToRearMhz);
 }
 
-std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>& rows,
-                          const std::optional<DesignEstimate>& estimate,
-                          const std::vector<FailedFrequency>& failed) {
+std::string analysisTable(const TableHeading& h, const std::vector<nec::BeamFigures>& rows,
+                          const std::optional<nec::DesignEstimate>& estimate,
+                          const std::vector<nec::FailedFrequency>& failed) {
   const int dp = frequencyDecimals(rows);
   const int mhzWidth = 5 + dp;
   std::string out = "NEC-2 analysis of " + h.file + " (nec2c), " + std::to_string(rows.size()) +
@@ -84,7 +82,7 @@ std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>&
       out += printfText("%*.*f  no figures: %s\n", mhzWidth, dp, failed[nextFailed].mhz,
                         failed[nextFailed].reason.c_str());
   };
-  for (const BeamFigures& r : rows) {
+  for (const nec::BeamFigures& r : rows) {
     failedUpTo(r.mhz);
     const std::string bw = r.beamwidth ? printfText("%7.1f", *r.beamwidth) : "      -";
     out += printfText("%*.*f %8.2f %8.2f %s %9.2f %7.2f %7.2f %8.2f %7.0f %s", mhzWidth, dp, r.mhz,
@@ -101,12 +99,12 @@ std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>&
   if (!failed.empty())
     out += printfText("No figures at %zu of %zu frequencies: the band summary is of the others.\n",
                       failed.size(), failed.size() + rows.size());
-  if (const int back = summarise(rows).backward; back > 0)
+  if (const int back = nec::summarise(rows).backward; back > 0)
     out +=
         printfText("The main lobe points backward at %d of %zu frequencies: no beamwidth there.\n",
                    back, rows.size());
   if (estimate && !rows.empty()) {
-    const BandSummary s = summarise(rows);
+    const nec::BandSummary s = summarise(rows);
     std::string remark;
     if (!estimate->message.empty()) {
       remark = estimate->message;
@@ -123,8 +121,8 @@ std::string analysisTable(const TableHeading& h, const std::vector<BeamFigures>&
   return out;
 }
 
-std::string analysisCsv(const std::vector<BeamFigures>& rows, double z0,
-                        const std::vector<FailedFrequency>* failed) {
+std::string analysisCsv(const std::vector<nec::BeamFigures>& rows, double z0,
+                        const std::vector<nec::FailedFrequency>* failed) {
   std::string out =
       "frequency_MHz,R_ohm,X_ohm,SWR,gain_front_dBi,front_to_back_dB,max_gain_dBi,"
       "max_gain_azimuth_deg,beamwidth_3dB_deg,SWR_reference_ohm,front_to_rear_dB,main_lobe,"
@@ -137,7 +135,7 @@ std::string analysisCsv(const std::vector<BeamFigures>& rows, double z0,
       out += printfText("%.10g,,,,,,,,,%g,,,,,,%s\n", (*failed)[nextFailed].mhz, z0,
                         csvField((*failed)[nextFailed].reason).c_str());
   };
-  for (const BeamFigures& r : rows) {
+  for (const nec::BeamFigures& r : rows) {
     failedUpTo(r.mhz);
     const std::string swr = std::isfinite(r.swr) ? printfText("%.4f", r.swr) : "inf";
     const std::string bw = r.beamwidth ? printfText("%.2f", *r.beamwidth) : "";
@@ -153,4 +151,4 @@ std::string analysisCsv(const std::vector<BeamFigures>& rows, double z0,
   return out;
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::tools

@@ -16,8 +16,8 @@ namespace arven::tools {
 inline CLI::Validator within(double lowest, double highest, const char* unit,
                              bool aboveLowest = false) {
   const std::string range =
-      companion::printfText(aboveLowest ? "above %g and at most %g%s%s" : "from %g to %g%s%s",
-                            lowest, highest, *unit ? " " : "", unit);
+      printfText(aboveLowest ? "above %g and at most %g%s%s" : "from %g to %g%s%s", lowest, highest,
+                 *unit ? " " : "", unit);
   return CLI::Validator(
       [=](std::string& text) -> std::string {
         char* end = nullptr;

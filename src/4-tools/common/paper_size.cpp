@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace arven::companion {
+namespace arven::tools {
 
 std::optional<PaperSize> paperNamed(std::string_view name) {
   std::string lower(name);
@@ -29,4 +29,4 @@ PaperSize systemPaper() {
   return paper ? *paper : *paperNamed("a4");
 }
 
-}  // namespace arven::companion
+}  // namespace arven::tools

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace arven::companion {
+namespace arven::tools {
 
 struct PaperSize {
   std::string name;                  // "a4" or "letter"
@@ -18,4 +18,4 @@ std::optional<PaperSize> paperNamed(std::string_view name);
 // The system's paper size when it is A4 or Letter; A4 otherwise (and when none is set).
 PaperSize systemPaper();
 
-}  // namespace arven::companion
+}  // namespace arven::tools

@@ -17,7 +17,7 @@
 #include "console/printf_text.hpp"
 #include "nec/private_directory.hpp"
 
-namespace arven::analyze {
+namespace arven::tools {
 
 namespace {
 
@@ -32,8 +32,6 @@ constexpr std::array<std::array<PLINT, 3>, ColourCount> kColours{{{255, 255, 255
                                                                   {230, 120, 0},
                                                                   {120, 40, 160},
                                                                   {0, 130, 140}}};
-
-using companion::printfText;
 
 // A range padded out to whole steps.
 void roundOut(double& lo, double& hi, double step) {
@@ -79,7 +77,7 @@ void panelFrame(PLFLT x0, PLFLT x1, double f0, double f1, double lo, double hi,
 
 void sweepPanels(const PlotPage& page) {
   std::vector<PLFLT> f, gain, fb, fr, swr, clippedF, clippedY;
-  for (const BeamFigures& r : page.rows) {
+  for (const nec::BeamFigures& r : page.rows) {
     f.push_back(r.mhz);
     gain.push_back(r.frontGain);
     fb.push_back(r.frontToBack);
@@ -206,7 +204,8 @@ void panelTitle(const std::string& first, const std::string& second) {
   plschr(0, kText);
 }
 
-void azimuthPanel(const FrequencyResult& r, const PlotPage& page, double top, PLFLT x0, PLFLT x1) {
+void azimuthPanel(const nec::FrequencyResult& r, const PlotPage& page, double top, PLFLT x0,
+                  PLFLT x1) {
   plvpas(x0, x1, 0.05, 0.48, 1.0);
   plwind(-1.45, 1.45, -1.45, 1.45);
   polarGrid(azimuthXY, 0, 360, top, -20);
@@ -218,7 +217,7 @@ void azimuthPanel(const FrequencyResult& r, const PlotPage& page, double top, PL
   }
   plschr(0, kText);
   std::vector<PLFLT> px, py;
-  for (const PatternPoint& p : r.pattern) {
+  for (const nec::PatternPoint& p : r.pattern) {
     PLFLT x, y;
     azimuthXY(p.phi, radiusOf(p.gain, top), x, y);
     px.push_back(x), py.push_back(y);
@@ -242,13 +241,13 @@ void elevationXY(double elevation, double radius, PLFLT& x, PLFLT& y) {
   y = radius * std::sin(a);
 }
 
-void elevationPanel(const FrequencyResult& r, const BeamFigures& row, double top, PLFLT x0,
-                    PLFLT x1) {
+void elevationPanel(const nec::FrequencyResult& r, const nec::BeamFigures& row, double top,
+                    PLFLT x0, PLFLT x1) {
   plvpas(x0, x1, 0.05, 0.48, 1.0);
   plwind(-1.3, 1.3, -0.5, 1.3);
   polarGrid(elevationXY, 0, 180, top, 95);
   std::vector<PLFLT> px, py;
-  for (const PatternPoint& p : r.elevation) {
+  for (const nec::PatternPoint& p : r.elevation) {
     PLFLT x, y;
     elevationXY(90 - p.theta, radiusOf(p.gain, top), x, y);  // zenith angle -90..90 -> 180..0
     px.push_back(x), py.push_back(y);
@@ -293,8 +292,8 @@ void drawPage(const PlotPage& page) {
   const std::array<std::size_t, 3> pick = {0, 1, 2};
   double peak = -999;
   for (std::size_t i : pick) {
-    for (const PatternPoint& p : page.patterns[i].pattern) peak = std::max(peak, p.gain);
-    for (const PatternPoint& p : page.patterns[i].elevation) peak = std::max(peak, p.gain);
+    for (const nec::PatternPoint& p : page.patterns[i].pattern) peak = std::max(peak, p.gain);
+    for (const nec::PatternPoint& p : page.patterns[i].elevation) peak = std::max(peak, p.gain);
   }
   const double top = std::ceil(peak / 5) * 5;
   for (int i = 0; i < 3; ++i) {
@@ -352,7 +351,7 @@ ErrorOr<std::string> drawnPageBytes(const PageFrame& frame, const std::function<
                    [&](const char* n) { return std::string(n) == device; }))
     return Error{std::string("PLplot has no ") + device +
                  " device here (Debian package plplot-driver-cairo)"};
-  const PrivateDirectory dir;
+  const nec::PrivateDirectory dir;
   if (!dir.ok())
     return Error{std::string("cannot make a temporary directory for the plot: ") +
                  std::strerror(errno)};
@@ -380,7 +379,7 @@ ErrorOr<std::string> drawnPageBytes(const PageFrame& frame, const std::function<
 }
 
 ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,
-                                   const companion::PaperSize& paper) {
+                                   const tools::PaperSize& paper) {
   if (page.rows.empty() || page.patterns.size() != 3) return Error{"no frequencies to plot"};
   // The PDF fills the paper the system is set to, landscape.
   PageFrame frame{format, paper.heightPt, paper.widthPt, {}};
@@ -388,4 +387,4 @@ ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,
   return drawnPageBytes(frame, [&] { drawPage(page); });
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::tools

@@ -12,7 +12,7 @@
 #include "nec/engine_output.hpp"
 #include "nec/figures.hpp"
 
-namespace arven::analyze {
+namespace arven::tools {
 
 enum class PlotFormat { Svg, Png, Pdf, Unknown };
 
@@ -25,9 +25,9 @@ struct PlotPage {
   double frontAzimuth = 0;
   bool overGround = false;
   double cutElevation = 0;  // degrees above the horizon of the azimuth cut
-  std::vector<BeamFigures> rows;
+  std::vector<nec::BeamFigures> rows;
   // The patterns drawn: those of the lowest, middle and highest frequency, and their rows.
-  std::vector<FrequencyResult> patterns;
+  std::vector<nec::FrequencyResult> patterns;
   std::array<std::size_t, 3> patternRows{};
 };
 
@@ -50,6 +50,6 @@ struct PageFrame {
 ErrorOr<std::string> drawnPageBytes(const PageFrame& frame, const std::function<void()>& draw);
 
 ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,
-                                   const companion::PaperSize& paper);
+                                   const tools::PaperSize& paper);
 
-}  // namespace arven::analyze
+}  // namespace arven::tools

@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
   // Under mpirun or srun every rank but the first only solves the first one's part decks.
-  arven::analyze::MpiJob mpi(&argc, &argv, arven::optimize::stopSignal);
+  arven::nec::MpiJob mpi(&argc, &argv, arven::optimize::stopSignal);
   if (mpi.worker()) return mpi.serve();
   return arven::optimize::optimizeCommand(argc, argv);
 }

@@ -58,9 +58,9 @@ struct Setup {
   Clock::time_point started;
 };
 
-ErrorOr<std::string> plotBytes(const Options& o, const Evaluation& startFine,
-                               const Evaluation& resultFine) {
-  const analyze::PlotFormat format = analyze::plotFormat(o.plot);
+ErrorOr<std::string> plotBytes(const Options& o, const nec::Evaluation& startFine,
+                               const nec::Evaluation& resultFine) {
+  const tools::PlotFormat format = tools::plotFormat(o.plot);
   ComparisonPage page;
   page.title = o.out + ": ARVEN's own design and the result, " +
                std::to_string(resultFine.rows.size()) + " frequencies";
@@ -69,7 +69,7 @@ ErrorOr<std::string> plotBytes(const Options& o, const Evaluation& startFine,
   page.minFrontToBack = o.problem.minFrontToBack.value_or(0);
   page.start = startFine.rows;
   page.result = resultFine.rows;
-  const companion::PaperSize paper = companion::systemPaper();
+  const tools::PaperSize paper = tools::systemPaper();
   page.pageWidthPt = paper.heightPt, page.pageHeightPt = paper.widthPt;  // landscape
   auto bytes = comparisonPageBytes(page, format);
   if (!bytes) return Error{"cannot plot: " + bytes.error().message};
@@ -96,7 +96,7 @@ ErrorOr<Setup> prepare(const Options& o) {
   s.options = o;
   const Problem& p = o.problem;
   s.names = {o.out + ".LPD", o.out + ".NEC", o.out + ".csv", o.plot};
-  if (!o.plot.empty() && analyze::plotFormat(o.plot) == analyze::PlotFormat::Unknown)
+  if (!o.plot.empty() && tools::plotFormat(o.plot) == tools::PlotFormat::Unknown)
     return Error{"--plot writes .svg, .png or .pdf files, not " + o.plot};
   // Each output tried as the writer will write it, and no two of them one file.
   std::vector<OutputName> outputs = {{s.names.lpd, ""}, {s.names.nec, ""}, {s.names.csv, ""}};
@@ -124,7 +124,7 @@ ErrorOr<SearchOutcome> searched(Setup& s, const CandidateDesign& textbook) {
   const int parts = s.options.parts > 0
                         ? s.options.parts
                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  BatchEvaluator evaluator(s.engine, parts, s.options.problem.z0);
+  nec::BatchEvaluator evaluator(s.engine, parts, s.options.problem.z0);
   ProgressLine progress(s.settings.deadline);
   SearchOutcome found = search(s.options.problem, *s.space, textbook, evaluator, s.settings,
                                [&](const SearchProgress& p) {
@@ -202,7 +202,7 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
                    {"Result", &result.design, &result.evaluation, &result.verdict})
             << "\n"
             << searchReport(found, searchCount, static_cast<int>(s.fine.count)) << "\n";
-  std::cout << analyze::analysisTable({s.names.nec, p.z0}, result.evaluation.rows, std::nullopt);
+  std::cout << tools::analysisTable({s.names.nec, p.z0}, result.evaluation.rows, std::nullopt);
   std::cout << "\nWrote " << s.names.lpd << ", " << s.names.nec << ", " << s.names.csv
             << (s.options.plot.empty() ? "" : ", " + s.options.plot) << "\n";
   std::cout << feederSpacingText(p, result.design.design) << sheetCommandText(p, s.names.nec);
@@ -226,7 +226,7 @@ int optimizeCommand(int argc, char** argv) {
   }
   auto setup = prepare(*parsed->options);
   if (!setup) return fail(kExitInput, setup.error().message);
-  const auto engine = analyze::findEngine();
+  const auto engine = nec::findEngine();
   if (!engine)
     return fail(kExitNoEngine,
                 "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "

@@ -15,8 +15,6 @@ namespace arven::optimize {
 
 namespace {
 
-using companion::printfText;
-
 Error bad(const std::string& why) { return Error{why}; }
 
 constexpr int kMostEvaluations = 1000000;  // about eleven days at a second each

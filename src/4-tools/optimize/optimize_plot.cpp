@@ -18,17 +18,15 @@ constexpr std::array<std::array<PLINT, 3>, ColourCount> kColours{
 constexpr PLFLT kText = 0.62;
 constexpr double kSwrTop = 10;
 
-using companion::printfText;
-
-using Pick = double (*)(const analyze::BeamFigures&);
+using Pick = double (*)(const nec::BeamFigures&);
 
 // One panel: a figure of both designs against frequency, ARVEN's own grey and dashed, the result
 // blue; a red line at the limit when there is one.
 void panel(const ComparisonPage& page, PLFLT top, PLFLT bottom, Pick pick, const char* label,
            double limit, bool capSwr) {
-  auto values = [&](const std::vector<analyze::BeamFigures>& rows, std::vector<PLFLT>& f,
+  auto values = [&](const std::vector<nec::BeamFigures>& rows, std::vector<PLFLT>& f,
                     std::vector<PLFLT>& y) {
-    for (const analyze::BeamFigures& r : rows) {
+    for (const nec::BeamFigures& r : rows) {
       double v = pick(r);
       if (capSwr) v = std::isfinite(v) ? std::min(v, kSwrTop) : kSwrTop;
       f.push_back(r.mhz);
@@ -75,13 +73,13 @@ void drawComparison(const ComparisonPage& page) {
   plschr(0, kText);
 
   panel(
-      page, 0.88, 0.64, [](const analyze::BeamFigures& r) { return r.frontGain; },
+      page, 0.88, 0.64, [](const nec::BeamFigures& r) { return r.frontGain; },
       "Gain toward the front (dBi)", 0, false);
   panel(
-      page, 0.60, 0.36, [](const analyze::BeamFigures& r) { return r.swr; },
+      page, 0.60, 0.36, [](const nec::BeamFigures& r) { return r.swr; },
       ("SWR against " + printfText("%g", page.z0) + " ohms").c_str(), page.maxSwr, true);
   panel(
-      page, 0.32, 0.08, [](const analyze::BeamFigures& r) { return r.frontToBack; },
+      page, 0.32, 0.08, [](const nec::BeamFigures& r) { return r.frontToBack; },
       "Front-to-back ratio (dB)", page.minFrontToBack, false);
   plmtex("b", 3.0, 0.5, 0.5, "Frequency (MHz)");
 
@@ -109,11 +107,11 @@ void drawComparison(const ComparisonPage& page) {
 
 }  // namespace
 
-ErrorOr<std::string> comparisonPageBytes(const ComparisonPage& page, analyze::PlotFormat format) {
+ErrorOr<std::string> comparisonPageBytes(const ComparisonPage& page, tools::PlotFormat format) {
   if (page.start.empty() || page.result.empty()) return Error{"no frequencies to plot"};
-  analyze::PageFrame frame{format, page.pageWidthPt, page.pageHeightPt, {}};
+  tools::PageFrame frame{format, page.pageWidthPt, page.pageHeightPt, {}};
   for (const auto& c : kColours) frame.colours.push_back({c[0], c[1], c[2]});
-  return analyze::drawnPageBytes(frame, [&] { drawComparison(page); });
+  return tools::drawnPageBytes(frame, [&] { drawComparison(page); });
 }
 
 }  // namespace arven::optimize

@@ -12,12 +12,12 @@ namespace arven::optimize {
 struct ComparisonPage {
   std::string title;
   double z0 = 0, maxSwr = 0, minFrontToBack = 0;  // limit lines (F/B: none when 0)
-  std::vector<analyze::BeamFigures> start, result;
+  std::vector<nec::BeamFigures> start, result;
   double pageWidthPt = 842, pageHeightPt = 595;  // a PDF page, landscape
 };
 
 // The page's bytes in the format, for the file writer; why not, when the plotting library could
 // not draw it.
-ErrorOr<std::string> comparisonPageBytes(const ComparisonPage& page, analyze::PlotFormat format);
+ErrorOr<std::string> comparisonPageBytes(const ComparisonPage& page, tools::PlotFormat format);
 
 }  // namespace arven::optimize

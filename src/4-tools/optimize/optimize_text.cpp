@@ -15,8 +15,6 @@ namespace arven::optimize {
 
 namespace {
 
-using companion::printfText;
-
 std::string boomText(const Problem& p, float inches) {
   return p.metric ? printfText("%.3f m", metres(inches)) : printfText("%.1f in", double(inches));
 }
@@ -25,7 +23,7 @@ std::string row(const std::string& label, const std::string& a, const std::strin
   return printfText("%-22s %24s %24s\n", label.c_str(), a.c_str(), b.c_str());
 }
 
-std::string swrText(const Evaluation& e) {
+std::string swrText(const nec::Evaluation& e) {
   if (!e.solved) return "-";
   const double s = e.summary.worstSwr;
   return (std::isfinite(s) ? printfText("%.2f", s) : std::string("infinite")) +
@@ -116,23 +114,24 @@ std::string comparisonTable(const Problem& p, const Column& s, const Column& r) 
   put("Overall boom", {boomText(p, static_cast<float>(overallBoom(*s.design))),
                        boomText(p, static_cast<float>(overallBoom(*r.design)))});
   put(printfText("Worst SWR (%g ohms)", p.z0),
-      both([](const CandidateDesign&, const Evaluation& e) { return swrText(e); }));
-  auto summaryField = [](double analyze::BandSummary::*field, const char* fmt) {
-    return [field, fmt](const CandidateDesign&, const Evaluation& e) {
+      both([](const CandidateDesign&, const nec::Evaluation& e) { return swrText(e); }));
+  auto summaryField = [](double nec::BandSummary::*field, const char* fmt) {
+    return [field, fmt](const CandidateDesign&, const nec::Evaluation& e) {
       return e.solved ? printfText(fmt, e.summary.*field) : std::string("-");
     };
   };
-  put("Gain min (dBi)", both(summaryField(&analyze::BandSummary::minGain, "%.2f")));
-  put("Gain max (dBi)", both(summaryField(&analyze::BandSummary::maxGain, "%.2f")));
-  put("Smallest F/B (dB)", both(summaryField(&analyze::BandSummary::minFrontToBack, "%.1f")));
+  put("Gain min (dBi)", both(summaryField(&nec::BandSummary::minGain, "%.2f")));
+  put("Gain max (dBi)", both(summaryField(&nec::BandSummary::maxGain, "%.2f")));
+  put("Smallest F/B (dB)", both(summaryField(&nec::BandSummary::minFrontToBack, "%.1f")));
   put("Meets the limits", {s.verdict->feasible ? "yes" : "no", r.verdict->feasible ? "yes" : "no"});
   return out;
 }
 
-std::string verificationCsv(const Evaluation& result, const Evaluation& start, double z0) {
+std::string verificationCsv(const nec::Evaluation& result, const nec::Evaluation& start,
+                            double z0) {
   std::string out;
-  auto add = [&](const char* name, const Evaluation& e, bool header) {
-    std::istringstream lines(analyze::analysisCsv(e.rows, z0));
+  auto add = [&](const char* name, const nec::Evaluation& e, bool header) {
+    std::istringstream lines(tools::analysisCsv(e.rows, z0));
     std::string line;
     std::getline(lines, line);
     if (header) out += "design," + line + "\n";

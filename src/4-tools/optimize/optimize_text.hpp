@@ -13,7 +13,7 @@ namespace arven::optimize {
 struct Column {
   std::string title;
   const CandidateDesign* design = nullptr;
-  const Evaluation* evaluation = nullptr;  // on the verification sweep
+  const nec::Evaluation* evaluation = nullptr;  // on the verification sweep
   const Verdict* verdict = nullptr;
 };
 
@@ -22,7 +22,7 @@ struct Column {
 std::string comparisonTable(const Problem& p, const Column& start, const Column& result);
 
 // The analysis CSV of each design with a first column naming it ("result", "start").
-std::string verificationCsv(const Evaluation& result, const Evaluation& start, double z0);
+std::string verificationCsv(const nec::Evaluation& result, const nec::Evaluation& start, double z0);
 
 // Without boom tubes given: the boom-to-boom spacing the result's ZCHAR needs on a few common
 // tube sizes, and the practical limit; empty with them (the table shows the spacing).

@@ -93,7 +93,7 @@ constexpr double kNearSwr = 1.1, kNearFb = 1.5;
 const Tried* nearMiss(const Context& c, const Tried& best) {
   const Tried* out = nullptr;
   for (const Tried& t : c.outcome.fine) {
-    const analyze::BandSummary& s = t.evaluation.summary;
+    const nec::BandSummary& s = t.evaluation.summary;
     if (!t.evaluation.solved || t.verdict.feasible || s.minGain <= best.evaluation.summary.minGain)
       continue;
     if (!(s.worstSwr <= c.problem.maxSwr * kNearSwr)) continue;

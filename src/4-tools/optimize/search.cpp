@@ -130,23 +130,24 @@ bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
   std::vector<std::string> decks;
   for (const CandidateDesign& d : designs)
     if (d.calculable) decks.push_back(candidateDeck(d, c.settings));
-  std::vector<Evaluation> evaluations;
+  std::vector<nec::Evaluation> evaluations;
   if (!decks.empty()) {
     // The verification sweep is the deck's own (the export's FR card).
-    BatchOutcome b = c.evaluator.evaluate(decks, c.fine ? std::nullopt : std::optional(c.sweep),
-                                          c.timed ? c.settings.deadline : std::nullopt);
+    nec::BatchOutcome b =
+        c.evaluator.evaluate(decks, c.fine ? std::nullopt : std::optional(c.sweep),
+                             c.timed ? c.settings.deadline : std::nullopt);
     switch (b.status) {
-      case BatchOutcome::Status::Done:
+      case nec::BatchOutcome::Status::Done:
         evaluations = std::move(b.evaluations);
         break;
-      case BatchOutcome::Status::TimedOut:
+      case nec::BatchOutcome::Status::TimedOut:
         c.outcome.stop = SearchOutcome::Stop::TimedOut;
         return false;
-      case BatchOutcome::Status::Interrupted:
+      case nec::BatchOutcome::Status::Interrupted:
         noteStopSignal(b.signal);
         c.outcome.stop = SearchOutcome::Stop::Interrupted, c.outcome.signal = b.signal;
         return false;
-      case BatchOutcome::Status::Failed:
+      case nec::BatchOutcome::Status::Failed:
         c.outcome.stop = SearchOutcome::Stop::Failed, c.outcome.message = b.message;
         return false;
     }
@@ -155,7 +156,7 @@ bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
   out.clear();
   std::size_t next = 0;
   for (const CandidateDesign& d : designs) {
-    Evaluation e = d.calculable ? std::move(evaluations[next++]) : Evaluation{};
+    nec::Evaluation e = d.calculable ? std::move(evaluations[next++]) : nec::Evaluation{};
     ++c.calls, ++c.stageCalls;
     // Each design once in the list (the cache answers a repeat without the engine).
     const auto same =
@@ -238,7 +239,7 @@ std::string candidateDeck(const CandidateDesign& d, const SearchSettings& s) {
 }
 
 SearchOutcome search(const Problem& p, const SearchSpace& space, const CandidateDesign& start,
-                     BatchEvaluator& evaluator, const SearchSettings& settings,
+                     nec::BatchEvaluator& evaluator, const SearchSettings& settings,
                      const std::function<void(const SearchProgress&)>& progress) {
   SearchOutcome outcome;
   Context c{p, space, evaluator, settings, progress, searchSweep(p.f1, p.fh), outcome};

@@ -23,7 +23,7 @@ namespace arven::optimize {
 
 struct Tried {
   CandidateDesign design;
-  Evaluation evaluation;
+  nec::Evaluation evaluation;
   Verdict verdict;
   int at = 0;  // the evaluation of the search that judged it (1 for ARVEN's own design)
   std::string stage;
@@ -84,7 +84,7 @@ std::string nloptResultText(int code);
 std::string candidateDeck(const CandidateDesign& d, const SearchSettings& s);
 
 SearchOutcome search(const Problem& p, const SearchSpace& space, const CandidateDesign& start,
-                     BatchEvaluator& evaluator, const SearchSettings& settings,
+                     nec::BatchEvaluator& evaluator, const SearchSettings& settings,
                      const std::function<void(const SearchProgress&)>& progress);
 
 // The candidates judged, best first (by `better`), each design once.

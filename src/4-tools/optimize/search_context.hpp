@@ -15,10 +15,10 @@ namespace arven::optimize::detail {
 struct Context {
   const Problem& problem;
   const SearchSpace& space;
-  BatchEvaluator& evaluator;
+  nec::BatchEvaluator& evaluator;
   const SearchSettings& settings;
   const std::function<void(const SearchProgress&)>& progress;
-  analyze::Sweep sweep;  // the search sweep
+  nec::Sweep sweep;  // the search sweep
   SearchOutcome& outcome;
   int calls = 0;                // every candidate judged, on either sweep
   int limit = 0;                // the running stage stops its NLopt run here

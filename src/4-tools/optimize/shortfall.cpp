@@ -8,8 +8,6 @@ namespace arven::optimize {
 
 namespace {
 
-using companion::printfText;
-
 std::string designText(const Tried& t) {
   return printfText("%.0f elements, TAU %.4f, SIGMA %.4f, ZCHAR %.0f", double(t.design.design.N),
                     double(t.design.design.TAU), double(t.design.design.SIGMA),
@@ -29,7 +27,7 @@ std::string shortfallReport(const Problem& p, const SearchOutcome& o) {
   for (const Tried& t : o.fine) {
     if (!t.evaluation.solved || !t.design.calculable) continue;
     if (t.verdict.feasible) return {};
-    const analyze::BandSummary& s = t.evaluation.summary;
+    const nec::BandSummary& s = t.evaluation.summary;
     if (!lowestAny || s.worstSwr < lowestAny->evaluation.summary.worstSwr) lowestAny = &t;
     if (fbHolds(p, t) && (!lowestSwr || s.worstSwr < lowestSwr->evaluation.summary.worstSwr))
       lowestSwr = &t;

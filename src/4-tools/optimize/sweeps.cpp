@@ -4,8 +4,8 @@
 
 namespace arven::optimize {
 
-analyze::Sweep searchSweep(double f1, double fh) {
-  analyze::Sweep s;
+nec::Sweep searchSweep(double f1, double fh) {
+  nec::Sweep s;
   const int steps =
       std::max(1, static_cast<int>(std::ceil(std::log(fh / f1) / std::log(kSearchRatio) - 1e-9)));
   s.count = steps + 1;

@@ -9,7 +9,7 @@ namespace arven::optimize {
 // SWR excursion of an anomalous resonance is several per cent wide where it passes an SWR limit
 // (bench/README.md); what still slips between two points is caught by the verification.
 inline constexpr double kSearchRatio = 1.02;
-analyze::Sweep searchSweep(double f1, double fh);
+nec::Sweep searchSweep(double f1, double fh);
 
 // The verification: the sweep of the NEC export, F1 to FH in equal steps of at most 0.5 % of F1
 // (so of every frequency), a step the user can type: 1, 2 or 5 times a power of ten.

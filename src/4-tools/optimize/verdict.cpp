@@ -17,7 +17,7 @@ constexpr double kBoomRounding = 1e-5;  // a boom this share over its limit is o
 
 }  // namespace
 
-Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
+Verdict judge(const Problem& p, const CandidateDesign& d, const nec::Evaluation& e) {
   Verdict v;
   if (!d.calculable) {
     v.score = kUnsolved, v.violation = 1e6;
@@ -29,7 +29,7 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
     v.misses.push_back(e.failure.empty() ? std::string("nec2c gave no answer") : e.failure);
     return v;
   }
-  const analyze::BandVerdict band = analyze::judgeBand({p.maxSwr, p.minFrontToBack}, e.rows);
+  const nec::BandVerdict band = nec::judgeBand({p.maxSwr, p.minFrontToBack}, e.rows);
   v.misses = band.misses;
   double boomOver = 0;
   // The element table adds the spacings up in single precision: a boom typed as the limit may
@@ -44,16 +44,16 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
   if (boomOver > 0) {
     const char* stub = d.candidate.shortDistance ? " with the stub" : "";
     if (p.metric)
-      v.misses.push_back(companion::printfText(
+      v.misses.push_back(printfText(
           "the boom is %.3f m%s: %.3f m over --max-boom %g", metres(static_cast<float>(boom)), stub,
           metres(static_cast<float>(boom)) - metres(*p.maxBoom), metres(*p.maxBoom)));
     else
-      v.misses.push_back(companion::printfText("the boom is %.1f in%s: %.1f in over --max-boom %g",
-                                               boom, stub, boom - *p.maxBoom, *p.maxBoom));
+      v.misses.push_back(printfText("the boom is %.1f in%s: %.1f in over --max-boom %g", boom, stub,
+                                    boom - *p.maxBoom, *p.maxBoom));
   }
   if (countOver > 0)
-    v.misses.push_back(companion::printfText("it has %.0f elements: %.0f over --max-elements %d",
-                                             d.design.N, countOver, *p.maxElements));
+    v.misses.push_back(printfText("it has %.0f elements: %.0f over --max-elements %d", d.design.N,
+                                  countOver, *p.maxElements));
 
   v.violation = band.violation(e.rows.size()) + boomOver + countOver;
   v.feasible = v.violation == 0;
@@ -61,7 +61,8 @@ Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e) {
   return v;
 }
 
-bool better(const Verdict& a, const Evaluation& ea, const Verdict& b, const Evaluation& eb) {
+bool better(const Verdict& a, const nec::Evaluation& ea, const Verdict& b,
+            const nec::Evaluation& eb) {
   if (a.feasible != b.feasible) return a.feasible;
   if (a.feasible) return ea.summary.minGain > eb.summary.minGain;
   if (a.violation != b.violation) return a.violation < b.violation;

@@ -17,10 +17,11 @@ struct Verdict {
   std::vector<std::string> misses;  // one line per limit missed, with by how much
 };
 
-Verdict judge(const Problem& p, const CandidateDesign& d, const Evaluation& e);
+Verdict judge(const Problem& p, const CandidateDesign& d, const nec::Evaluation& e);
 
 // True when a is the better answer: one that meets the limits beats one that does not; of two
 // that do, the higher band-minimum gain; of two that do not, the smaller violation.
-bool better(const Verdict& a, const Evaluation& ea, const Verdict& b, const Evaluation& eb);
+bool better(const Verdict& a, const nec::Evaluation& ea, const Verdict& b,
+            const nec::Evaluation& eb);
 
 }  // namespace arven::optimize

@@ -12,9 +12,9 @@ namespace arven::sheet {
 
 namespace {
 
-using analyze::DeckCard;
-using analyze::Point;
-using analyze::Wire;
+using nec::DeckCard;
+using nec::Point;
+using nec::Wire;
 
 constexpr double kMetresPerInch = 0.0254;  // the engine works in metres
 // Lines within this angle are parallel: elements, or the halves of one.
@@ -94,14 +94,14 @@ std::optional<std::string> commentValue(const std::vector<DeckCard>& cards, cons
 }  // namespace
 
 bool looksLikeDeck(const std::string& text) {
-  for (const DeckCard& c : analyze::readDeck(text))
+  for (const DeckCard& c : nec::readDeck(text))
     return c.name.size() == 2 && std::isalpha(static_cast<unsigned char>(c.name[0])) &&
            std::isalpha(static_cast<unsigned char>(c.name[1]));
   return false;
 }
 
 ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
-  const std::vector<Wire> wires = TRY(analyze::deckWires(cards));
+  const std::vector<Wire> wires = TRY(nec::deckWires(cards));
   // Finding the elements compares every wire with every other.
   if (wires.size() > kMostWires) return Error{"it has more wires than the sheet reads"};
   // A GM or GS card can move a wire out of the numbers (a NaN angle, an infinite scale), and
@@ -259,11 +259,11 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
   }
   out.zchar = static_cast<float>(zchar.value_or(0));
 
-  out.inputImpedance = analyze::designInputImpedance(cards);
+  out.inputImpedance = nec::designInputImpedance(cards);
   out.f1 = commentValue(cards, "F1 =");
   out.fh = commentValue(cards, "FH =");
   out.tau = commentValue(cards, "TAU =");
-  if (const auto sweep = analyze::readSweep(cards))
+  if (const auto sweep = nec::readSweep(cards))
     out.sweepFirst = sweep->frequency(0), out.sweepLast = sweep->frequency(sweep->count - 1);
   return out;
 }

@@ -30,7 +30,7 @@ struct DeckAntenna {
 // The array of the deck, or why the sheet cannot be drawn from it: wires the engine library
 // cannot place, no source, elements not all parallel, a feed that is not at the front, lines of
 // different impedances between the elements, a line behind the rear element that is not shorted.
-ErrorOr<DeckAntenna> deckAntenna(const std::vector<analyze::DeckCard>& cards);
+ErrorOr<DeckAntenna> deckAntenna(const std::vector<nec::DeckCard>& cards);
 
 // Whether a file's text is a NEC deck rather than a design file: its first card is a
 // comment or a geometry card.

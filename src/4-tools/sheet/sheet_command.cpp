@@ -147,7 +147,7 @@ ErrorOr<SheetData> sheetOf(const Options& o, CutOptions cut,
     text = std::move(*read);
   }
   if (!shortFormName(o.design) && looksLikeDeck(text)) {
-    auto deck = deckAntenna(analyze::readDeck(text));
+    auto deck = deckAntenna(nec::readDeck(text));
     if (!deck)
       return Error{o.design +
                    " is a NEC deck the sheet cannot be drawn from: " + deck.error().message};
@@ -253,8 +253,8 @@ int sheetCommand(const std::vector<std::string>& args) {
   // Every byte made before anything is written.
   std::vector<FileText> files;
   if (!o.pdf.empty() || !o.svg.empty()) {
-    const companion::PaperSize paper =
-        o.paper.empty() ? companion::systemPaper() : *companion::paperNamed(o.paper);
+    const tools::PaperSize paper =
+        o.paper.empty() ? tools::systemPaper() : *tools::paperNamed(o.paper);
     const std::vector<Page> pages = sheetPages(sheet, paper);
     const std::string title = "ARVEN builder's sheet: " + sheet.name;
     if (!o.pdf.empty()) {

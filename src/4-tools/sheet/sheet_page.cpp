@@ -234,7 +234,7 @@ std::vector<std::string> wrapped(const std::vector<std::string>& lines, std::siz
 
 }  // namespace
 
-std::vector<Page> sheetPages(const SheetData& s, const companion::PaperSize& paper) {
+std::vector<Page> sheetPages(const SheetData& s, const tools::PaperSize& paper) {
   std::vector<Page> pages(1);
   Page& page = pages.front();
   page.width = paper.widthPt, page.height = paper.heightPt;

@@ -47,6 +47,6 @@ inline constexpr double kLeastBenchType = 8;
 
 // The sheet on pages of the paper: title, parameters, the top view to scale, the cut list and
 // the feeder on one page; a cut list too long for it continues on the pages after.
-std::vector<Page> sheetPages(const SheetData& sheet, const companion::PaperSize& paper);
+std::vector<Page> sheetPages(const SheetData& sheet, const tools::PaperSize& paper);
 
 }  // namespace arven::sheet

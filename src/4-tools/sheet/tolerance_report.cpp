@@ -10,8 +10,6 @@
 
 namespace arven::sheet {
 
-using companion::printfText;
-
 namespace {
 
 constexpr std::size_t kMostMarked = 3;

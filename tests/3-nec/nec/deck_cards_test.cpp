@@ -20,7 +20,7 @@ NecAnswers sweepOf(float start, float step, float count) {
 
 TEST(DeckCards, ReadsCardsAsTheEngineDoes) {
   const auto cards =
-      readDeck("CM one\r\n GW skipped\r\n# skipped\r\n\r\nGW 1 5,0 -1\t0 0 1 0 .1\r\nEN");
+      nec::readDeck("CM one\r\n GW skipped\r\n# skipped\r\n\r\nGW 1 5,0 -1\t0 0 1 0 .1\r\nEN");
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(cards[1].name, "GW");
   EXPECT_EQ(cards[1].fields,
@@ -32,25 +32,25 @@ TEST(DeckCards, ReadsCardsAsTheEngineDoes) {
 
 TEST(DeckCards, ExportedDeckGivesSweepReferenceAndFront) {
   const Design d = test::handDesign();  // RIN 75; element 1 at x = 0, the front at x = 92.5
-  const auto cards = readDeck(necDeck(d, sweepOf(14, 0.5f, 33)));
-  const auto sweep = readSweep(cards);
+  const auto cards = nec::readDeck(necDeck(d, sweepOf(14, 0.5f, 33)));
+  const auto sweep = nec::readSweep(cards);
   ASSERT_TRUE(sweep);
   EXPECT_EQ(sweep->count, 33);
   EXPECT_FALSE(sweep->multiply);
   EXPECT_DOUBLE_EQ(sweep->start, 14);
   EXPECT_DOUBLE_EQ(sweep->frequencies().back(), 30);
-  EXPECT_EQ(designInputImpedance(cards), 75.0);
-  EXPECT_DOUBLE_EQ(frontAzimuth(cards), 0);
-  EXPECT_EQ(deckProblem(cards), "");
+  EXPECT_EQ(nec::designInputImpedance(cards), 75.0);
+  EXPECT_DOUBLE_EQ(nec::frontAzimuth(cards), 0);
+  EXPECT_EQ(nec::deckProblem(cards), "");
 }
 
 TEST(DeckCards, FrontFollowsTheShortElements) {
   // The same array turned round: the source element behind the rear one.
-  const auto cards = readDeck(
+  const auto cards = nec::readDeck(
       "CM\nCE\nGW 1 5 0 -10 0 0 10 0 .1\nGW 2 5 -3 -8 0 -3 8 0 .1\nGE 0\nEX 0 2 3 0 1 0\nFR 0 1 0 "
       "0 14 1\n"
       "RP 0 1 360 1510 90 0 0 1\nEN\n");
-  EXPECT_DOUBLE_EQ(frontAzimuth(cards), 180);
+  EXPECT_DOUBLE_EQ(nec::frontAzimuth(cards), 180);
 }
 
 // A small deck of my own: two dipoles fed at the shorter, a crossed line to the longer.
@@ -64,22 +64,23 @@ std::string lowerCase(std::string text) {
 }
 
 TEST(DeckCards, CardNamesInEitherCaseAndAByteOrderMarkReadAsTheEngineReadsThem) {
-  const auto plain = readDeck(kTwoDipoles);
+  const auto plain = nec::readDeck(kTwoDipoles);
   for (const std::string& text : {lowerCase(kTwoDipoles), "\xEF\xBB\xBF" + std::string(kTwoDipoles),
                                   "\xEF\xBB\xBF" + lowerCase(kTwoDipoles)}) {
-    EXPECT_EQ(deckTextProblem(text), "") << text;
-    const auto cards = readDeck(text);
+    EXPECT_EQ(nec::deckTextProblem(text), "") << text;
+    const auto cards = nec::readDeck(text);
     ASSERT_EQ(cards.size(), plain.size()) << text;
     for (std::size_t i = 0; i < cards.size(); ++i) {
       EXPECT_EQ(cards[i].name, plain[i].name);
       EXPECT_EQ(cards[i].fields, plain[i].fields);
       EXPECT_EQ(cards[i].lineNumber, plain[i].lineNumber);
     }
-    EXPECT_EQ(deckProblem(cards), "");
-    EXPECT_EQ(frontAzimuth(cards), frontAzimuth(plain));
+    EXPECT_EQ(nec::deckProblem(cards), "");
+    EXPECT_EQ(nec::frontAzimuth(cards), frontAzimuth(plain));
   }
   // Nothing after the EN card is read, as the engine reads nothing there.
-  EXPECT_EQ(readDeck(std::string(kTwoDipoles) + "FR 0 1 0 0 99 0\nGW 9\n").size(), plain.size());
+  EXPECT_EQ(nec::readDeck(std::string(kTwoDipoles) + "FR 0 1 0 0 99 0\nGW 9\n").size(),
+            plain.size());
 }
 
 TEST(DeckCards, TextThatIsNoWholeDeckIsRefusedWithTheTrueReason) {
@@ -102,35 +103,37 @@ TEST(DeckCards, TextThatIsNoWholeDeckIsRefusedWithTheTrueReason) {
       {deck.substr(0, deck.find("TL") + 6), "it ends at line 7 without an EN card"},
   };
   for (const auto& c : cases)
-    EXPECT_NE(deckTextProblem(c.text).find(c.problem), std::string::npos)
+    EXPECT_NE(nec::deckTextProblem(c.text).find(c.problem), std::string::npos)
         << c.text << "\n"
-        << deckTextProblem(c.text);
+        << nec::deckTextProblem(c.text);
   // What follows the EN card is never read, a DOS end-of-file mark included.
-  EXPECT_EQ(deckTextProblem(deck + "\x1A"), "");
-  EXPECT_EQ(deckTextProblem(deck + std::string("\0\x01 junk", 7)), "");
+  EXPECT_EQ(nec::deckTextProblem(deck + "\x1A"), "");
+  EXPECT_EQ(nec::deckTextProblem(deck + std::string("\0\x01 junk", 7)), "");
   // Cards the engine does not read: refused before it runs.
   std::string symbols = deck;
   symbols.insert(symbols.find("GW 1"), "SY len=1\n");
-  EXPECT_EQ(deckProblem(readDeck(symbols)),
+  EXPECT_EQ(nec::deckProblem(nec::readDeck(symbols)),
             "it defines symbols with SY cards, which nec2c does not read (it takes numbers "
             "only): SY len=1");
   std::string unknown = deck;
   unknown.insert(unknown.find("EX"), "ZZ 1 2\n");
-  EXPECT_EQ(deckProblem(readDeck(unknown)), "its line 6 is not a card nec2c reads: ZZ 1 2");
+  EXPECT_EQ(nec::deckProblem(nec::readDeck(unknown)),
+            "its line 6 is not a card nec2c reads: ZZ 1 2");
 }
 
 TEST(DeckCards, EveryPrefixOfADeckIsRefusedOrReadAsTheWhole) {
   NecAnswers a = sweepOf(14, 8, 3);
   a.shortDistance = 30.0f;
   for (const std::string& deck : {std::string(kTwoDipoles), necDeck(test::handDesign(), a)}) {
-    const auto whole = readDeck(deck);
-    ASSERT_EQ(deckProblem(whole), "");
-    const std::string wholePart = partDeck(whole, *readSweep(whole), 0, 3);
+    const auto whole = nec::readDeck(deck);
+    ASSERT_EQ(nec::deckProblem(whole), "");
+    const std::string wholePart = nec::partDeck(whole, *nec::readSweep(whole), 0, 3);
     for (std::size_t at = 0; at < deck.size(); ++at) {
       const std::string prefix = deck.substr(0, at);
-      if (!deckTextProblem(prefix).empty() || !deckProblem(readDeck(prefix)).empty()) continue;
-      const auto cards = readDeck(prefix);
-      EXPECT_EQ(partDeck(cards, *readSweep(cards), 0, 3), wholePart) << at;
+      if (!nec::deckTextProblem(prefix).empty() || !nec::deckProblem(nec::readDeck(prefix)).empty())
+        continue;
+      const auto cards = nec::readDeck(prefix);
+      EXPECT_EQ(nec::partDeck(cards, *nec::readSweep(cards), 0, 3), wholePart) << at;
     }
   }
 }
@@ -167,9 +170,10 @@ TEST(DeckCards, DecksThatCannotBeAnalysed) {
       {"CM\nCE\n" + wire + "EX 1 1 1 0 0 0\nFR 0 2 0 0 14 1\nEN\n", "not a voltage source"},
   };
   for (const auto& c : cases)
-    EXPECT_NE(deckProblem(readDeck(c.deck)).find(c.problem), std::string::npos)
-        << c.deck << deckProblem(readDeck(c.deck));
-  EXPECT_EQ(deckProblem(readDeck("CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 10000 0 0 14 1\nEN\n")),
+    EXPECT_NE(nec::deckProblem(nec::readDeck(c.deck)).find(c.problem), std::string::npos)
+        << c.deck << nec::deckProblem(nec::readDeck(c.deck));
+  EXPECT_EQ(nec::deckProblem(
+                nec::readDeck("CM\nCE\n" + wire + "EX 0 1 3 0 1 0\nFR 0 10000 0 0 14 1\nEN\n")),
             "");
 }
 
@@ -178,9 +182,9 @@ TEST(DeckCards, PartDecksSolveEachFrequencyOnceForThePatternsNeeded) {
   a.shortDistance = 30.0f;
   a.ground = NecGround{60, 13, 0.005f, 75};
   const std::string deck = necDeck(test::handDesign(), a);
-  const auto cards = readDeck(deck);
-  const std::string part = partDeck(cards, *readSweep(cards), 1, 2);
-  const auto partCards = readDeck(part);
+  const auto cards = nec::readDeck(deck);
+  const std::string part = nec::partDeck(cards, *nec::readSweep(cards), 1, 2);
+  const auto partCards = nec::readDeck(part);
   std::vector<std::string> names;
   for (const auto& c : partCards) names.push_back(c.name);
   // Structure and program cards as the deck has them, then for each frequency its FR card,
@@ -198,8 +202,8 @@ TEST(DeckCards, PartDecksSolveEachFrequencyOnceForThePatternsNeeded) {
   EXPECT_EQ(partCards[24].line, "FR 0 1 0 0 30 0");
   for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(partCards[i].line, cards[i < 15 ? i : i + 1].line);
   // In free space the horizon plane alone.
-  const auto freeCards = readDeck(necDeck(test::handDesign(), sweepOf(14, 8, 3)));
-  const auto freePart = readDeck(partDeck(freeCards, *readSweep(freeCards), 0, 1));
+  const auto freeCards = nec::readDeck(necDeck(test::handDesign(), sweepOf(14, 8, 3)));
+  const auto freePart = nec::readDeck(nec::partDeck(freeCards, *nec::readSweep(freeCards), 0, 1));
   ASSERT_GE(freePart.size(), 3u);
   EXPECT_EQ(freePart[freePart.size() - 2].line, "RP 0 1 360 1010 90 0 0 1");
   EXPECT_EQ(freePart[freePart.size() - 3].name, "FR");
@@ -207,38 +211,38 @@ TEST(DeckCards, PartDecksSolveEachFrequencyOnceForThePatternsNeeded) {
 
 TEST(DeckCards, EveryFrequencyExactlyAsTheSweepGivesIt) {
   // A step with no exact binary form: each frequency from start and step, not from a sum.
-  const auto cards = readDeck(necDeck(test::handDesign(), sweepOf(14.1f, 0.3f, 11)));
-  const Sweep whole = *readSweep(cards);
+  const auto cards = nec::readDeck(necDeck(test::handDesign(), sweepOf(14.1f, 0.3f, 11)));
+  const nec::Sweep whole = *readSweep(cards);
   std::vector<double> joined;
   for (const auto& [first, count] : {std::pair{0, 4}, std::pair{4, 4}, std::pair{8, 3}})
-    for (const DeckCard& c : readDeck(partDeck(cards, whole, first, count)))
+    for (const nec::DeckCard& c : nec::readDeck(partDeck(cards, whole, first, count)))
       if (c.name == "FR") joined.push_back(c.number(4));
   EXPECT_EQ(joined, whole.frequencies());
   for (int i = 0; i < whole.count; ++i) EXPECT_EQ(whole.frequency(i), whole.start + i * whole.step);
   // 144.125 in steps of 0.125: every one exact.
-  const Sweep twoMetre{33, false, 144, 0.125};
+  const nec::Sweep twoMetre{33, false, 144, 0.125};
   EXPECT_EQ(twoMetre.frequency(1), 144.125);
   EXPECT_EQ(twoMetre.frequency(32), 148);
 }
 
 TEST(DeckCards, ResweepCountsExactlyAndStatesItsLimit) {
-  const auto fine = resweep(14, 30, 0.01);
+  const auto fine = nec::resweep(14, 30, 0.01);
   ASSERT_TRUE(fine);
   EXPECT_EQ(fine->count, 1601);
   EXPECT_NEAR(fine->frequency(1600), 30, 1e-9);
-  const auto tooFine = resweep(14, 30, 0.001);
+  const auto tooFine = nec::resweep(14, 30, 0.001);
   ASSERT_FALSE(tooFine);
   EXPECT_EQ(tooFine.error().message, "gives 16 001 frequencies, more than 10 000");
-  const auto absurd = resweep(14, 310, 1e-16);
+  const auto absurd = nec::resweep(14, 310, 1e-16);
   ASSERT_FALSE(absurd);
   // About 3e18: counted, not wrapped round or called "no whole number".
   EXPECT_EQ(absurd.error().message.rfind("gives 2 9", 0), 0u) << absurd.error().message;
   EXPECT_EQ(absurd.error().message.size(), std::string("gives 2 960 000 000 000 000 000").size() +
                                                std::string(" frequencies, more than 10 000").size())
       << absurd.error().message;
-  EXPECT_EQ(groupedCount(2960001), "2 960 001");
-  EXPECT_EQ(groupedCount(999), "999");
-  EXPECT_EQ(groupedCount(1000), "1 000");
+  EXPECT_EQ(nec::groupedCount(2960001), "2 960 001");
+  EXPECT_EQ(nec::groupedCount(999), "999");
+  EXPECT_EQ(nec::groupedCount(1000), "1 000");
 }
 
 TEST(DeckCards, ResweepKeepsTheBandEndingAtItsTopExactly) {
@@ -255,7 +259,7 @@ TEST(DeckCards, ResweepKeepsTheBandEndingAtItsTopExactly) {
       {14, 14, 1, 1, 1},  // a single frequency
   };
   for (const auto& c : cases) {
-    const auto s = resweep(c.first, c.last, c.step);
+    const auto s = nec::resweep(c.first, c.last, c.step);
     ASSERT_TRUE(s) << c.step;
     EXPECT_EQ(s->count, c.count) << c.step;
     EXPECT_NEAR(s->step, c.madeStep, 1e-12) << c.step;

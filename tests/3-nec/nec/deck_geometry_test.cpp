@@ -11,13 +11,13 @@ namespace arven::analyze {
 namespace {
 
 double front(const std::string& deck) {
-  const auto az = frontFromWires(readDeck(deck));
+  const auto az = nec::frontFromWires(nec::readDeck(deck));
   EXPECT_TRUE(az) << az.error().message << "\n" << deck;
   return az ? az.value() : -1;
 }
 
 std::string reason(const std::string& deck) {
-  const auto az = frontFromWires(readDeck(deck));
+  const auto az = nec::frontFromWires(nec::readDeck(deck));
   EXPECT_FALSE(az) << deck;
   return az ? "" : az.error().message;
 }

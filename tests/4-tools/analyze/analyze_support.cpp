@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "calc/element_table.hpp"
-#include "calc/feeder.hpp"
-#include "files/design_file.hpp"
 #include "support/harness.hpp"
 
 namespace arven::test {
@@ -19,29 +16,6 @@ CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& ar
                       const std::string& pathDir) {
   return runProgram(ARVEN_ANALYZE_PROGRAM, dir, args,
                     pathDir.empty() ? "" : "PATH=" + shellQuoted(pathDir));
-}
-
-Design recalledDesign(const Design& saved) {
-  std::string why;
-  const auto values = parseDesignFile(designFileText(saved, true), true, why);
-  EXPECT_TRUE(values) << why;
-  Design d;
-  if (!values) return d;
-  applyDesignFile(d, *values);
-  computeElementTable(d);
-  d.LD_REAR = static_cast<float>(double(d.L[1]) / d.DIAR);
-  d.LD_FRONT = static_cast<float>(double(d.L[elementIndex(d.N)]) / d.DIAF);
-  computeDipoleImpedances(d);
-  d.RIN = inputResistance(d, d.ZCHAR);
-  return d;
-}
-
-NecAnswers plainAnswers(const Design& d, float count) {
-  NecAnswers a;
-  a.startMHz = d.F1;
-  a.stepMHz = static_cast<float>((double(d.FH) - double(d.F1)) / (double(count) - 1));
-  a.count = count;
-  return a;
 }
 
 std::vector<std::string> svgTexts(const std::string& svg) {

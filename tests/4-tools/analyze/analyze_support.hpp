@@ -5,6 +5,7 @@
 
 #include "design/design.hpp"
 #include "export/nec_deck.hpp"
+#include "nec/design_decks.hpp"
 #include "nec/lpda_decks.hpp"
 #include "support/command_run.hpp"
 
@@ -17,14 +18,6 @@ std::string analyzeProgram();
 // set, PATH is that directory alone (to hide nec2c).
 CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args,
                       const std::string& pathDir = "");
-
-// The design as a recall of its long-form design file and a calculation give it back: the
-// saved values to 7 digits, the element table and input resistance worked out from them.
-Design recalledDesign(const Design& saved);
-
-// The answers the analysis gives a design file: free space, horizontal, no termination, F1
-// to FH in count steps.
-NecAnswers plainAnswers(const Design& d, float count);
 
 // The texts of an SVG file: each <text> element's characters, entities decoded.
 std::vector<std::string> svgTexts(const std::string& svg);

@@ -28,9 +28,9 @@ struct Shape {
   bool terminated = false;
 };
 
-Shape shapeOf(const std::vector<analyze::DeckCard>& cards) {
+Shape shapeOf(const std::vector<nec::DeckCard>& cards) {
   Shape s;
-  for (const analyze::DeckCard& c : cards) {
+  for (const nec::DeckCard& c : cards) {
     if (c.name == "GW" && c.number(0) == 100) s.terminated = true;
     if (c.name == "GW" && c.number(0) != 100) ++s.elements, s.boom = std::max(s.boom, c.number(2));
     if (c.name == "TL" && c.number(0) != 100) s.zchar = std::abs(c.number(4));
@@ -39,25 +39,25 @@ Shape shapeOf(const std::vector<analyze::DeckCard>& cards) {
 }
 
 // Figures at one frequency from the design's shape: the landscape of a test.
-using Landscape = std::function<analyze::BeamFigures(const Shape&, double mhz)>;
+using Landscape = std::function<nec::BeamFigures(const Shape&, double mhz)>;
 
-class FakeEvaluator : public BatchEvaluator {
+class FakeEvaluator : public nec::BatchEvaluator {
  public:
-  explicit FakeEvaluator(Landscape l) : BatchEvaluator(50), landscape_(std::move(l)) {}
+  explicit FakeEvaluator(Landscape l) : nec::BatchEvaluator(50), landscape_(std::move(l)) {}
   int calls = 0;
   int throwAt = 0;  // the call that throws, 0: none
 
  protected:
-  Solved solve(const std::string&, const std::vector<analyze::DeckCard>& cards,
-               const analyze::Sweep& sweep,
-               std::optional<std::chrono::steady_clock::time_point>) override {
+  nec::Solved solve(const std::string&, const std::vector<nec::DeckCard>& cards,
+                    const nec::Sweep& sweep,
+                    std::optional<std::chrono::steady_clock::time_point>) override {
     if (++calls == throwAt) throw std::runtime_error("the model broke");
-    Solved out;
-    out.status = BatchOutcome::Status::Done;
+    nec::Solved out;
+    out.status = nec::BatchOutcome::Status::Done;
     const Shape shape = shapeOf(cards);
     for (const double f : sweep.frequencies()) out.evaluation.rows.push_back(landscape_(shape, f));
     out.evaluation.solved = true;
-    out.evaluation.summary = analyze::summarise(out.evaluation.rows);
+    out.evaluation.summary = nec::summarise(out.evaluation.rows);
     return out;
   }
 
@@ -65,8 +65,8 @@ class FakeEvaluator : public BatchEvaluator {
   Landscape landscape_;
 };
 
-analyze::BeamFigures figures(double mhz, double swr, double gain, double fb = 20) {
-  analyze::BeamFigures r;
+nec::BeamFigures figures(double mhz, double swr, double gain, double fb = 20) {
+  nec::BeamFigures r;
   r.mhz = mhz, r.swr = swr, r.frontGain = gain, r.maxGain = gain, r.frontToBack = fb;
   r.frontToRear = fb;
   return r;
@@ -108,8 +108,8 @@ Verdict verdict(bool feasible, double violation) {
   v.feasible = feasible, v.violation = violation;
   return v;
 }
-Evaluation gain(double g) {
-  Evaluation e;
+nec::Evaluation gain(double g) {
+  nec::Evaluation e;
   e.solved = true, e.summary.minGain = g;
   return e;
 }
@@ -140,9 +140,9 @@ TEST(SearchDecisions, BetterPutsFeasibleFirstThenGainOrTheSmallerMiss) {
     EXPECT_EQ(better(c.a, gain(c.gainA), c.b, gain(c.gainB)), c.aBetter) << c.what;
 }
 
-Evaluation band(const std::vector<analyze::BeamFigures>& rows) {
-  Evaluation e;
-  e.solved = true, e.rows = rows, e.summary = analyze::summarise(rows);
+nec::Evaluation band(const std::vector<nec::BeamFigures>& rows) {
+  nec::Evaluation e;
+  e.solved = true, e.rows = rows, e.summary = nec::summarise(rows);
   return e;
 }
 
@@ -153,7 +153,7 @@ TEST(SearchDecisions, JudgeCountsTheStubInTheBoomAndQuotesTheTablesFigures) {
   p.minFrontToBack = 10;
   CandidateDesign d = designByCount(p, 5);
   ASSERT_LE(d.design.BL, 150.001f);
-  const Evaluation good = band({figures(14, 1.5, 6), figures(18, 1.7, 6.5)});
+  const nec::Evaluation good = band({figures(14, 1.5, 6), figures(18, 1.7, 6.5)});
   EXPECT_TRUE(judge(p, d, good).feasible);
 
   d.candidate.shortDistance = 10;
@@ -168,7 +168,7 @@ TEST(SearchDecisions, JudgeCountsTheStubInTheBoomAndQuotesTheTablesFigures) {
   EXPECT_NE(table.find(printfTextForTest(double(d.design.BL) + 10)), std::string::npos) << table;
 
   d.candidate.shortDistance.reset();
-  const Evaluation bad =
+  const nec::Evaluation bad =
       band({figures(14, 1.5, 6, 7.5), figures(15, std::numeric_limits<double>::infinity(), 6, -3.5),
             figures(18, 2.5, 6, 12)});
   const Verdict v = judge(p, d, bad);
@@ -227,12 +227,12 @@ TEST(SearchDecisions, TheCacheSolvesEachDeckOncePerSweep) {
   const Problem p = hfProblem();
   const SearchSettings s{};
   const std::string deck = candidateDeck(textbookDesign(p), s);
-  analyze::Sweep sweep = searchSweep(p.f1, p.fh);
-  ASSERT_EQ(fake.evaluate({deck, deck}, sweep).status, BatchOutcome::Status::Done);
+  nec::Sweep sweep = searchSweep(p.f1, p.fh);
+  ASSERT_EQ(fake.evaluate({deck, deck}, sweep).status, nec::BatchOutcome::Status::Done);
   EXPECT_EQ(fake.calls, 1);
   EXPECT_EQ(fake.cachedCount(), 1);
   sweep.count -= 1;  // another sweep: solved again
-  ASSERT_EQ(fake.evaluate({deck}, sweep).status, BatchOutcome::Status::Done);
+  ASSERT_EQ(fake.evaluate({deck}, sweep).status, nec::BatchOutcome::Status::Done);
   EXPECT_EQ(fake.calls, 2);
 }
 
@@ -240,7 +240,7 @@ TEST(SearchDecisions, TheCacheSolvesEachDeckOncePerSweep) {
 // the most gain (ZCHAR above 400): the search sweep cannot see it, the verification sweep can.
 TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
   const Problem p = hfProblem();
-  const analyze::Sweep coarse = searchSweep(p.f1, p.fh);
+  const nec::Sweep coarse = searchSweep(p.f1, p.fh);
   const double below = coarse.frequency(coarse.count / 2),
                above = coarse.frequency(coarse.count / 2 + 1);
   const double dip = (below + above) / 2, width = 0.06;

@@ -13,8 +13,6 @@
 namespace arven::test {
 namespace {
 
-using companion::printfText;
-
 // A report as arven-analyze writes it, of elements elements, at +/- 3 mm over 14-30 MHz:
 // element critical moves the worst SWR by 0.4 either way, element critical + 1 by 0.25, the
 // others by 0.01; trials of which kept pass.

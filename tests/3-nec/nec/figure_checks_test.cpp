@@ -1,5 +1,4 @@
-// Which figures are a result: finite, and worked from field the engine computed; and how the
-// table and CSV show the frequencies that gave none.
+// Which figures are a result: finite, and worked from field the engine computed.
 #include "nec/figure_checks.hpp"
 
 #include <gtest/gtest.h>
@@ -8,10 +7,7 @@
 #include <limits>
 #include <numbers>
 
-#include "common/analysis_table.hpp"
-#include "support/command_run.hpp"
-
-namespace arven::analyze {
+namespace arven::nec {
 namespace {
 
 // A forward beam in 1-degree steps, 8 dBi at the front falling to -12 dBi at the back.
@@ -98,38 +94,5 @@ TEST(FigureChecks, EachUnsoundAnswerNamesItsReason) {
   }
 }
 
-TEST(FigureChecks, FailedFrequenciesAreRowsOfTheirOwnAndCsvCarriesAStatus) {
-  std::vector<BeamFigures> rows;
-  for (double mhz : {14.0, 18.0}) rows.push_back(beamFigures(beam(mhz), 50, 0));
-  const std::vector<FailedFrequency> failed = {{12, "no field toward the front (0 deg)"},
-                                               {16, "nec2c's gain is not a number"}};
-  const std::string table = analysisTable({"A.NEC", 50}, rows, std::nullopt, failed);
-  const std::size_t first = table.find("\n  12.000  no figures: no field toward the front");
-  const std::size_t middle = table.find("\n  16.000  no figures: nec2c's gain is not a number");
-  ASSERT_NE(first, std::string::npos) << table;
-  ASSERT_NE(middle, std::string::npos) << table;
-  EXPECT_LT(first, table.find("\n  14.000 "));
-  EXPECT_LT(table.find("\n  14.000 "), middle);
-  EXPECT_LT(middle, table.find("\n  18.000 "));
-  EXPECT_NE(table.find("Band 14.000-18.000 MHz"), std::string::npos) << table;
-  EXPECT_NE(table.find("No figures at 2 of 4 frequencies: the band summary is of the others."),
-            std::string::npos)
-      << table;
-
-  const auto csv = test::csvRows(analysisCsv(rows, 50, &failed));
-  ASSERT_EQ(csv.size(), 5u);
-  EXPECT_EQ(csv[0].back(), "status");
-  for (const auto& row : csv) EXPECT_EQ(row.size(), csv[0].size());
-  EXPECT_EQ(csv[1][0], "12");
-  EXPECT_EQ(csv[1][4], "");  // no gain given
-  EXPECT_EQ(csv[1][9], "50");
-  EXPECT_EQ(csv[1].back(), "\"no field toward the front (0 deg)\"");
-  EXPECT_EQ(csv[2][0], "14");
-  EXPECT_EQ(csv[2].back(), "ok");
-  EXPECT_EQ(csv[3].back(), "\"nec2c's gain is not a number\"");
-  // Without --keep-going no status column.
-  EXPECT_EQ(test::csvRows(analysisCsv(rows, 50))[0].back(), "gain_at_takeoff_dBi");
-}
-
 }  // namespace
-}  // namespace arven::analyze
+}  // namespace arven::nec

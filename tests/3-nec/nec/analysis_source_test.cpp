@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "analyze/analyze_support.hpp"
 #include "design/gain_estimate.hpp"
 #include "export/export_fixtures.hpp"
 #include "files/design_file.hpp"
+#include "nec/design_decks.hpp"
+#include "nec/lpda_decks.hpp"
 
-namespace arven::analyze {
+namespace arven::nec {
 namespace {
 
 TEST(AnalysisSource, FormByExtensionInEitherCase) {
@@ -103,4 +104,4 @@ TEST(AnalysisSource, UnusableDesignFilesAreRefusedWithWhy) {
 }
 
 }  // namespace
-}  // namespace arven::analyze
+}  // namespace arven::nec

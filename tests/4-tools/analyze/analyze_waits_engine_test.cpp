@@ -1,6 +1,5 @@
-// The engine runner's own failures, each told as what it is: a program that cannot be started
-// with the system's reason for it, a wait that fails as such (not as the time limit), and a
-// deadline kept where the kernel gives no descriptor for a child's end.
+// arven-analyze waiting for nec2c: a wait that fails is told as such (not as the time limit), and
+// the deadline holds where the kernel gives no descriptor for a child's end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,25 +7,16 @@
 #include <filesystem>
 
 #include "analyze/analyze_support.hpp"
-#include "nec/engine_runner.hpp"
+#include "support/command_run.hpp"
 #include "support/harness.hpp"
 
 namespace arven::test {
 namespace {
 
-namespace fs = std::filesystem;
 
 bool haveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
-TEST(EngineRunnerEngine, AProgramThatCannotStartIsToldWithItsOwnReason) {
-  TempDir dir("runner-start");
-  // A directory where the engine should be: posix_spawn refuses it with EACCES.
-  const auto run = analyze::runEngine(dir.path(), {smallLpdaDeck()}, std::chrono::seconds(10));
-  EXPECT_EQ(run.status, analyze::EngineRun::Status::Failed);
-  EXPECT_EQ(run.message, "cannot start " + dir.path() + ": Permission denied");
-}
-
-TEST(EngineRunnerEngine, AFailedWaitIsToldAsSuchNotAsTheTimeLimit) {
+TEST(AnalyzeWaitsEngine, AFailedWaitIsToldAsSuchNotAsTheTimeLimit) {
   if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   TempDir dir("runner-poll");
   writeFile(dir / "SMALL.NEC", smallLpdaDeck());
@@ -40,7 +30,7 @@ TEST(EngineRunnerEngine, AFailedWaitIsToldAsSuchNotAsTheTimeLimit) {
 
 // Without pidfd_open (a kernel before 5.3) a child's end comes as SIGCHLD; the time limit holds
 // all the same. The engine here never answers: the run must end at its limit, not wait on.
-TEST(EngineRunnerEngine, TheTimeLimitHoldsWithoutPidDescriptors) {
+TEST(AnalyzeWaitsEngine, TheTimeLimitHoldsWithoutPidDescriptors) {
   if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   TempDir dir("runner-nopidfd");
   TempDir bin("runner-bin");
