@@ -22,7 +22,7 @@ using namespace arven::optimize;
 struct Run {
   const Problem& problem;
   const SearchSpace& space;
-  BatchEvaluator& evaluator;
+  arven::nec::BatchEvaluator& evaluator;
   SearchSettings settings;
   arven::nec::Sweep sweep;
   std::vector<Tried> tried;
@@ -30,11 +30,11 @@ struct Run {
 };
 
 const Tried* judgeOn(Run& r, const CandidateDesign& d, bool fine) {
-  Evaluation e;
+  arven::nec::Evaluation e;
   if (d.calculable) {
     auto b = r.evaluator.evaluate({candidateDeck(d, r.settings)},
                                   fine ? std::nullopt : std::optional(r.sweep));
-    if (b.status != BatchOutcome::Status::Done) return nullptr;
+    if (b.status != arven::nec::BatchOutcome::Status::Done) return nullptr;
     e = b.evaluations.front();
   }
   ++r.calls;
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   const auto engine = arven::nec::findEngine();
   if (!space || !engine) return 2;
   const auto started = std::chrono::steady_clock::now();
-  BatchEvaluator evaluator(*engine, o.parts > 0 ? o.parts : 2, o.problem.z0);
+  arven::nec::BatchEvaluator evaluator(*engine, o.parts > 0 ? o.parts : 2, o.problem.z0);
   const ExportSweep fine = verificationSweep(o.problem.f1, o.problem.fh);
   Run r{o.problem, *space, evaluator, {}, searchSweep(o.problem.f1, o.problem.fh), {}};
   r.settings.stepMHz = fine.step, r.settings.count = fine.count;

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::puts("(no load average)");
   for (int round = 1; round <= 2; ++round) {
-    BatchEvaluator evaluator(*engine, parts, p.z0);
+    arven::nec::BatchEvaluator evaluator(*engine, parts, p.z0);
     const auto started = Clock::now();
     const SearchOutcome o = search(p, *space, textbookDesign(p), evaluator, s, {});
     const double optimizer = seconds(started);

@@ -1,4 +1,4 @@
-// The NEC deck reader of arven-analyze over arbitrary text: cards, the sweep, the wires and the
+// The engine library's NEC deck reader over arbitrary text: cards, the sweep, the wires and the
 // front, the part decks. A deck is refused with a reason or gives a sweep of 1 to the stated
 // maximum of positive finite frequencies, a front between 0 and 360 degrees, and part decks
 // that read back to exactly those frequencies. A deck is read whole or refused: every prefix of
@@ -28,7 +28,7 @@ namespace {
 // A deck as the analysis takes it: nothing when it is refused, else its part deck of a few
 // frequencies and its front.
 std::optional<std::string> asAnalysed(const std::string& text) {
-  using namespace arven::analyze;
+  using namespace arven::nec;
   if (!deckTextProblem(text).empty()) return std::nullopt;
   const std::vector<DeckCard> cards = readDeck(text);
   if (!deckProblem(cards).empty()) return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<std::string> asAnalysed(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace arven::analyze;
+  using namespace arven::nec;
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::vector<DeckCard> cards = readDeck(text);
   if (const auto array = arven::sheet::deckAntenna(cards)) {

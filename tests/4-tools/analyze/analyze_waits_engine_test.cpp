@@ -13,7 +13,6 @@
 namespace arven::test {
 namespace {
 
-
 bool haveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
 TEST(AnalyzeWaitsEngine, AFailedWaitIsToldAsSuchNotAsTheTimeLimit) {
