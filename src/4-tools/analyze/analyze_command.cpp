@@ -118,18 +118,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
-    status = kExitOk;
+    status = tools::kExitOk;
     return std::nullopt;
   } catch (const CLI::CallForVersion& e) {
     std::cout << e.what() << "\n";
-    status = kExitOk;
+    status = tools::kExitOk;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    status = fail(kExitInput, std::string(e.what()) + "\nTry arven-analyze --help.");
+    status = fail(tools::kExitInput, std::string(e.what()) + "\nTry arven-analyze --help.");
     return std::nullopt;
   }
   if (auto refused = toleranceOptions.finish(); !refused.empty()) {
-    status = fail(kExitInput, refused + "\nTry arven-analyze --help.");
+    status = fail(tools::kExitInput, refused + "\nTry arven-analyze --help.");
     return std::nullopt;
   }
   if (*z0Option) o.z0 = z0;
@@ -312,22 +312,23 @@ std::string failedLines(const std::vector<nec::FailedFrequency>& failed, std::si
 }  // namespace
 
 int analyzeCommand(const std::vector<std::string>& args) {
-  int status = kExitOk;
+  int status = tools::kExitOk;
   const auto parsed = parseOptions(args, status);
   if (!parsed) return status;
   const Options& o = *parsed;
 
   auto planned = plan(o);
-  if (!planned) return fail(kExitInput, planned.error().message);
+  if (!planned) return fail(tools::kExitInput, planned.error().message);
   const Plan& p = planned.value();
-  if (auto outputs = checkOutputs(o); !outputs) return fail(kExitInput, outputs.error().message);
+  if (auto outputs = checkOutputs(o); !outputs)
+    return fail(tools::kExitInput, outputs.error().message);
 
   const auto engine = nec::findEngine();
   if (!engine)
-    return fail(kExitNoEngine,
+    return fail(tools::kExitNoEngine,
                 "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
                 "(apt-get install nec2c)");
-  if (pendingTermination()) return kExitEngine;
+  if (pendingTermination()) return tools::kExitEngine;
 
   // One engine process per part of the sweep, each solving its frequencies once.
   const int processes =
@@ -354,20 +355,21 @@ int analyzeCommand(const std::vector<std::string>& args) {
     holdAgain(run.signal);
     return fail(128 + run.signal, run.message);
   }
-  if (run.status == nec::EngineRun::Status::TimedOut) return fail(kExitEngine, run.message);
+  if (run.status == nec::EngineRun::Status::TimedOut) return fail(tools::kExitEngine, run.message);
   if (run.status == nec::EngineRun::Status::Refused)
-    return fail(kExitEngine, "nec2c refused the deck:\n" + run.message);
-  if (run.status != nec::EngineRun::Status::Done) return fail(kExitEngine, run.message);
+    return fail(tools::kExitEngine, "nec2c refused the deck:\n" + run.message);
+  if (run.status != nec::EngineRun::Status::Done) return fail(tools::kExitEngine, run.message);
   if (a.answered != p.sweep.count)
-    return fail(kExitEngine, "nec2c answered " + std::to_string(a.answered) + " of " +
-                                 std::to_string(p.sweep.count) + " frequencies");
-  if (pendingTermination()) return kExitEngine;
+    return fail(tools::kExitEngine, "nec2c answered " + std::to_string(a.answered) + " of " +
+                                        std::to_string(p.sweep.count) + " frequencies");
+  if (pendingTermination()) return tools::kExitEngine;
   if (!a.failed.empty() && (!o.keepGoing || a.rows.empty()))
-    return fail(kExitEngine, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)) +
-                                 (a.rows.empty() || o.keepGoing
-                                      ? ""
-                                      : "\n--keep-going prints the others; no output file was "
-                                        "written"));
+    return fail(
+        tools::kExitEngine,
+        failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)) +
+            (a.rows.empty() || o.keepGoing ? ""
+                                           : "\n--keep-going prints the others; no output file was "
+                                             "written"));
 
   // Every output made whole first; nothing replaced unless all of them and the table succeed.
   std::vector<FileText> files;
@@ -383,21 +385,22 @@ int analyzeCommand(const std::vector<std::string>& args) {
                                a.patterns(),
                                a.patternRows()};
     auto bytes = plotPageBytes(page, p.plotAs, tools::systemPaper());
-    if (!bytes) return fail(kExitInput, "cannot plot " + o.plot + ": " + bytes.error().message);
+    if (!bytes)
+      return fail(tools::kExitOutput, "cannot plot " + o.plot + ": " + bytes.error().message);
     files.push_back({o.plot, std::move(bytes.value())});
   }
-  if (pendingTermination()) return kExitEngine;
+  if (pendingTermination()) return tools::kExitEngine;
   const tools::TableHeading heading{
       o.file, p.z0, p.overGround, p.cuts.cutElevation, p.cuts.frontAzimuth, p.notes};
   if (auto shown = tools::writeStandardOutput(
           tools::analysisTable(heading, a.rows, p.estimate, a.failed), "table");
       !shown)
-    return fail(kExitInput, shown.error().message + "; no output file was written");
+    return fail(tools::kExitOutput, shown.error().message + "; no output file was written");
   if (auto written = tools::writeOutputs(files, "arven-analyze"); !written)
-    return fail(kExitInput, written.error().message);
+    return fail(tools::kExitOutput, written.error().message);
   if (!a.failed.empty())
-    fail(kExitOk, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)));
-  return kExitOk;
+    fail(tools::kExitOk, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)));
+  return tools::kExitOk;
 }
 
 }  // namespace arven::analyze

@@ -3,13 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace arven::analyze {
+#include "common/exit_status.hpp"
 
-// Exit statuses.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitEngine = 1;    // the engine refused the deck, or the time ran out
-inline constexpr int kExitInput = 2;     // usage, an unreadable file, a file of the wrong form
-inline constexpr int kExitNoEngine = 3;  // nec2c is not installed
+namespace arven::analyze {
 
 // Runs the command on its arguments (without the program name); the table goes to standard
 // output, messages to standard error.

@@ -31,21 +31,22 @@ int fail(int status, const std::string& message) {
 int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   auto elements = deckElements(in.cards);
   if (!elements)
-    return fail(kExitInput, in.file + " cannot be toleranced: " + elements.error().message);
+    return fail(tools::kExitInput, in.file + " cannot be toleranced: " + elements.error().message);
   auto tolerance = typedLength(o.tolerance, elements.value());
-  if (!tolerance) return fail(kExitInput, "--tolerance: " + tolerance.error().message);
+  if (!tolerance) return fail(tools::kExitInput, "--tolerance: " + tolerance.error().message);
   TypedLength position{0, 0, tolerance->unit};
   if (!o.positionTolerance.empty()) {
     auto typed = typedLength(o.positionTolerance, elements.value());
-    if (!typed) return fail(kExitInput, "--position-tolerance: " + typed.error().message);
+    if (!typed) return fail(tools::kExitInput, "--position-tolerance: " + typed.error().message);
     position = typed.value();
     if (position.deckUnits > 0 && !elements->haveBoom)
-      return fail(kExitInput, in.file +
-                                  ": its elements share one centre, so there is no boom to move "
-                                  "them along (--position-tolerance)");
+      return fail(tools::kExitInput,
+                  in.file +
+                      ": its elements share one centre, so there is no boom to move "
+                      "them along (--position-tolerance)");
   }
   if (o.findYield && !(tolerance->deckUnits > 0))
-    return fail(kExitInput, "--find-tolerance starts from a --tolerance above 0");
+    return fail(tools::kExitInput, "--find-tolerance starts from a --tolerance above 0");
 
   ToleranceSetup s;
   s.engine = in.engine;
@@ -71,8 +72,8 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
     holdAgain(stop.signal);
     return fail(128 + stop.signal, stop.message);
   }
-  if (!result) return fail(kExitEngine, result.error().message);
-  if (pendingTermination()) return kExitEngine;
+  if (!result) return fail(tools::kExitEngine, result.error().message);
+  if (pendingTermination()) return tools::kExitEngine;
 
   ToleranceHeading h;
   h.file = in.file;
@@ -89,17 +90,18 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   if (!in.plot.empty()) {
     auto bytes = tolerancePageBytes(h, s.elements, result.value(), tools::plotFormat(in.plot),
                                     tools::systemPaper());
-    if (!bytes) return fail(kExitInput, "cannot plot " + in.plot + ": " + bytes.error().message);
+    if (!bytes)
+      return fail(tools::kExitOutput, "cannot plot " + in.plot + ": " + bytes.error().message);
     files.push_back({in.plot, std::move(bytes.value())});
   }
-  if (pendingTermination()) return kExitEngine;
+  if (pendingTermination()) return tools::kExitEngine;
   if (auto shown =
           tools::writeStandardOutput(toleranceReport(h, s.elements, result.value()), "report");
       !shown)
-    return fail(kExitInput, shown.error().message + "; no output file was written");
+    return fail(tools::kExitOutput, shown.error().message + "; no output file was written");
   if (auto written = tools::writeOutputs(files, "arven-analyze"); !written)
-    return fail(kExitInput, written.error().message);
-  return kExitOk;
+    return fail(tools::kExitOutput, written.error().message);
+  return tools::kExitOk;
 }
 
 }  // namespace arven::analyze

@@ -174,7 +174,7 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
   files.push_back({s.names.csv, verificationCsv(result.evaluation, start.evaluation, p.z0)});
   if (!s.options.plot.empty()) {
     auto bytes = plotBytes(s.options, start.evaluation, result.evaluation);
-    if (!bytes) return fail(kExitInput, bytes.error().message);
+    if (!bytes) return fail(tools::kExitOutput, bytes.error().message);
     files.push_back({s.names.plot, bytes.value()});
   }
   const auto written = tools::writeOutputs(files, "arven-optimize");
@@ -187,7 +187,7 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
               << "\n";
     dieBy(signal);
   }
-  if (!written) return fail(kExitInput, written.error().message);
+  if (!written) return fail(tools::kExitOutput, written.error().message);
 
   const double seconds = std::chrono::duration<double>(Clock::now() - s.started).count();
   const int searchCount = searchSweep(p.f1, p.fh).count;
@@ -210,31 +210,31 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
   if (!result.verdict.feasible) {
     std::string why = "no design found meets the limits; the best one found is written. It misses:";
     for (const std::string& m : result.verdict.misses) why += "\n  " + m;
-    return fail(kExitNotMet, why + "\n" + shortfallReport(p, found));
+    return fail(tools::kExitNotMet, why + "\n" + shortfallReport(p, found));
   }
-  return kExitMet;
+  return tools::kExitOk;
 }
 
 }  // namespace
 
 int optimizeCommand(int argc, char** argv) {
   const auto parsed = parseOptions(argc, argv);
-  if (!parsed) return fail(kExitInput, parsed.error().message);
+  if (!parsed) return fail(tools::kExitInput, parsed.error().message);
   if (!parsed->options) {
     std::cout << parsed->print;
-    return std::cout.flush() ? kExitMet : kExitInput;
+    return std::cout.flush() ? tools::kExitOk : tools::kExitOutput;
   }
   auto setup = prepare(*parsed->options);
-  if (!setup) return fail(kExitInput, setup.error().message);
+  if (!setup) return fail(tools::kExitInput, setup.error().message);
   const auto engine = nec::findEngine();
   if (!engine)
-    return fail(kExitNoEngine,
+    return fail(tools::kExitNoEngine,
                 "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
                 "(apt-get install nec2c)");
   setup->engine = *engine;
   catchStopSignals();
   auto found = searched(*setup, textbookDesign(setup->options.problem));
-  if (!found) return fail(kExitEngine, found.error().message);
+  if (!found) return fail(tools::kExitEngine, found.error().message);
   return writeAndReport(*setup, *found);
 }
 

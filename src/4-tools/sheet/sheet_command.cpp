@@ -200,18 +200,18 @@ int sheetCommand(const std::vector<std::string>& args) {
   CLI::App app{"", kProgram};
   Options o;
   declare(app, o);
-  if (const auto missing = missingValue(args)) return fail(kExitInput, *missing, true);
+  if (const auto missing = missingValue(args)) return fail(tools::kExitInput, *missing, true);
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them backwards
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
-    return std::cout.flush() ? kExitOk : kExitOutput;
+    return std::cout.flush() ? tools::kExitOk : tools::kExitOutput;
   } catch (const CLI::CallForVersion&) {
     std::cout << kProgram << " " << kVersion << "\n";
-    return std::cout.flush() ? kExitOk : kExitOutput;
+    return std::cout.flush() ? tools::kExitOk : tools::kExitOutput;
   } catch (const CLI::ParseError& e) {
-    return fail(kExitInput, e.what(), true);
+    return fail(tools::kExitInput, e.what(), true);
   }
 
   // Every output checked before any work: a name that matches its format, a directory that
@@ -219,17 +219,17 @@ int sheetCommand(const std::vector<std::string>& args) {
   for (const auto& [path, option, extension] :
        {std::tuple{&o.pdf, "--pdf", ".pdf"}, std::tuple{&o.svg, "--svg", ".svg"}})
     if (const auto mismatch = formatMismatch(*path, option, extension))
-      return fail(kExitInput, *mismatch);
+      return fail(tools::kExitInput, *mismatch);
   std::vector<OutputName> outputs;
   for (const auto& [path, option] :
        {std::pair{&o.pdf, "--pdf"}, std::pair{&o.svg, "--svg"}, std::pair{&o.csv, "--csv"}}) {
     if (path->empty()) continue;
     if (auto ok = checkOutputPath(*path); !ok)
-      return fail(kExitOutput, std::string(option) + ": " + ok.error().message);
+      return fail(tools::kExitInput, std::string(option) + ": " + ok.error().message);
     outputs.push_back({*path, option});
   }
   if (auto ok = checkOutputPaths(outputs, {o.design}); !ok)
-    return fail(kExitInput, ok.error().message);
+    return fail(tools::kExitInput, ok.error().message);
 
   CutOptions cut;
   if (o.boomOd) cut.boomOd = static_cast<float>(inches(*o.boomOd, o.metric));
@@ -241,13 +241,13 @@ int sheetCommand(const std::vector<std::string>& args) {
     char* end = nullptr;
     const double sd = std::strtod(o.shortText.c_str(), &end);
     if (end == o.shortText.c_str() || *end != '\0' || !std::isfinite(sd) || !(sd > 0))
-      return fail(kExitInput, "--short takes a positive distance or none, not " + o.shortText,
-                  true);
+      return fail(tools::kExitInput,
+                  "--short takes a positive distance or none, not " + o.shortText, true);
     shortGiven = inches(sd, o.metric);
   }
 
   auto made = sheetOf(o, cut, shortGiven);
-  if (!made) return fail(kExitInput, made.error().message);
+  if (!made) return fail(tools::kExitInput, made.error().message);
   const SheetData& sheet = *made;
 
   // Every byte made before anything is written.
@@ -259,7 +259,7 @@ int sheetCommand(const std::vector<std::string>& args) {
     const std::string title = "ARVEN builder's sheet: " + sheet.name;
     if (!o.pdf.empty()) {
       auto pdf = pagePdf(pages, title);
-      if (!pdf) return fail(kExitOutput, pdf.error().message);
+      if (!pdf) return fail(tools::kExitOutput, pdf.error().message);
       files.push_back({o.pdf, std::move(*pdf)});
     }
     if (!o.svg.empty()) files.push_back({o.svg, pageSvg(pages, title)});
@@ -269,20 +269,21 @@ int sheetCommand(const std::vector<std::string>& args) {
   std::string tolerance;
   if (!o.toleranceReport.empty()) {
     auto lines = toleranceLines(o.toleranceReport, sheet.cuts.rows.size());
-    if (!lines) return fail(kExitInput, "--tolerance-report: " + lines.error().message);
+    if (!lines) return fail(tools::kExitInput, "--tolerance-report: " + lines.error().message);
     tolerance = lines.value();
   }
 
   // Standard output first: when it fails, no file is replaced either.
   std::cout << sheetText(sheet) << tolerance;
-  if (!std::cout.flush()) return fail(kExitOutput, "cannot write the cut list to standard output");
+  if (!std::cout.flush())
+    return fail(tools::kExitOutput, "cannot write the cut list to standard output");
   for (const std::string& hint : sheetHints(sheet)) std::cerr << kProgram << ": " << hint << "\n";
   if (!files.empty()) {
     const HeldSignals held;  // an interrupt now ends the program after the writing
     if (auto written = tools::writeOutputs(files, kProgram); !written)
-      return fail(kExitOutput, written.error().message);
+      return fail(tools::kExitOutput, written.error().message);
   }
-  return kExitOk;
+  return tools::kExitOk;
 }
 
 }  // namespace arven::sheet

@@ -4,13 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace arven::sheet {
+#include "common/exit_status.hpp"
 
-// Exit statuses (the manual page lists them).
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitOutput = 1;  // an output could not be written: none was
-inline constexpr int kExitInput =
-    2;  // usage, or a design file that cannot be used: nothing written
+namespace arven::sheet {
 
 // Runs the command on its arguments (without the program name).
 int sheetCommand(const std::vector<std::string>& args);

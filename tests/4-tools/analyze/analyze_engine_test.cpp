@@ -192,8 +192,8 @@ std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << c.
 
 const ErrorCase kErrors[] = {
     {"EngineMissing", {"GOOD.NEC"}, 3, "install the Debian package nec2c", true},
-    {"EngineRefusesDeck", {"REFUSED.NEC"}, 1, "NON-NUMERICAL CHARACTER '.' IN INTEGER FIELD"},
-    {"TimeLimit", {"GOOD.NEC", "--timeout", "0.001"}, 1, "time limit of 0.001 s ran out"},
+    {"EngineRefusesDeck", {"REFUSED.NEC"}, 4, "NON-NUMERICAL CHARACTER '.' IN INTEGER FIELD"},
+    {"TimeLimit", {"GOOD.NEC", "--timeout", "0.001"}, 4, "time limit of 0.001 s ran out"},
     {"NoSuchFile", {"MISSING.NEC"}, 2, "cannot read MISSING.NEC"},
     {"DirectoryAsFile", {"DIR.NEC"}, 2, "cannot read DIR.NEC"},
     {"ShortDesignFile",
@@ -292,7 +292,7 @@ TEST(AnalyzeEngineErrors, EngineScratchDirectoriesAreRemoved) {
   fs::create_directory(dir / "tmp");
   const Design d = smallDesign();
   writeFile(dir / "GOOD.NEC", necDeck(d, plainAnswers(d, 3)));
-  for (const auto& [options, status] : {std::pair{"", 0}, std::pair{" --timeout 0.001", 1}}) {
+  for (const auto& [options, status] : {std::pair{"", 0}, std::pair{" --timeout 0.001", 4}}) {
     const std::string cmd = "cd '" + dir.path() + "' && TMPDIR='" + (dir / "tmp") + "' '" +
                             analyzeProgram() + "' GOOD.NEC" + options + " >/dev/null 2>&1";
     const int raw = std::system(cmd.c_str());

@@ -48,44 +48,44 @@ std::vector<FaultCase> faultCases() {
       {"LineOfZeroImpedance",
        replaced(deck, "TL 2 3 3 3 -50", "TL 2 3 3 3 0"),
        {},
-       1,
+       4,
        "nec2c's input impedance is not a number: its TL card gives no characteristic impedance: "
        "TL 2 3 3 3 0"},
       {"LineCardCutShort",
        replaced(deck, "TL 4 3 5 3 -50 0 0 0 0.02 0", "TL 4 3 5 3 -"),
        {},
-       1,
+       4,
        "its TL card gives no characteristic impedance: TL 4 3 5 3 -"},
       {"GroundWithoutConstants",
        overGround("GN"),
        {"--elevation", "20"},
-       1,
+       4,
        "its GN card gives no ground constants (dielectric constant and conductivity): GN"},
       {"SommerfeldGroundWithoutConstants",
        overGround("GN 2"),
        {"--elevation", "20"},
-       1,
+       4,
        "its GN card gives no ground constants"},
       {"UnknownGroundType",
        overGround("GN 3"),
        {"--elevation", "20"},
-       1,
+       4,
        "its GN card asks for a ground type nec2c does not have (-1, 0, 1 or 2): GN 3"},
       // The engine's "no field" filler, or its rounding noise, never taken as a gain.
       {"CutAtTheHorizonOverPerfectGround",
        overGround("GN 1"),
        {},
-       1,
+       4,
        "no field at the cut's elevation over this ground: choose --elevation above 0"},
       {"CutAtTheHorizonOverSommerfeldGround",
        overGround("GN 2 0 0 0 13 0.005"),
        {"--elevation", "0"},
-       1,
+       4,
        "no field at the cut's elevation over this ground: choose --elevation above 0"},
       {"FrontAlongTheDipoles",
        deck,
        {"--front-azimuth", "90"},
-       1,
+       4,
        "no field toward the front (90 deg) in the azimuth cut"},
       // A deck is read whole or refused, with the true reason.
       {"CutShortWithoutItsEnCard",
@@ -115,7 +115,7 @@ std::vector<FaultCase> faultCases() {
       {"KeepGoingWithNothingSound",
        deck,
        {"--front-azimuth", "90", "--keep-going"},
-       1,
+       4,
        "no sound figures at 3 of 3 frequencies:\n  46 to 50 MHz (3 frequencies): no field"},
   };
 }
@@ -237,7 +237,7 @@ TEST(AnalyzeEngineFaults, KeepGoingPrintsTheSoundRowsAndNamesTheOther) {
 
   const CommandRun failed =
       runAnalyze(dir.path(), {"A.NEC", "--parts", "1", "--csv", "out.csv"}, bin);
-  EXPECT_EQ(failed.status, 1) << failed.err;
+  EXPECT_EQ(failed.status, 4) << failed.err;
   EXPECT_EQ(failed.out, "");
   EXPECT_NE(failed.err.find("no sound figures at 1 of 3 frequencies:\n  46 MHz: nec2c's input "
                             "impedance is not a number\n--keep-going prints the others"),

@@ -111,7 +111,7 @@ TEST(AnalyzeEngineOutputs, NoFileReplacedWhenStandardOutputFails) {
   const Bench b;
   const int raw = b.run("GOOD.NEC --csv old.csv --plot new.svg", "/dev/full");
   ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(WEXITSTATUS(raw), 5);
   EXPECT_NE(readFile(b.dir / "err").find("No space left on device"), std::string::npos)
       << readFile(b.dir / "err");
   EXPECT_EQ(readFile(b.dir / "old.csv"), "the old table\n");

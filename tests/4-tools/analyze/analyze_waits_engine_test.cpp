@@ -21,7 +21,7 @@ TEST(AnalyzeWaitsEngine, AFailedWaitIsToldAsSuchNotAsTheTimeLimit) {
   writeFile(dir / "SMALL.NEC", smallLpdaDeck());
   const CommandRun run = runProgram(analyzeProgram(), dir.path(), {"SMALL.NEC"},
                                     "strace -qq -o /dev/null -e inject=poll:error=ENOMEM");
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.status, 4) << run.err;
   EXPECT_NE(run.err.find("cannot wait for nec2c: Cannot allocate memory"), std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("time limit"), std::string::npos) << run.err;
@@ -40,7 +40,7 @@ TEST(AnalyzeWaitsEngine, TheTimeLimitHoldsWithoutPidDescriptors) {
       runProgram(analyzeProgram(), dir.path(), {"SMALL.NEC", "--timeout", "1"},
                  "timeout -s KILL 30 env PATH=" + bin.path() + ":/usr/bin:/bin " +
                      "strace -qq -o /dev/null -e inject=pidfd_open:error=ENOSYS");
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.status, 4) << run.err;
   EXPECT_NE(run.err.find("time limit"), std::string::npos) << run.err;
 }
 

@@ -78,7 +78,7 @@ TEST(SheetErrors, ClearMessageExitTwoNothingWritten) {
       {{"BEAM.LPD", "--bogus"}, "--bogus"},
       {{}, "DESIGN is required"},
       {{"BEAM.LPD", "--csv", "BEAM.LPD"}, "--csv: "},
-      {{"BEAM.LPD", "--pdf", "no/such/dir/sheet.pdf"}, "--pdf: ", 1},
+      {{"BEAM.LPD", "--pdf", "no/such/dir/sheet.pdf"}, "--pdf: "},
       {{"BEAM.LPD", "--csv", "./sheet.svg"},
        "--svg sheet.svg and --csv ./sheet.svg name the same file"},
       {{"BEAM.LPD", "--pdf", "x.svg"}, "--pdf writes a .pdf file: name it x.pdf"},

@@ -53,7 +53,7 @@ TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
   // The renames: a.svg put in place, b.csv put in place (fails), a.svg put back (fails).
   const SheetRun run =
       runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2..3");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 5);
   const auto files = filesOf(dir.path());
   std::string kept;
   for (const auto& [name, bytes] : files)
@@ -91,7 +91,7 @@ TEST(SheetFaults, AFailedPutBackInPlaceKeepsTheBackupAndNamesIt) {
   const SheetRun run = runSheet(dir.path(), args,
                                 "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2 "
                                 "-e inject=ftruncate:error=EIO:when=2");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 5);
   const auto files = filesOf(dir.path());
   std::string kept;
   for (const auto& [name, bytes] : files)
@@ -106,7 +106,7 @@ TEST(SheetFaults, AFailedPutBackInPlaceKeepsTheBackupAndNamesIt) {
                         kept + "; a.svg is partly new\n"))
       << run.err;
   const SheetRun next = runSheet(dir.path(), args);
-  EXPECT_EQ(next.status, 1);
+  EXPECT_EQ(next.status, 2);  // refused before anything is made
   EXPECT_NE(next.err.find("its old version is kept whole in ./" + kept), std::string::npos)
       << next.err;
   EXPECT_EQ(readFile(dir / kept), "old a\n");
@@ -130,7 +130,7 @@ TEST(SheetFaults, WhatAFifoWasSentIsSaid) {
   for (ssize_t n; (n = ::read(reader, chunk, sizeof chunk)) > 0;)
     got.append(chunk, static_cast<std::size_t>(n));
   ::close(reader);
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 5);
   EXPECT_TRUE(run.err.ends_with(
       "arven-sheet: cannot write /dev/full: No space left on device; nothing was sent to "
       "it; fifo.svg was sent whole (a device takes nothing back)\n"))

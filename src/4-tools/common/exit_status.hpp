@@ -1,0 +1,22 @@
+#pragma once
+// The exit statuses of the tools: one table, each status meaning the same in every tool, so a
+// script that runs them tells an engine failure from bad input the same way for all three. The
+// manual pages list them; a stop signal ends a tool by that signal instead.
+
+namespace arven::tools {
+
+inline constexpr int kExitOk = 0;
+// arven-optimize: no design found meets the limits; the best one found is written.
+inline constexpr int kExitNotMet = 1;
+// Usage, an input that cannot be read or used, an output refused before the work begins:
+// nothing is written and the engine is not started.
+inline constexpr int kExitInput = 2;
+// nec2c is not installed.
+inline constexpr int kExitNoEngine = 3;
+// nec2c could not be run, refused the deck, ran out of time or gave no sound answer.
+inline constexpr int kExitEngine = 4;
+// The work was done but an output could not be written (standard output or a file); the message
+// says what stands under each name.
+inline constexpr int kExitOutput = 5;
+
+}  // namespace arven::tools
