@@ -368,13 +368,14 @@ void OutputFile::abandon() {
   old_ = {};
 }
 
-bool readWholeFile(const std::string& name, std::string& text, std::string& error) {
+bool readWholeFile(const std::string& name, std::string& text, std::string& error, WholeRead how) {
   text.clear();
   if (name.empty()) {
     error = reason(ENOENT);
     return false;
   }
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(name.c_str(),
+                        O_RDONLY | O_CLOEXEC | (how == WholeRead::WhatIsWaiting ? O_NONBLOCK : 0));
   if (fd < 0) {
     error = reason(errno);
     return false;
@@ -404,6 +405,14 @@ bool readWholeFile(const std::string& name, std::string& text, std::string& erro
     return false;
   }
   return true;
+}
+
+ErrorOr<std::string> readWholeFile(const std::string& name, WholeRead how) {
+  std::string text, error;
+  if (readWholeFile(name, text, error, how)) return text;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) error = "it is a directory";
+  return Error{"cannot read " + name + ": " + error};
 }
 
 }  // namespace arven

@@ -10,6 +10,7 @@
 
 #include "console/backup_names.hpp"
 #include "console/device_write.hpp"
+#include "console/error_or.hpp"
 #include "console/file_steps.hpp"
 #include "console/window_wait.hpp"
 
@@ -126,7 +127,17 @@ class OutputFile {
   std::chrono::milliseconds stallLimit_ = kDeviceStallLimit;
 };
 
-// Reads the whole file. False with the system's reason in error when it cannot be read.
-bool readWholeFile(const std::string& name, std::string& text, std::string& error);
+// How a whole-file read meets a FIFO or a terminal: the window program takes what is waiting
+// and never hangs on a writer that does not come; a tool reads what it was given to its end, as
+// `arven-analyze /dev/stdin` expects.
+enum class WholeRead { WhatIsWaiting, ToTheEnd };
+
+// Reads the whole file, 16 MiB at most. False with the system's reason in error when it cannot
+// be read.
+bool readWholeFile(const std::string& name, std::string& text, std::string& error,
+                   WholeRead how = WholeRead::WhatIsWaiting);
+
+// The same for the tools: the text, or "cannot read NAME: reason".
+ErrorOr<std::string> readWholeFile(const std::string& name, WholeRead how);
 
 }  // namespace arven

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "console/channels_file.hpp"
 #include "console/held_signals.hpp"
 #include "nec/engine_output.hpp"
 #include "nec/private_directory.hpp"
@@ -30,11 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// An output nec2c left, or nothing where it left none.
 std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  auto text = readWholeFile(path.string(), WholeRead::ToTheEnd);
+  return text ? std::move(text.value()) : std::string();
 }
 
 bool writeWhole(const fs::path& path, const std::string& text) {

@@ -22,6 +22,7 @@
 #include "common/paper_size.hpp"
 #include "common/plot.hpp"
 #include "common/write_outputs.hpp"
+#include "console/channels_file.hpp"
 #include "console/file_writer.hpp"
 #include "console/held_signals.hpp"
 #include "console/printf_text.hpp"
@@ -142,18 +143,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
 }
 
 // The whole file, or why not.
-ErrorOr<std::string> readWhole(const std::string& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return Error{"cannot read " + path + ": it is a directory"};
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad())
-    return Error{"cannot read " + path + ": " + std::strerror(errno ? errno : EIO)};
-  return text.str();
-}
-
 // What the run needs before the engine starts, every refusal told.
 struct Plan {
   std::string deck;
@@ -181,7 +170,7 @@ ErrorOr<Plan> plan(const Options& o) {
     if (p.plotAs == tools::PlotFormat::Unknown)
       return Error{"--plot writes .svg, .png or .pdf files, not " + o.plot};
   }
-  const std::string text = TRY(readWhole(o.file));
+  const std::string text = TRY(readWholeFile(o.file, WholeRead::ToTheEnd));
   std::optional<nec::Sweep> sweep;
   if (form == nec::SourceForm::DesignFile) {
     auto source = nec::sourceFromDesignFile(text, fs::path(o.file).filename().string(), o.step);

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "console/channels_file.hpp"
 #include "console/printf_text.hpp"
 #include "nec/private_directory.hpp"
 
@@ -319,13 +320,6 @@ void drawPage(const PlotPage& page) {
                "arrow points to the front; rings every 10 dB");
 }
 
-std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 }  // namespace
 
 PlotFormat plotFormat(const std::string& path) {
@@ -375,7 +369,7 @@ ErrorOr<std::string> drawnPageBytes(const PageFrame& frame, const std::function<
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     return Error{"PLplot wrote no page in " + dir.path().string()};
-  return readBytes(file);
+  return readWholeFile(file.string(), WholeRead::ToTheEnd);
 }
 
 ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "calc/calculated_values.hpp"
+#include "console/channels_file.hpp"
 #include "design/gain_estimate.hpp"
 #include "files/design_file.hpp"
 #include "files/recalled_design.hpp"
@@ -29,31 +30,6 @@ std::string upper(std::string s) {
 }
 
 }  // namespace
-
-ErrorOr<std::string> readInputFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Error{"cannot read " + path + ": " + std::strerror(errno)};
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return Error{"cannot read " + path + ": it is a directory"};
-  }
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return Error{"cannot read " + path + ": " + std::strerror(err)};
-    }
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
 
 namespace {
 
@@ -87,7 +63,7 @@ bool shortFormName(const std::string& path) {
 
 ErrorOr<RecalledDesign> recallDesign(const std::string& path) {
   if (shortFormName(path)) return shortFormRefusal(path);
-  return recallDesign(path, TRY(readInputFile(path)));
+  return recallDesign(path, TRY(readWholeFile(path, WholeRead::ToTheEnd)));
 }
 
 ErrorOr<RecalledDesign> recallDesign(const std::string& path, const std::string& text) {

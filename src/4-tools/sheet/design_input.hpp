@@ -22,7 +22,5 @@ ErrorOr<RecalledDesign> recallDesign(const std::string& path, const std::string&
 
 // Whether the name is a short-form design file's (.LPA), which recallDesign refuses unread.
 bool shortFormName(const std::string& path);
-// The whole file, or why it cannot be read.
-ErrorOr<std::string> readInputFile(const std::string& path);
 
 }  // namespace arven::sheet

@@ -142,7 +142,7 @@ ErrorOr<SheetData> sheetOf(const Options& o, CutOptions cut,
   sheet.metric = o.metric;
   std::string text;
   if (!shortFormName(o.design)) {
-    auto read = readInputFile(o.design);
+    auto read = readWholeFile(o.design, WholeRead::ToTheEnd);
     if (!read) return read.error();
     text = std::move(*read);
   }
@@ -185,8 +185,7 @@ ErrorOr<SheetData> sheetOf(const Options& o, CutOptions cut,
 
 // The tolerance report's lines, for this array only.
 ErrorOr<std::string> toleranceLines(const std::string& path, std::size_t elements) {
-  std::string text, why;
-  if (!readWholeFile(path, text, why)) return Error{"cannot read " + path + ": " + why};
+  const std::string text = TRY(readWholeFile(path, WholeRead::ToTheEnd));
   const ToleranceSummary s = TRY(toleranceSummary(text));
   if (static_cast<std::size_t>(s.elements) != elements)
     return Error{path + " is the report of " + std::to_string(s.elements) +

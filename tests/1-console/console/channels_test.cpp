@@ -262,6 +262,48 @@ TEST_F(ChannelsTest, InputFailuresGiveZeros) {
   EXPECT_EQ(ch.lastError(1), "Is a directory");
 }
 
+// The window program takes what a FIFO holds and never waits for a writer; a tool reads what it
+// was given to its end, a writer that comes late and writes in pieces included.
+TEST(WholeRead, AFifoIsReadToItsEndOnlyWhenAskedTo) {
+  const InTempDir tmp{"whole-read"};
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  std::string text, error;
+  EXPECT_TRUE(arven::readWholeFile("pipe", text, error));
+  EXPECT_EQ(text, "");
+  std::thread writer([] {
+    const int fd = ::open("pipe", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    for (const std::string piece : {"GW 1 ", "3 0 0 0 0 0 1 .01\n", "EN\n"}) {
+      if (::write(fd, piece.data(), piece.size()) < 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::close(fd);
+  });
+  const auto whole = arven::readWholeFile("pipe", arven::WholeRead::ToTheEnd);
+  writer.join();
+  ASSERT_TRUE(whole) << whole.error().message;
+  EXPECT_EQ(whole.value(), "GW 1 3 0 0 0 0 0 1 .01\nEN\n");
+}
+
+TEST(WholeRead, AToolIsToldWhatCannotBeRead) {
+  const InTempDir tmp{"whole-read-faults"};
+  fs::create_directory("D.NEC");
+  const struct {
+    const char* name;
+    const char* says;
+  } cases[] = {{"NONE.NEC", "cannot read NONE.NEC: No such file or directory"},
+               {"D.NEC", "cannot read D.NEC: it is a directory"},
+               {"", "cannot read : No such file or directory"}};
+  for (const auto& c : cases) {
+    const auto read = arven::readWholeFile(c.name, arven::WholeRead::ToTheEnd);
+    ASSERT_FALSE(read) << c.name;
+    EXPECT_EQ(read.error().message, c.says);
+  }
+  writeFile("BIG.NEC", std::string((std::size_t{16} << 20) + 1, 'x'));
+  EXPECT_EQ(arven::readWholeFile("BIG.NEC", arven::WholeRead::ToTheEnd).error().message,
+            "cannot read BIG.NEC: File too large");
+}
+
 TEST(Wildcard, MatchesWithoutRegardToCase) {
   struct Case {
     const char* pattern;
