@@ -45,13 +45,6 @@ bool finite(const Point& p) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
 
-// The centre of segment seg (1-based) of the wire.
-Point segmentCentre(const Wire& w, int seg) {
-  const double t = (seg - 0.5) / w.segments;
-  return {w.a[0] + t * (w.b[0] - w.a[0]), w.a[1] + t * (w.b[1] - w.a[1]),
-          w.a[2] + t * (w.b[2] - w.a[2])};
-}
-
 }  // namespace
 
 ErrorOr<std::vector<Wire>> deckWires(const std::vector<DeckCard>& cards) {
@@ -126,37 +119,23 @@ ErrorOr<std::vector<Wire>> deckWires(const std::vector<DeckCard>& cards) {
   return wires;
 }
 
-ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
-  const std::vector<Wire> wires = TRY(deckWires(cards));
-  const DeckCard* ex = nullptr;
-  for (const DeckCard& c : cards)
-    if (c.name == "EX") {
-      ex = &c;
-      break;
-    }
-  if (!ex) return Error{"it has no source (EX card)"};
-  // The source segment: by tag and segment, or by its number counted through all wires.
-  const double tag = ex->number(1), seg = ex->number(2);
-  std::optional<Point> source;
-  std::size_t sourceWire = wires.size();
+std::optional<WireSegment> segmentOf(const std::vector<Wire>& wires, double tag, double segment) {
   double before = 0;
   for (std::size_t i = 0; i < wires.size(); ++i) {
     const Wire& w = wires[i];
-    const double at = tag != 0 ? (w.tag == tag ? seg : -1) : seg - before;
+    const double at = tag != 0 ? (w.tag == tag ? segment : -1) : segment - before;
     before += w.segments;
     if (at >= 1 && at <= w.segments) {
-      source = segmentCentre(w, static_cast<int>(at));
-      sourceWire = i;
-      break;
+      const double t = (std::floor(at) - 0.5) / w.segments;
+      return WireSegment{i,
+                         {w.a[0] + t * (w.b[0] - w.a[0]), w.a[1] + t * (w.b[1] - w.a[1]),
+                          w.a[2] + t * (w.b[2] - w.a[2])}};
     }
   }
-  if (!source) return Error{"its source is on no segment of its wires: " + ex->line};
+  return std::nullopt;
+}
 
-  // The dipoles: the wires along the direction that holds the most wire (within 5 degrees), those
-  // on one line joined (a dipole of two halves, or of a centre wire and its arms). Booms and
-  // feeders modelled as wires lie across them and hold less.
-  if (wires.size() > kMaxWiresForFront)
-    return Error{"it has too many wires to tell its front: give it with --front-azimuth DEG"};
+ErrorOr<DeckDipoles> deckDipoles(const std::vector<Wire>& wires) {
   auto direction = [](const Wire& w) {
     const Point d = sub(w.b, w.a);
     const double l = length(d);
@@ -175,44 +154,60 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
         along += length(sub(wires[j].b, wires[j].a));
     if (along > bestLength * (1 + 1e-9)) best = i, bestLength = along;
   }
-  const Point axis = direction(wires[best]);
+  DeckDipoles out;
+  out.axis = directions.empty() ? Point{} : directions[best];
+  const Point& axis = out.axis;
   double longestWire = 0;
   for (const Wire& w : wires) longestWire = std::max(longestWire, length(sub(w.b, w.a)));
   if (!(longestWire > 0)) return Error{"its wires have no length"};
-  const double onLine = longestWire * 1e-3;
-  struct Dipole {
-    Point origin;
-    double from, to;  // extent along the axis from origin
-    Point axisOf;
-    Point centre() const {
-      const double t = (from + to) / 2;
-      return {origin[0] + t * axisOf[0], origin[1] + t * axisOf[1], origin[2] + t * axisOf[2]};
-    }
-    double span() const { return to - from; }
-  };
-  std::vector<Dipole> dipoles;
-  std::optional<std::size_t> sourceDipole;
+  out.onLine = longestWire * 1e-3;
+  out.dipoleOf.resize(wires.size());
   for (std::size_t i = 0; i < wires.size(); ++i) {
     const Wire& w = wires[i];
-    if (std::fabs(dot(axis, direction(w))) < parallel) continue;
-    auto along = [&](const Point& origin, const Point& p) { return dot(sub(p, origin), axis); };
+    if (std::fabs(dot(axis, directions[i])) < parallel) continue;
     auto offLine = [&](const Point& origin, const Point& p) {
       const Point d = sub(p, origin);
       const double t = dot(d, axis);
       return length({d[0] - t * axis[0], d[1] - t * axis[1], d[2] - t * axis[2]});
     };
     std::size_t k = 0;
-    while (k < dipoles.size() && !(offLine(dipoles[k].origin, w.a) <= onLine &&
-                                   offLine(dipoles[k].origin, w.b) <= onLine))
+    while (k < out.dipoles.size() && !(offLine(out.dipoles[k].origin, w.a) <= out.onLine &&
+                                       offLine(out.dipoles[k].origin, w.b) <= out.onLine))
       ++k;
-    if (k == dipoles.size()) dipoles.push_back({w.a, 0, 0, axis});
-    Dipole& d = dipoles[k];
+    if (k == out.dipoles.size()) out.dipoles.push_back({w.a, 0, 0, 0, 0});
+    DeckDipole& d = out.dipoles[k];
     for (const Point& p : {w.a, w.b}) {
-      d.from = std::min(d.from, along(d.origin, p));
-      d.to = std::max(d.to, along(d.origin, p));
+      d.from = std::min(d.from, dot(sub(p, d.origin), axis));
+      d.to = std::max(d.to, dot(sub(p, d.origin), axis));
     }
-    if (sourceWire == i) sourceDipole = k;
+    if (const double l = length(sub(w.b, w.a)); l > d.longestWire)
+      d.longestWire = l, d.radius = w.radius;
+    out.dipoleOf[i] = k;
   }
+  return out;
+}
+
+ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
+  const std::vector<Wire> wires = TRY(deckWires(cards));
+  const DeckCard* ex = nullptr;
+  for (const DeckCard& c : cards)
+    if (c.name == "EX") {
+      ex = &c;
+      break;
+    }
+  if (!ex) return Error{"it has no source (EX card)"};
+  // The source segment: by tag and segment, or by its number counted through all wires.
+  const auto sourceSegment = segmentOf(wires, ex->number(1), ex->number(2));
+  if (!sourceSegment) return Error{"its source is on no segment of its wires: " + ex->line};
+  const Point source = sourceSegment->centre;
+
+  if (wires.size() > kMaxWiresForFront)
+    return Error{"it has too many wires to tell its front: give it with --front-azimuth DEG"};
+  const DeckDipoles found = TRY(deckDipoles(wires));
+  const Point& axis = found.axis;
+  const std::vector<DeckDipole>& dipoles = found.dipoles;
+  const double onLine = found.onLine;
+  const std::optional<std::size_t> sourceDipole = found.dipoleOf[sourceSegment->wire];
   // Positions across the dipoles: what lies along them says nothing of the front (the centre of
   // a half dipole is half its length off the boom).
   auto across = [&](const Point& p) {
@@ -224,7 +219,7 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
     if (dipoles[k].span() > dipoles[longest].span()) longest = k;
     if (dipoles[k].span() < dipoles[shortest].span()) shortest = k;
   }
-  const Point rear = across(dipoles[longest].centre());
+  const Point rear = across(dipoles[longest].centre(axis));
   Point toward{};
   const bool tapered = dipoles[shortest].span() < dipoles[longest].span() * (1 - 1e-6);
   if (tapered) {
@@ -234,15 +229,15 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
     // toward the others.
     double weight = 0;
     Point mean{};
-    for (const Dipole& d : dipoles) {
-      const Point c = across(d.centre());
+    for (const DeckDipole& d : dipoles) {
+      const Point c = across(d.centre(axis));
       for (int i = 0; i < 3; ++i) mean[i] += d.span() * c[i];
       weight += d.span();
     }
     for (double& x : mean) x /= weight;
     double spread[3][3] = {};
-    for (const Dipole& d : dipoles) {
-      const Point c = sub(across(d.centre()), mean);
+    for (const DeckDipole& d : dipoles) {
+      const Point c = sub(across(d.centre(axis)), mean);
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) spread[i][j] += d.span() * c[i] * c[j];
     }
@@ -260,7 +255,7 @@ ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
   } else {
     // Dipoles all of one length tell no front: the source's side, as a driven array is fed at
     // its front.
-    toward = sub(across(sourceDipole ? dipoles[*sourceDipole].centre() : *source), rear);
+    toward = sub(across(sourceDipole ? dipoles[*sourceDipole].centre(axis) : source), rear);
   }
   const double dx = toward[0], dy = toward[1];
   if (!(length(toward) > (tapered ? 0 : onLine)))

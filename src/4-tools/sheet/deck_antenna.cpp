@@ -13,12 +13,12 @@ namespace arven::sheet {
 namespace {
 
 using nec::DeckCard;
+using nec::DeckDipole;
 using nec::Point;
+using nec::segmentOf;
 using nec::Wire;
 
 constexpr double kMetresPerInch = 0.0254;  // the engine works in metres
-// Lines within this angle are parallel: elements, or the halves of one.
-const double kParallel = std::cos(5 * std::numbers::pi / 180);
 constexpr std::size_t kMostWires = 2000;
 constexpr double kFarthest = 1e6;  // metres from the origin
 // A shunt admittance this large (siemens) at a line's end is a short.
@@ -32,46 +32,12 @@ Point unit(const Point& p) {
   return l > 0 ? Point{p[0] / l, p[1] / l, p[2] / l} : Point{0, 0, 0};
 }
 
-// One dipole: the collinear wires of one element (a single wire, two halves, a centre piece and
-// its arms), seen along the elements' axis.
-struct Dipole {
-  Point origin{};
-  double from = 0, to = 0;  // extent along the axis from origin
-  double radius = 0, longestWire = 0;
-  Point centre(const Point& axis) const {
-    const double t = (from + to) / 2;
-    return {origin[0] + t * axis[0], origin[1] + t * axis[1], origin[2] + t * axis[2]};
-  }
-};
-
 // A TL card: the dipoles at its ends, its impedance, length and shunt admittances.
 struct Line {
   std::size_t end1 = 0, end2 = 0;
   double z = 0, length = 0, y1 = 0, y2 = 0;
   Point at1{}, at2{};  // the segment centres it joins
 };
-
-struct Segment {
-  std::size_t wire = 0;
-  Point centre{};
-};
-
-// The segment a card names by tag and number (or, for tag 0, by its number through all wires).
-std::optional<Segment> segmentOf(const std::vector<Wire>& wires, double tag, double seg) {
-  double before = 0;
-  for (std::size_t i = 0; i < wires.size(); ++i) {
-    const Wire& w = wires[i];
-    const double at = tag != 0 ? (w.tag == tag ? seg : -1) : seg - before;
-    before += w.segments;
-    if (at >= 1 && at <= w.segments) {
-      const double t = (std::floor(at) - 0.5) / w.segments;
-      return Segment{i,
-                     {w.a[0] + t * (w.b[0] - w.a[0]), w.a[1] + t * (w.b[1] - w.a[1]),
-                      w.a[2] + t * (w.b[2] - w.a[2])}};
-    }
-  }
-  return std::nullopt;
-}
 
 // The text after marker up to the next blank, from ARVEN's comment cards.
 std::optional<std::string> commentValue(const std::vector<DeckCard>& cards, const char* marker) {
@@ -113,49 +79,13 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
         return Error{"its wires lie at no finite point within 1000 km"};
   DeckAntenna out;
 
-  // The elements' axis: the direction most wires share.
-  std::vector<Point> directions;
-  for (const Wire& w : wires) directions.push_back(unit(sub(w.b, w.a)));
-  std::size_t best = 0, bestCount = 0;
-  for (std::size_t i = 0; i < wires.size(); ++i) {
-    std::size_t same = 0;
-    for (const Point& d : directions)
-      if (std::fabs(dot(directions[i], d)) >= kParallel) ++same;
-    if (same > bestCount) best = i, bestCount = same;
-  }
-  const Point axis = directions[best];
-  double longest = 0;
-  for (const Wire& w : wires) longest = std::max(longest, norm(sub(w.b, w.a)));
-  if (!(longest > 0)) return Error{"its wires have no length"};
-  const double onLine = longest * 1e-3;
-
   // Wires across the elements (booms, feed wires) carry no element; the others join their
   // dipole.
-  std::vector<Dipole> dipoles;
-  std::vector<std::optional<std::size_t>> dipoleOf(wires.size());
-  for (std::size_t i = 0; i < wires.size(); ++i) {
-    const Wire& w = wires[i];
-    if (std::fabs(dot(axis, directions[i])) < kParallel) continue;
-    auto offLine = [&](const Point& origin, const Point& p) {
-      const Point d = sub(p, origin);
-      const double t = dot(d, axis);
-      return norm({d[0] - t * axis[0], d[1] - t * axis[1], d[2] - t * axis[2]});
-    };
-    std::size_t k = 0;
-    while (k < dipoles.size() && !(offLine(dipoles[k].origin, w.a) <= onLine &&
-                                   offLine(dipoles[k].origin, w.b) <= onLine))
-      ++k;
-    if (k == dipoles.size()) dipoles.push_back({w.a, 0, 0, 0, 0});
-    Dipole& d = dipoles[k];
-    for (const Point& p : {w.a, w.b}) {
-      d.from = std::min(d.from, dot(sub(p, d.origin), axis));
-      d.to = std::max(d.to, dot(sub(p, d.origin), axis));
-    }
-    // An element's diameter: that of its longest wire.
-    const double l = norm(sub(w.b, w.a));
-    if (l > d.longestWire) d.longestWire = l, d.radius = w.radius;
-    dipoleOf[i] = k;
-  }
+  const nec::DeckDipoles found = TRY(nec::deckDipoles(wires));
+  const Point& axis = found.axis;
+  const std::vector<DeckDipole>& dipoles = found.dipoles;
+  const std::vector<std::optional<std::size_t>>& dipoleOf = found.dipoleOf;
+  const double onLine = found.onLine;
 
   // The source: the fed element is the front one.
   const DeckCard* ex = nullptr;
@@ -185,7 +115,7 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
   // Rear to front: the boom runs from the longest dipole to the fed one.
   std::size_t rear = 0;
   for (std::size_t k = 1; k < dipoles.size(); ++k)
-    if (dipoles[k].to - dipoles[k].from > dipoles[rear].to - dipoles[rear].from) rear = k;
+    if (dipoles[k].span() > dipoles[rear].span()) rear = k;
   const Point rearCentre = dipoles[rear].centre(axis);
   const Point boom = unit(sub(dipoles[fed].centre(axis), rearCentre));
   if (rear == fed || !(norm(boom) > 0))
@@ -232,13 +162,13 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
         "front: the sheet draws log-periodic arrays fed at the front"};
   if (order.size() < 2) return Error{"it has fewer than two elements"};
   for (std::size_t k : order) {
-    const Dipole& d = dipoles[k];
+    const DeckDipole& d = dipoles[k];
     if (!(d.radius > 0))
       return Error{
           "an element's wire has no radius (a tapered GC wire, which the sheet does not "
           "read)"};
-    out.elements.push_back({(d.to - d.from) / kMetresPerInch, positionOf(k) / kMetresPerInch,
-                            2 * d.radius / kMetresPerInch});
+    out.elements.push_back(
+        {d.span() / kMetresPerInch, positionOf(k) / kMetresPerInch, 2 * d.radius / kMetresPerInch});
   }
 
   // The feeder: the lines between the elements, all of one impedance (crossed lines carry it
