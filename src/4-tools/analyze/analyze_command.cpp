@@ -97,18 +97,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
           ->type_name("MHZ");
   auto* partsOption =
       app.add_option("--parts", parts, "Engine processes side by side (default: the cores)")
-          ->check(CLI::Range(1, 256))
+          ->check(tools::within(1, 256, ""))
           ->type_name("N");
   auto* frontOption = app.add_option("--front-azimuth", front,
                                      "Azimuth of the front, degrees (default: along the array "
                                      "toward its shorter dipoles)")
-                          ->check(CLI::Range(-360.0, 360.0))
+                          ->check(tools::within(-360, 360, "degrees"))
                           ->type_name("DEG");
   auto* elevationOption =
       app.add_option("--elevation", elevation,
                      "Elevation of the azimuth cut, degrees above the horizon (default: the "
                      "horizon in free space; over ground the deck's own cut, else 10)")
-          ->check(CLI::Range(0.0, 90.0))
+          ->check(tools::within(0, 90, "degrees"))
           ->type_name("DEG");
   app.add_flag("--keep-going", o.keepGoing,
                "Print the frequencies with sound figures when others have none (default: the "

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/option_ranges.hpp"
+
 namespace arven::analyze {
 
 ToleranceFlags::ToleranceFlags(CLI::App& app, ToleranceOptions& o) : o_(o) {
@@ -18,7 +20,7 @@ ToleranceFlags::ToleranceFlags(CLI::App& app, ToleranceOptions& o) : o_(o) {
           ->type_name("LENGTH")
           ->group("Tolerance run"));
   onlyWithTolerance_.push_back(app.add_option("--trials", o.trials, "Builds tried (default 100)")
-                                   ->check(CLI::Range(1, 100000))
+                                   ->check(tools::within(1, 100000, ""))
                                    ->type_name("N")
                                    ->group("Tolerance run"));
   onlyWithTolerance_.push_back(
@@ -27,10 +29,11 @@ ToleranceFlags::ToleranceFlags(CLI::App& app, ToleranceOptions& o) : o_(o) {
           ->group("Tolerance run"));
   onlyWithTolerance_.push_back(
       app.add_option("--max-swr", o.maxSwr, "The SWR limit a build must keep (default 2)")
-          ->check(CLI::Range(1.0, 1e6))
+          ->check(tools::within(1, 1e6, ""))
           ->type_name("S")
           ->group("Tolerance run"));
   minFb_ = app.add_option("--min-fb", minFbValue_, "Also a limit on the front-to-back ratio, dB")
+               ->check(tools::within(0, 60, "dB"))
                ->type_name("DB")
                ->group("Tolerance run");
   onlyWithTolerance_.push_back(minFb_);

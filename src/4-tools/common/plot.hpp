@@ -34,8 +34,6 @@ struct PlotPage {
 // SWRs above this run off the top of the SWR axis and are drawn there as clipped.
 inline constexpr double kSwrAxisTop = 10;
 
-// The page's bytes in the format (a PDF landscape on the paper given), drawn by PLplot into a
-// private temporary file that is removed afterwards; why not when the library cannot.
 // How a page is set up for PLplot: the format, a PDF page's size in points (other formats are
 // 1200 x 900 pixels) and the colour map, one (r, g, b) for each colour index from 0.
 struct PageFrame {
@@ -49,6 +47,8 @@ struct PageFrame {
 // plinit), then draw() runs between plinit and plend.
 ErrorOr<std::string> drawnPageBytes(const PageFrame& frame, const std::function<void()>& draw);
 
+// The page's bytes in the format (a PDF landscape on the paper given), drawn by PLplot into a
+// private temporary file that is removed afterwards; why not when the library cannot.
 ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,
                                    const tools::PaperSize& paper);
 

@@ -230,7 +230,15 @@ const ErrorCase kErrors[] = {
      {"GOOD.NEC", "--step", "0"},
      2,
      "--step: must be above 0 and at most 100000 MHz, not 0"},
-    {"NoParts", {"GOOD.NEC", "--parts", "0"}, 2, "--parts"},
+    {"NoParts", {"GOOD.NEC", "--parts", "0"}, 2, "--parts: must be from 1 to 256, not 0"},
+    {"FrontPastAFullTurn",
+     {"GOOD.NEC", "--front-azimuth", "400"},
+     2,
+     "--front-azimuth: must be from -360 to 360 degrees, not 400"},
+    {"EndlessFrontToBackLimit",
+     {"GOOD.NEC", "--tolerance", "1", "--min-fb", "1e30"},
+     2,
+     "--min-fb: must be from 0 to 60 dB, not 1e30"},
 };
 
 class AnalyzeEngineErrors : public ::testing::TestWithParam<ErrorCase> {};
