@@ -81,9 +81,12 @@ int termination() {
 
 // Waits for a message from source (or any) with the tag, or for a stop signal (its number).
 // Open MPI's own waits poll without rest and would take a core from the engine, so this one
-// asks and sleeps, a little longer each time up to a millisecond.
+// asks and sleeps, a little longer each time: quick while answers follow each other, and at
+// most 50 times a second once a rank has been idle a while (a bundle's engine runs take
+// seconds, so the late look costs little).
 int waitForMessage(int source, int tag, MPI_Status& status) {
-  long pause = 20000;  // ns
+  constexpr long kLongestPause = 20000000;  // ns
+  long pause = 20000;
   for (;;) {
     int arrived = 0;
     MPI_Iprobe(source, tag, MPI_COMM_WORLD, &arrived, &status);
@@ -91,7 +94,7 @@ int waitForMessage(int source, int tag, MPI_Status& status) {
     if (const int sig = job.stopped ? job.stopped() : termination()) return sig;
     const timespec t{0, pause};
     nanosleep(&t, nullptr);
-    pause = std::min(pause * 2, 1000000L);
+    pause = std::min(pause * 2, kLongestPause);
   }
 }
 
