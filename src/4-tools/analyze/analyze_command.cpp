@@ -57,9 +57,7 @@ struct Options {
 };
 
 int fail(int status, const std::string& message) {
-  std::cerr << "arven-analyze: " << message
-            << (message.empty() || message.back() != '\n' ? "\n" : "");
-  return status;
+  return tools::told("arven-analyze", status, message);
 }
 
 // The declared options. Nothing when the command line asked for help or the version (printed)

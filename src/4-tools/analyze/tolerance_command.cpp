@@ -21,9 +21,7 @@ namespace arven::analyze {
 namespace {
 
 int fail(int status, const std::string& message) {
-  std::cerr << "arven-analyze: " << message
-            << (message.empty() || message.back() != '\n' ? "\n" : "");
-  return status;
+  return tools::told("arven-analyze", status, message);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // script that runs them tells an engine failure from bad input the same way for all three. The
 // manual pages list them; a stop signal ends a tool by that signal instead.
 
+#include <string>
+
 namespace arven::tools {
 
 inline constexpr int kExitOk = 0;
@@ -18,5 +20,8 @@ inline constexpr int kExitEngine = 4;
 // The work was done but an output could not be written (standard output or a file); the message
 // says what stands under each name.
 inline constexpr int kExitOutput = 5;
+
+// Tells why on standard error, as "PROGRAM: message" on a line of its own, and gives the status.
+int told(const char* program, int status, const std::string& message);
 
 }  // namespace arven::tools

@@ -38,9 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int fail(int status, const std::string& message) {
-  std::cerr << "arven-optimize: " << message
-            << (message.empty() || message.back() != '\n' ? "\n" : "");
-  return status;
+  return tools::told("arven-optimize", status, message);
 }
 
 struct Outputs {

@@ -48,9 +48,7 @@ struct Options {
 };
 
 int fail(int status, const std::string& message, bool usage = false) {
-  std::cerr << kProgram << ": " << message << "\n";
-  if (usage) std::cerr << kTryHelp << "\n";
-  return status;
+  return tools::told(kProgram, status, usage ? message + "\n" + kTryHelp : message);
 }
 
 // The options that take a value, for a message that names the missing value plainly.
