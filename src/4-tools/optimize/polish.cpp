@@ -10,8 +10,8 @@ namespace arven::optimize::detail {
 
 namespace {
 
-// Polish starts are unlike each other (kUnlike apart in the box): two starts in one resonance
-// would spend their turns on the same ground.
+// Designs judged on the verification sweep, and the polish's starts, are unlike each other
+// (kUnlike apart in the box): near twins would spend the turns on the same ground.
 constexpr double kUnlike = 0.05;
 // The polish starts from this many of the best designs judged on the verification sweep.
 constexpr std::size_t kPolishStarts = 2;
@@ -138,20 +138,23 @@ bool judgeOnFineSweep(Context& c, int budget) {
   std::vector<const Tried*> waiting = ranked(c.outcome.tried);
   for (int judged = 0; !waiting.empty() && judged <= budget; ++judged) {
     // The explored design expected to score best on the verification sweep, if it could still
-    // become the answer: better than the best judged there on its search sweep's figures, and
-    // expected to stay so. A dip found near a design lowers what its neighbours are expected
-    // to keep, so the turns go elsewhere.
+    // become the answer: better than the best judged there on its search sweep's figures, and,
+    // when that best meets the limits, expected to keep more than its gain. A dip found near a
+    // design lowers what its neighbours are expected to keep, so the turns go elsewhere; while
+    // no design judged there meets the limits, any that met them on the search sweep may.
     const std::vector<Judged> both = judgedOnBoth(c);
     const Tried& best = *c.outcome.result();
     auto pick = waiting.end();
     double pickScore = 0;
     for (auto w = waiting.begin(); w != waiting.end(); ++w) {
-      if (std::any_of(c.outcome.fine.begin(), c.outcome.fine.end(),
-                      [&](const Tried& f) { return f.design.candidate == (*w)->design.candidate; }))
+      // Unlike those judged already: a cluster of near twins does not use up the turns.
+      if (std::any_of(c.outcome.fine.begin(), c.outcome.fine.end(), [&](const Tried& f) {
+            return !unlike(c.space, f.design.candidate, (*w)->design.candidate);
+          }))
         continue;
       const double expected = expectedScore(c, both, **w);
       if (judged > 0 && !(better((*w)->verdict, (*w)->evaluation, best.verdict, best.evaluation) &&
-                          expected > best.verdict.score))
+                          (!best.verdict.feasible || expected > best.verdict.score)))
         continue;
       if (pick == waiting.end() || expected > pickScore) pick = w, pickScore = expected;
     }
