@@ -3,6 +3,8 @@
 # budget, the result with five times the budget, and a random multi-start of the default budget
 # (optimize_multistart): band-minimum gain on the verification sweep, evaluations and time.
 #   bash bench/optimize_reference.sh [BUILD_DIR]     (EVALUATIONS=100 by default)
+# RUNS="default x5 multistart" (the default) chooses the runs, PROBLEMS="HF50 UHF VHF GUIDE" the
+# problems: the whole set takes well over an hour of two cores.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build}
@@ -23,13 +25,19 @@ run() {
   tail -n 3 "$work/$name.err"
 }
 
+runs=" ${RUNS:-default x5 multistart} "
+problems=" ${PROBLEMS:-HF50 UHF VHF GUIDE} "
+
 problem() {
   local name=$1; shift
+  [[ $problems == *" $name "* ]] || return 0
   echo
   echo "== $name: $*"
-  run "$name" "$optimize" "$@" --evaluations "$n" --out "$name"
-  run "$name-x5" "$optimize" "$@" --evaluations $((5 * n)) --out "$name-x5"
-  run "$name-multistart" "$multistart" "$@" --evaluations "$n" --out "$name-multistart"
+  [[ $runs != *" default "* ]] || run "$name" "$optimize" "$@" --evaluations "$n" --out "$name"
+  [[ $runs != *" x5 "* ]] ||
+    run "$name-x5" "$optimize" "$@" --evaluations $((5 * n)) --out "$name-x5"
+  [[ $runs != *" multistart "* ]] ||
+    run "$name-multistart" "$multistart" "$@" --evaluations "$n" --out "$name-multistart"
 }
 problem HF50 13.5 30 --diameter 1.5 --z0 50 --max-boom 360 --max-elements 12 --max-swr 2
 problem UHF 420 1000 --metric --diameter 6 --z0 75 --max-boom 0.8 --max-elements 16 --min-fb 15

@@ -2,6 +2,7 @@
 // polishing the best of them where the limits are active.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "optimize/search_context.hpp"
 
@@ -9,39 +10,58 @@ namespace arven::optimize::detail {
 
 namespace {
 
-// Designs judged on the verification sweep are unlike each other (kUnlike apart in the box):
-// one resonance shared by a cluster of neighbours does not use up every turn.
+// Designs judged on the verification sweep, and the polish's starts, are unlike each other
+// (kUnlike apart in the box): near twins would spend the turns on the same ground.
 constexpr double kUnlike = 0.05;
 // The polish starts from this many of the best designs judged on the verification sweep.
 constexpr std::size_t kPolishStarts = 2;
+// The evaluations a polish start needs at least to move after its first simplex.
+constexpr int kLeastPolish = 6;
 // The polish's first steps in the box: small for TAU, SIGMA and ZCHAR (a local refinement),
 // large for the termination so that the polish tries the other side (none, or a short).
 constexpr double kPolishStep = 0.03, kTerminationStep = 0.3;
 constexpr double kUnsolvedGain = -1000;
 constexpr double kWorstSwr = 100;  // as judged: an SWR counted as at most this
 
-// A design judged on the verification sweep that lost more than kDipLoss dB there against the
-// search sweep sits in a narrow resonance the search sweep stepped over; its neighbours within
-// kDipRadius in the box likely share it and wait behind designs elsewhere.
-constexpr double kDipLoss = 0.5, kDipRadius = 0.2;
-
-bool unlike(const SearchSpace& space, const Candidate& a, const Candidate& b,
-            double apart = kUnlike) {
+bool unlike(const SearchSpace& space, const Candidate& a, const Candidate& b) {
   const Point x = space.point(a), y = space.point(b);
   for (std::size_t i = 0; i < x.size(); ++i)
-    if (std::abs(x[i] - y[i]) > apart) return true;
+    if (std::abs(x[i] - y[i]) > kUnlike) return true;
   return false;
 }
 
-// The designs judged on the verification sweep that fell into a narrow dip there.
-std::vector<Candidate> dips(const Context& c) {
-  std::vector<Candidate> out;
+double distance(const Point& x, const Point& y) {
+  double sum = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) sum += (x[i] - y[i]) * (x[i] - y[i]);
+  return std::sqrt(sum);
+}
+
+// A design judged on the verification sweep with its score on the search sweep, and where it
+// lies in the box.
+struct Judged {
+  Point x;
+  double loss = 0;  // the search sweep's score less the verification sweep's
+};
+
+std::vector<Judged> judgedOnBoth(const Context& c) {
+  std::vector<Judged> out;
   for (const Tried& f : c.outcome.fine)
     for (const Tried& e : c.outcome.tried)
-      if (e.design.candidate == f.design.candidate && e.evaluation.solved && f.evaluation.solved &&
-          e.evaluation.summary.minGain - f.evaluation.summary.minGain > kDipLoss)
-        out.push_back(f.design.candidate);
+      if (e.design.candidate == f.design.candidate)
+        out.push_back(
+            {c.space.point(f.design.candidate), std::max(0.0, e.verdict.score - f.verdict.score)});
   return out;
+}
+
+// The score an explored design is expected to keep on the verification sweep: its search
+// sweep's, less what the verification took off the nearest design judged on both sweeps (a
+// narrow resonance the search sweep stepped over is shared by neighbours).
+double expectedScore(const Context& c, const std::vector<Judged>& judged, const Tried& t) {
+  const Point x = c.space.point(t.design.candidate);
+  double nearest = std::numeric_limits<double>::infinity(), loss = 0;
+  for (const Judged& j : judged)
+    if (const double d = distance(x, j.x); d < nearest) nearest = d, loss = j.loss;
+  return t.verdict.score - loss;
 }
 
 // The polish's point judged on the verification sweep, once for the objective and its
@@ -116,28 +136,32 @@ bool judgeOnFineSweep(Context& c, int budget) {
   if (!judgeOne(c, c.outcome.tried.front().design)) return false;
   c.stage = "judged on the verification sweep";
   std::vector<const Tried*> waiting = ranked(c.outcome.tried);
-  for (int judged = 0; !waiting.empty() && judged <= budget;) {
-    // The best waiting design on the search sweep, unless it lies near a dip found so far: then
-    // the best one elsewhere first.
-    const std::vector<Candidate> dipped = dips(c);
-    auto pick = std::find_if(waiting.begin(), waiting.end(), [&](const Tried* t) {
-      return std::all_of(dipped.begin(), dipped.end(), [&](const Candidate& d) {
-        return unlike(c.space, t->design.candidate, d, kDipRadius);
-      });
-    });
-    if (pick == waiting.end()) pick = waiting.begin();
+  for (int judged = 0; !waiting.empty() && judged <= budget; ++judged) {
+    // The explored design expected to score best on the verification sweep, if it could still
+    // become the answer: better than the best judged there on its search sweep's figures, and,
+    // when that best meets the limits, expected to keep more than its gain. A dip found near a
+    // design lowers what its neighbours are expected to keep, so the turns go elsewhere; while
+    // no design judged there meets the limits, any that met them on the search sweep may.
+    const std::vector<Judged> both = judgedOnBoth(c);
+    const Tried& best = *c.outcome.result();
+    auto pick = waiting.end();
+    double pickScore = 0;
+    for (auto w = waiting.begin(); w != waiting.end(); ++w) {
+      // Unlike those judged already: a cluster of near twins does not use up the turns.
+      if (std::any_of(c.outcome.fine.begin(), c.outcome.fine.end(), [&](const Tried& f) {
+            return !unlike(c.space, f.design.candidate, (*w)->design.candidate);
+          }))
+        continue;
+      const double expected = expectedScore(c, both, **w);
+      if (judged > 0 && !(better((*w)->verdict, (*w)->evaluation, best.verdict, best.evaluation) &&
+                          (!best.verdict.feasible || expected > best.verdict.score)))
+        continue;
+      if (pick == waiting.end() || expected > pickScore) pick = w, pickScore = expected;
+    }
+    if (pick == waiting.end()) break;
     const Tried* t = *pick;
     waiting.erase(pick);
-    // Judged only if it could become the answer, and unlike those judged already.
-    const Tried& best = *c.outcome.result();
-    if (judged > 0 && !better(t->verdict, t->evaluation, best.verdict, best.evaluation)) continue;
-    if (judged > 0 &&
-        std::any_of(c.outcome.fine.begin(), c.outcome.fine.end(), [&](const Tried& f) {
-          return !unlike(c.space, f.design.candidate, t->design.candidate);
-        }))
-      continue;
     if (!judgeOne(c, t->design)) break;
-    ++judged;
     c.timed = true;
   }
   c.outcome.stages.push_back(
@@ -149,7 +173,8 @@ bool judgeOnFineSweep(Context& c, int budget) {
 bool polish(Context& c, int budget) {
   c.fine = true;
   // COBYLA spends n + 1 = 5 evaluations on its first simplex: a start needs a few more to move.
-  const auto most = std::min<std::size_t>(kPolishStarts, static_cast<std::size_t>(budget / 8));
+  const auto most =
+      std::min<std::size_t>(kPolishStarts, static_cast<std::size_t>(budget / kLeastPolish));
   const std::vector<const Tried*> order = ranked(c.outcome.fine);
   std::vector<const Tried*> starts;
   const auto add = [&](const Tried* t) {
@@ -163,7 +188,10 @@ bool polish(Context& c, int budget) {
   // Then a design that just misses the limits with more gain than the best (ARVEN's own design
   // often is one): the polish, with the limits as constraints, may pull it inside.
   add(nearMiss(c, *order.front()));
-  for (const Tried* t : order) add(t);
+  // Else the next best that meets the limits; a design far outside them is no start worth
+  // half the polish.
+  for (const Tried* t : order)
+    if (t->verdict.feasible) add(t);
   const int end = c.calls + budget;
   std::vector<Point> points;
   for (const Tried* t : starts) points.push_back(c.space.point(t->design.candidate));

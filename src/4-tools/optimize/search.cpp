@@ -50,6 +50,32 @@ double exploringObjective(const std::vector<double>& x, std::vector<double>& /*g
   return t->verdict.score;
 }
 
+// BOBYQA's first step in the box; a start nearer a bound than kOnBound is put on it.
+constexpr double kLocalStep = 0.08, kOnBound = 1e-3;
+
+struct LocalStart {
+  Point x, step;
+};
+
+// Where BOBYQA starts from a point, and its first step along each value. BOBYQA moves a start
+// that lies closer to a bound than its first step to that step's distance from the bound: from
+// ARVEN's own design, which sits near the box's corner (the most elements, the longest boom),
+// that is a design with an element less and another SWR. So the step along that value is cut
+// to the distance instead.
+LocalStart localStart(const Point& p) {
+  LocalStart s{p, {}};
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    s.step[i] = kLocalStep;
+    const double room = std::min(p[i], 1 - p[i]);
+    if (room >= kLocalStep) continue;
+    if (room < kOnBound)
+      s.x[i] = p[i] < 0.5 ? 0 : 1;
+    else
+      s.step[i] = room;
+  }
+  return s;
+}
+
 // ARVEN's own design for every other element count (by count and boom, the feeder found for
 // z0), judged in one batch: the textbook design for the largest count often misses a limit
 // that a smaller count on the same boom holds, and the global stage alone may not reach it.
@@ -98,18 +124,20 @@ bool explore(Context& c, const CandidateDesign& start) {
   std::vector<const Tried*> from = {order.front()};
   if (bestOther) from.push_back(&c.outcome.tried[*bestOther]);
   from.push_back(&c.outcome.tried.front());
-  std::vector<Point> starts;
-  for (std::size_t k = 0; k < from.size(); ++k)
-    if (std::find(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(k), from[k]) ==
-        from.begin() + static_cast<std::ptrdiff_t>(k))
-      starts.push_back(c.space.point(from[k]->design.candidate));
+  std::vector<LocalStart> starts;
+  for (const Tried* t : from) {
+    const LocalStart s = localStart(c.space.point(t->design.candidate));
+    // Two starts BOBYQA would begin from the same point walk the same path.
+    if (std::none_of(starts.begin(), starts.end(), [&](const LocalStart& o) { return o.x == s.x; }))
+      starts.push_back(s);
+  }
   for (std::size_t i = 0; i < starts.size(); ++i) {
     const int each = share(c.limit - c.calls, 1, static_cast<long long>(starts.size() - i));
     if (each <= 0) break;
-    x.assign(starts[i].begin(), starts[i].end());
+    x.assign(starts[i].x.begin(), starts[i].x.end());
     nlopt::opt stage(nlopt::LN_BOBYQA, 4);
     stage.set_maxeval(each);
-    stage.set_initial_step(0.08);
+    stage.set_initial_step(std::vector<double>(starts[i].step.begin(), starts[i].step.end()));
     stage.set_xtol_abs(1e-3);
     if (!detail::runStage(stage, StageEnd::Kind::Exploring, "BOBYQA", c, x, exploringObjective))
       return false;
@@ -216,8 +244,8 @@ bool runStage(nlopt::opt& stage, StageEnd::Kind kind, const std::string& name, C
 
 Budget splitBudget(int evaluations) {
   Budget b;
-  const int onFine = std::max(0, evaluations) / 8;
-  b.judging = onFine / 3;
+  const int onFine = std::max(0, evaluations) / 5;
+  b.judging = onFine / 4;
   b.polishing = onFine - b.judging;
   b.exploring = std::max(0, evaluations) - onFine;
   return b;

@@ -2,10 +2,12 @@
 // The search, in three kinds of work. Exploring, on the search sweep: ARVEN's own design, its
 // designs for other element counts, a global stage over the whole box (NLopt's DIRECT-L,
 // randomised tie-breaks from the seed) and a local one (NLopt's BOBYQA) from the best points.
-// Judging on the verification sweep, the one that is reported: ARVEN's own design, the best
-// explored design, and every further explored design that could still beat the best judged
-// there. Polishing on the verification sweep (NLopt's COBYLA) from the best few judged there,
-// the band's worst SWR (and F/B) a constraint at its limit and the termination free to switch.
+// Judging on the verification sweep, the one that is reported: ARVEN's own design, then the
+// explored designs that could still beat the best judged there, each expected to lose what the
+// nearest design judged on both sweeps lost (the best expected first). Polishing on the
+// verification sweep (NLopt's COBYLA) from the best judged there and from a narrow miss with
+// more gain, the band's worst SWR (and F/B) a constraint at its limit and the termination free
+// to switch.
 // The answer is the best design judged on the verification sweep: no design is reported that
 // the verification sweep rates below another one it judged.
 #include <chrono>

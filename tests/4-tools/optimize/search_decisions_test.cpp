@@ -262,6 +262,35 @@ TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
   // The designs with the dip were best on the search sweep and were judged on the fine one.
   const auto explored = ranked(r.outcome.tried);
   EXPECT_GT(explored.front()->design.candidate.zchar, 400);
+  // The best design free of the dip sits on its edge, ZCHAR 400 (7 dBi): the polish climbs
+  // toward it from the best one judged; at the default budget it comes within 0.2 dB, with
+  // three times the budget it reaches it.
+  EXPECT_GE(result.evaluation.summary.minGain, 7 - 0.2);
+  const FakeRun longer = runSearch(p, l, 300);
+  ASSERT_TRUE(longer.outcome.result());
+  EXPECT_EQ(longer.outcome.result()->design.candidate.zchar, 400);
+  EXPECT_NEAR(longer.outcome.result()->evaluation.summary.minGain, 7, 1e-9);
+}
+
+// Two hills of gain along ZCHAR: the higher one (8 dBi at 550 ohms) lies in a narrow dip
+// between search frequencies, the lower one (7 dBi at 250 ohms) is free of it. The search must
+// find the lower hill's top, though the search sweep ranks the whole higher hill above it.
+TEST(SearchDecisions, TheBestDesignFreeOfTheDipIsFoundBesideHigherDippedOnes) {
+  const Problem p = hfProblem();
+  const analyze::Sweep coarse = searchSweep(p.f1, p.fh);
+  const double dip =
+      (coarse.frequency(coarse.count / 2) + coarse.frequency(coarse.count / 2 + 1)) / 2;
+  const Landscape l = [&](const Shape& s, double f) {
+    const double g = std::max(8 - std::abs(s.zchar - 550) / 50, 7 - std::abs(s.zchar - 250) / 100);
+    return figures(f, 1.5, s.zchar > 450 && std::abs(f - dip) < 0.06 ? g - 4 : g);
+  };
+  const FakeRun r = runSearch(p, l, 100);
+  ASSERT_TRUE(r.outcome.result());
+  const Tried& result = *r.outcome.result();
+  EXPECT_NEAR(result.evaluation.summary.minGain, 7, 0.05);
+  EXPECT_LE(result.design.candidate.zchar, 450) << "a design with the dip was reported";
+  for (const Tried& t : r.outcome.fine)
+    EXPECT_FALSE(better(t.verdict, t.evaluation, result.verdict, result.evaluation));
 }
 
 // The gain grows with ZCHAR and so does the SWR: the best design sits on the SWR limit. ARVEN's
