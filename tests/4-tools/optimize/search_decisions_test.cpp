@@ -277,7 +277,7 @@ TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
 // find the lower hill's top, though the search sweep ranks the whole higher hill above it.
 TEST(SearchDecisions, TheBestDesignFreeOfTheDipIsFoundBesideHigherDippedOnes) {
   const Problem p = hfProblem();
-  const analyze::Sweep coarse = searchSweep(p.f1, p.fh);
+  const nec::Sweep coarse = searchSweep(p.f1, p.fh);
   const double dip =
       (coarse.frequency(coarse.count / 2) + coarse.frequency(coarse.count / 2 + 1)) / 2;
   const Landscape l = [&](const Shape& s, double f) {
