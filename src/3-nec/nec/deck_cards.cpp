@@ -27,12 +27,6 @@ std::vector<std::string> splitFields(const std::string& line) {
   return out;
 }
 
-const DeckCard* firstCard(const std::vector<DeckCard>& cards, const std::string& name) {
-  for (const DeckCard& c : cards)
-    if (c.name == name) return &c;
-  return nullptr;
-}
-
 bool isWholeNumber(const std::string& text) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
@@ -73,6 +67,12 @@ bool isExecution(const std::string& name) {
 
 double DeckCard::number(std::size_t i) const {
   return i < fields.size() ? std::strtod(fields[i].c_str(), nullptr) : 0.0;
+}
+
+const DeckCard* firstCard(const std::vector<DeckCard>& cards, const std::string& name) {
+  for (const DeckCard& c : cards)
+    if (c.name == name) return &c;
+  return nullptr;
 }
 
 std::vector<DeckCard> readDeck(const std::string& text) {

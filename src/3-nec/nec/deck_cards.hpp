@@ -24,6 +24,9 @@ struct DeckCard {
 // and kept in capitals; a UTF-8 byte-order mark before the first card is skipped.
 std::vector<DeckCard> readDeck(const std::string& text);
 
+// The first card of the name ("EX", "FR"), or none.
+const DeckCard* firstCard(const std::vector<DeckCard>& cards, const std::string& name);
+
 // Why the text is not a whole card deck, or empty: it is empty, it holds bytes that are not
 // text, or it ends without its EN card (a file cut short).
 std::string deckTextProblem(const std::string& text);

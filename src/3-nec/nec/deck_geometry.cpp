@@ -189,12 +189,7 @@ ErrorOr<DeckDipoles> deckDipoles(const std::vector<Wire>& wires) {
 
 ErrorOr<double> frontFromWires(const std::vector<DeckCard>& cards) {
   const std::vector<Wire> wires = TRY(deckWires(cards));
-  const DeckCard* ex = nullptr;
-  for (const DeckCard& c : cards)
-    if (c.name == "EX") {
-      ex = &c;
-      break;
-    }
+  const DeckCard* ex = firstCard(cards, "EX");
   if (!ex) return Error{"it has no source (EX card)"};
   // The source segment: by tag and segment, or by its number counted through all wires.
   const auto sourceSegment = segmentOf(wires, ex->number(1), ex->number(2));

@@ -88,12 +88,7 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
   const double onLine = found.onLine;
 
   // The source: the fed element is the front one.
-  const DeckCard* ex = nullptr;
-  for (const DeckCard& c : cards)
-    if (c.name == "EX") {
-      ex = &c;
-      break;
-    }
+  const DeckCard* ex = nec::firstCard(cards, "EX");
   if (!ex) return Error{"it has no source (EX card)"};
   const auto source = segmentOf(wires, ex->number(1), ex->number(2));
   if (!source || !dipoleOf[source->wire]) return Error{"its source is on no element: " + ex->line};

@@ -7,11 +7,14 @@
 #include <numbers>
 #include <sstream>
 
+#include "nec/beam_patterns.hpp"
 #include "nec/design_decks.hpp"
 #include "nec/lpda_decks.hpp"
 
 namespace arven::nec {
 namespace {
+
+using test::cardioidBeam;
 
 TEST(Figures, StandingWaveRatioWorkedByHand) {
   const struct {
@@ -31,23 +34,8 @@ TEST(Figures, StandingWaveRatioWorkedByHand) {
   EXPECT_TRUE(std::isinf(standingWaveRatio({0, 30}, 50)));
 }
 
-// A cardioid-like pattern in 1-degree steps: 10 dBi at phi 0 falling as 20 log10 of a cosine
-// lobe, -15 dBi at the back.
-FrequencyResult beam(double mhz, double peakPhi) {
-  FrequencyResult r;
-  r.mhz = mhz;
-  r.impedance = {60, -20};
-  r.haveImpedance = true;
-  for (int phi = 0; phi < 360; ++phi) {
-    const double a = (phi - peakPhi) * std::numbers::pi / 180;
-    const double field = std::max(0.5 * (1 + std::cos(a)), 0.056);
-    r.pattern.push_back({double(phi), 10 + 20 * std::log10(field)});
-  }
-  return r;
-}
-
 TEST(Figures, FrontBackPeakAndBeamwidth) {
-  const BeamFigures f = beamFigures(beam(21, 0), 50, 0);
+  const BeamFigures f = beamFigures(cardioidBeam(21, 0), 50, 0);
   EXPECT_DOUBLE_EQ(f.frontGain, 10);
   EXPECT_NEAR(f.frontToBack, -20 * std::log10(0.056), 1e-9);
   EXPECT_DOUBLE_EQ(f.maxGain, 10);
@@ -60,7 +48,7 @@ TEST(Figures, FrontBackPeakAndBeamwidth) {
 }
 
 TEST(Figures, LobeAcrossZeroAndAFrontThatIsNotTheLobe) {
-  const FrequencyResult r = beam(21, 350);
+  const FrequencyResult r = cardioidBeam(21, 350);
   const BeamFigures f = beamFigures(r, 50, 180);
   EXPECT_DOUBLE_EQ(f.maxAzimuth, 350);
   EXPECT_LT(f.frontGain, -10);  // toward 180, the back of this lobe
@@ -77,7 +65,7 @@ TEST(Figures, LobeAcrossZeroAndAFrontThatIsNotTheLobe) {
 TEST(Figures, FrontToRearTakesTheStrongestRearLobe) {
   // The rear half (more than 90 degrees off the front) at -15 dBi but for a lobe of -5 dBi at
   // 150 degrees.
-  FrequencyResult r = beam(21, 0);
+  FrequencyResult r = cardioidBeam(21, 0);
   for (auto& p : r.pattern)
     if (p.phi > 90 && p.phi < 270) p.gain = -15;
   const BeamFigures flat = beamFigures(r, 50, 0);
@@ -89,12 +77,12 @@ TEST(Figures, FrontToRearTakesTheStrongestRearLobe) {
   EXPECT_DOUBLE_EQ(f.frontToBack, 25);
   EXPECT_DOUBLE_EQ(f.frontToRear, 15);
   // A cardioid is strongest in its rear half right behind the 90-degree line.
-  const FrequencyResult cardioid = beam(21, 0);
+  const FrequencyResult cardioid = cardioidBeam(21, 0);
   EXPECT_DOUBLE_EQ(beamFigures(cardioid, 50, 0).frontToRear, 10 - cardioid.pattern[91].gain);
 }
 
 TEST(Figures, TakeoffIsTheStrongestElevationOnTheFrontSide) {
-  FrequencyResult r = beam(21, 0);
+  FrequencyResult r = cardioidBeam(21, 0);
   for (auto& p : r.pattern) p.theta = 70;
   EXPECT_DOUBLE_EQ(beamFigures(r, 50, 0).cutElevation, 20);
   EXPECT_FALSE(beamFigures(r, 50, 0).takeoff);  // no vertical cut: free space
@@ -109,7 +97,7 @@ TEST(Figures, TakeoffIsTheStrongestElevationOnTheFrontSide) {
 }
 
 TEST(Figures, TakeoffToATenthOfADegreeFromTheFineCutAtTheMiddleOfAFlatTop) {
-  FrequencyResult r = beam(21, 0);
+  FrequencyResult r = cardioidBeam(21, 0);
   // The whole-degree cut ties at 43..47 degrees elevation (gains to 0.01 dB); the fine cut
   // (zenith 0 to 90 in tenths) peaks at 45.4 with its neighbours tied at 45.3 and 45.5.
   for (int theta = -90; theta <= 90; ++theta)
@@ -129,7 +117,7 @@ TEST(Figures, TakeoffToATenthOfADegreeFromTheFineCutAtTheMiddleOfAFlatTop) {
 }
 
 TEST(Figures, RoundPatternHasNoBeamwidth) {
-  FrequencyResult r = beam(14, 0);
+  FrequencyResult r = cardioidBeam(14, 0);
   for (auto& p : r.pattern) p.gain = 2.1;
   EXPECT_FALSE(beamFigures(r, 50, 0).beamwidth);
   EXPECT_FALSE(halfPowerBeamwidth({}));

@@ -7,10 +7,13 @@
 #include <numbers>
 #include <sstream>
 
+#include "nec/beam_patterns.hpp"
 #include "support/command_run.hpp"
 
 namespace arven::tools {
 namespace {
+
+using test::cardioidBeam;
 
 using nec::BeamFigures;
 using nec::beamFigures;
@@ -18,24 +21,9 @@ using nec::DesignEstimate;
 using nec::FailedFrequency;
 using nec::FrequencyResult;
 
-// A cardioid-like pattern in 1-degree steps: 10 dBi at phi 0 falling as 20 log10 of a cosine
-// lobe, -15 dBi at the back.
-FrequencyResult beam(double mhz, double peakPhi) {
-  FrequencyResult r;
-  r.mhz = mhz;
-  r.impedance = {60, -20};
-  r.haveImpedance = true;
-  for (int phi = 0; phi < 360; ++phi) {
-    const double a = (phi - peakPhi) * std::numbers::pi / 180;
-    const double field = std::max(0.5 * (1 + std::cos(a)), 0.056);
-    r.pattern.push_back({double(phi), 10 + 20 * std::log10(field)});
-  }
-  return r;
-}
-
 std::vector<BeamFigures> threeRows() {
   std::vector<BeamFigures> rows;
-  for (double mhz : {14.0, 22.0, 30.0}) rows.push_back(beamFigures(beam(mhz, 0), 50, 0));
+  for (double mhz : {14.0, 22.0, 30.0}) rows.push_back(beamFigures(cardioidBeam(mhz, 0), 50, 0));
   rows[1].swr = 4.6, rows[1].frontGain = 6.3;
   rows[2].frontToBack = 12.25;
   rows[2].beamwidth.reset();
@@ -112,12 +100,12 @@ TEST(ReportText, CsvHasHeaderAndOneLinePerFrequency) {
 
 TEST(ReportText, FrequenciesAsTheSweepGivesThemWithTheDecimalsItsStepNeeds) {
   std::vector<BeamFigures> rows;
-  for (double mhz : {144.125, 421.875}) rows.push_back(beamFigures(beam(mhz, 0), 50, 0));
+  for (double mhz : {144.125, 421.875}) rows.push_back(beamFigures(cardioidBeam(mhz, 0), 50, 0));
   std::string table = analysisTable({"A.NEC", 50}, rows, std::nullopt);
   EXPECT_NE(table.find("\n 144.125 "), std::string::npos) << table;
   EXPECT_NE(table.find("\n 421.875 "), std::string::npos) << table;
   rows.clear();
-  for (int i = 0; i < 3; ++i) rows.push_back(beamFigures(beam(14 + i * 0.0005, 0), 50, 0));
+  for (int i = 0; i < 3; ++i) rows.push_back(beamFigures(cardioidBeam(14 + i * 0.0005, 0), 50, 0));
   table = analysisTable({"A.NEC", 50}, rows, std::nullopt);
   for (const char* f : {"\n  14.0000 ", "\n  14.0005 ", "\n  14.0010 "})
     EXPECT_NE(table.find(f), std::string::npos) << f << table;
@@ -125,7 +113,7 @@ TEST(ReportText, FrequenciesAsTheSweepGivesThemWithTheDecimalsItsStepNeeds) {
 
 TEST(ReportText, BackwardLobeAndGroundSaidInTheTable) {
   auto rows = threeRows();
-  rows[1] = beamFigures(beam(22, 180), 50, 0);
+  rows[1] = beamFigures(cardioidBeam(22, 180), 50, 0);
   rows[1].takeoff = 28, rows[1].gainAtTakeoff = 12.25;
   const std::string table = analysisTable({"G.NEC", 50, true, 20, 0}, rows, std::nullopt);
   EXPECT_NE(table.find("Over ground: azimuth cut 20 deg above the horizon"), std::string::npos)
@@ -143,7 +131,7 @@ TEST(ReportText, BackwardLobeAndGroundSaidInTheTable) {
 
 TEST(ReportText, FailedFrequenciesAreRowsOfTheirOwnAndCsvCarriesAStatus) {
   std::vector<BeamFigures> rows;
-  for (double mhz : {14.0, 18.0}) rows.push_back(beamFigures(beam(mhz, 0), 50, 0));
+  for (double mhz : {14.0, 18.0}) rows.push_back(beamFigures(cardioidBeam(mhz, 0), 50, 0));
   const std::vector<FailedFrequency> failed = {{12, "no field toward the front (0 deg)"},
                                                {16, "nec2c's gain is not a number"}};
   const std::string table = analysisTable({"A.NEC", 50}, rows, std::nullopt, failed);
