@@ -12,8 +12,10 @@
 #include <string>
 
 #include "support/harness.hpp"
+#include "support/sanitized.hpp"
 
 namespace fs = std::filesystem;
+using arven::test::kSanitized;
 using arven::test::readFile;
 using arven::test::writeFile;
 
@@ -29,20 +31,6 @@ constexpr const char* kSaveKeep =
 constexpr const char* kOld =
     " 7 21 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n"
     "the old design goes on here, longer than the new one, so that nothing of it may remain\r\n";
-
-// The sanitizers' runtime makes system calls of its own (and stops on their failure), so strace's
-// call counts would not point at the writer's steps.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 bool haveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 

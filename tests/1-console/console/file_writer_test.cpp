@@ -399,6 +399,44 @@ TEST(FileWriter, OneFileThroughABindMountIsOneOutput) {
   EXPECT_TRUE(namesIn("real").empty());
 }
 
+namespace {
+
+// Another process holding an exclusive lock on the file until the test ends, however it ends.
+class LockHolder {
+ public:
+  explicit LockHolder(const char* path) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(path, O_RDONLY);
+      ::flock(fd, LOCK_EX);
+      const char byte = 1;
+      (void)!::write(ready[1], &byte, 1);
+      ::pause();
+      ::_exit(0);
+    }
+    char byte = 0;
+    holding_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~LockHolder() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  bool holding() const { return holding_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool holding_ = false;
+};
+
+}  // namespace
+
 // Hidden temporaries a killed run left are removed by the next save in their directory; one a
 // live writer holds (locked) stays, and so does any other hidden file.
 TEST(FileWriter, LeftoverTemporariesGoLiveOnesStay) {
@@ -406,24 +444,9 @@ TEST(FileWriter, LeftoverTemporariesGoLiveOnesStay) {
   writeFile(".arven-0123456789ab.tmp", "left by a kill");
   writeFile(".arven-live00000000.tmp", "not ours: another name");
   writeFile(".arven-abcdef012345.tmp", "held by a live writer");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    const int fd = ::open(".arven-abcdef012345.tmp", O_RDONLY);
-    ::flock(fd, LOCK_EX);
-    const char byte = 1;
-    (void)!::write(ready[1], &byte, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const LockHolder holder(".arven-abcdef012345.tmp");
+  ASSERT_TRUE(holder.holding());
   EXPECT_EQ(save("NEW.NEC", "new\r\n"), "");
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
   EXPECT_EQ(namesIn("."), (std::set<std::string>{"NEW.NEC", ".arven-live00000000.tmp",
                                                  ".arven-abcdef012345.tmp"}));
 }
@@ -434,19 +457,8 @@ TEST(FileWriter, WaitForAnotherWritersTurnEndsOnAHeldSignal) {
   InTempDir tmp("writer-lock-wait");
   writeFile("L.NEC", "old\r\n");
   fs::create_hard_link("L.NEC", "l-link.NEC");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    const int fd = ::open("L.NEC", O_RDONLY);
-    ::flock(fd, LOCK_EX);
-    const char byte = 1;
-    (void)!::write(ready[1], &byte, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const LockHolder holder("L.NEC");
+  ASSERT_TRUE(holder.holding());
   const auto start = std::chrono::steady_clock::now();
   const std::string said = inChild([] {
     sigset_t term;
@@ -457,10 +469,6 @@ TEST(FileWriter, WaitForAnotherWritersTurnEndsOnAHeldSignal) {
     return save("L.NEC", "new\r\n");
   });
   const auto waited = std::chrono::steady_clock::now() - start;
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
   EXPECT_EQ(said, "Interrupted system call");
   EXPECT_LT(waited, arven::kLockWaitLimit);
   EXPECT_EQ(readFile("L.NEC"), "old\r\n");

@@ -12,26 +12,13 @@
 
 #include "sheet/sheet_support.hpp"
 #include "support/harness.hpp"
+#include "support/sanitized.hpp"
 #include "support/temp_dir.hpp"
 
 namespace arven::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The sanitizers' runtime makes system calls of its own, so strace's counts would not point at
-// the writer's steps.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 std::map<std::string, std::string> filesOf(const std::string& dir) {
   std::map<std::string, std::string> files;
