@@ -1,4 +1,5 @@
 #include "sheet/design_input.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
