@@ -56,6 +56,30 @@ std::string cutShortReason(const std::string& backup) {
   return "an earlier save of it did not end cleanly; its old version is kept whole in " + backup;
 }
 
+// Gives the only old version of a file a name no sweep of leftovers takes: renamed, or where
+// even that fails, linked or copied there (the hidden name it had is lost with the run's lock).
+bool keepOutOfSweep(const std::string& aside, const std::string& kept) {
+  if (::rename(aside.c_str(), kept.c_str()) == 0) return true;
+  if (::link(aside.c_str(), kept.c_str()) == 0) {
+    ::unlink(aside.c_str());
+    return true;
+  }
+  const file_steps::UniqueFd from(::open(aside.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  std::string bytes;
+  if (!from || file_steps::readAllAt(from.get(), bytes) != 0) return false;
+  const file_steps::UniqueFd to(
+      ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  struct stat st {};
+  if (!to || file_steps::writeAll(to.get(), bytes.data(), bytes.size()) != 0 ||
+      ::fstat(from.get(), &st) != 0 || file_steps::copyMetadata(from.get(), to.get(), st) != 0 ||
+      ::fsync(to.get()) != 0) {
+    ::unlink(kept.c_str());
+    return false;
+  }
+  ::unlink(aside.c_str());
+  return true;
+}
+
 // Puts the old content back into a file written in place.
 int restore(int fd, const std::string& old) {
   if (const int err = file_steps::writeAllAt(fd, old, 0)) return err;
@@ -84,10 +108,11 @@ bool OutputFile::open(const std::string& name) {
   existed_ = false;
   notPutBack_.clear();
   sent_ = given_ = 0;
-  device_ = false;
+  device_ = descriptor_ = fifo_ = false;
   name_ = name;
   if (name.empty()) return fail(ENOENT);
   notices_.clear();
+  if (const int fd = file_steps::descriptorNamed(name); fd >= 0) return openDescriptor(fd);
   if (const int err = file_steps::finalTarget(name, target_)) return fail(err);
 
   struct stat st {};
@@ -104,6 +129,14 @@ bool OutputFile::open(const std::string& name) {
   }
   existed_ = true;
   if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (!S_ISREG(st.st_mode) && devicesAtWrite_) {
+    // Looked at, not opened: opening a FIFO and closing it again ends its reader's input.
+    device_ = true;
+    fifo_ = S_ISFIFO(st.st_mode);
+    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
+    mode_ = Mode::Device;
+    return true;
+  }
   if (!S_ISREG(st.st_mode)) {
     // A device (the parallel port) or a FIFO: written directly. Not blocking, so a FIFO without
     // a reader fails at once and a device that stops taking bytes is waited for with a bound.
@@ -132,6 +165,32 @@ bool OutputFile::open(const std::string& name) {
   return true;
 }
 
+// A descriptor the process already holds is written through a copy of it, at its own position:
+// after what the program printed to it, and without replacing the file behind it.
+bool OutputFile::openDescriptor(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return failWith("descriptor " + std::to_string(fd) + " is not open");
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY)
+    return failWith("descriptor " + std::to_string(fd) + " is open for reading only");
+  targetFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (targetFd_ < 0) return fail(errno);
+  existed_ = true;
+  mode_ = Mode::Device;
+  device_ = descriptor_ = true;
+  return true;
+}
+
+// A device or FIFO looked at by open() is opened when its first bytes go out.
+bool OutputFile::openDevice() {
+  if (targetFd_ >= 0) return true;
+  targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (targetFd_ >= 0) return true;
+  writeErrno_ = errno;
+  return false;
+}
+
 // Temporaries of runs killed part way go before they pile up (live ones are locked); backups of
 // files since gone are told, once.
 void OutputFile::tidyDirectory() {
@@ -152,9 +211,10 @@ bool OutputFile::startReplacement(const struct stat& old) {
 
 bool OutputFile::flush() {
   if (buffer_.empty() || writeErrno_) return writeErrno_ == 0;
-  if (mode_ == Mode::Device)
+  if (mode_ == Mode::Device) {
+    if (!openDevice()) return false;
     writeErrno_ = writeToDevice(targetFd_, buffer_, stallLimit_, deviceWait_, &sent_);
-  else if (mode_ == Mode::Replace)
+  } else if (mode_ == Mode::Replace)
     writeErrno_ = file_steps::writeAll(temp_->fd.get(), buffer_.data(), buffer_.size());
   else
     return true;  // written in place as a whole by place()
@@ -175,6 +235,7 @@ void OutputFile::write(std::string_view bytes) {
 
 std::string OutputFile::writeError() const {
   if (writeErrno_ == ETIME && mode_ == Mode::Device) return deviceStallReason(stallLimit_);
+  if (writeErrno_ == ENXIO && fifo_) return "it is a FIFO that no program is reading";
   return writeErrno_ ? reason(writeErrno_) : std::string();
 }
 
@@ -238,6 +299,7 @@ bool OutputFile::place(bool keepOld) {
   if (!prepare()) return false;
   switch (mode_) {
     case Mode::Device: {
+      if (!openDevice()) return failWith(writeError());  // an empty output still ends the input
       const int fd = targetFd_;
       targetFd_ = -1;
       if (::close(fd) != 0) return fail(errno);
@@ -325,7 +387,7 @@ void OutputFile::undo() {
       if (::rename(aside.c_str(), target_.c_str()) != 0) {
         // The only old version: moved out of the way of any sweep of leftovers, and named.
         const std::string kept = aside.substr(0, aside.size() - 4) + ".kept";
-        keptAside(::rename(aside.c_str(), kept.c_str()) == 0 ? kept : aside);
+        keptAside(keepOutOfSweep(aside, kept) ? kept : aside);
       }
       if (oldCopy_) oldCopy_->name.clear();
       oldLink_.clear();

@@ -36,6 +36,9 @@ inline constexpr std::chrono::milliseconds kLockWaitLimit{15000};
 //   most kLockWaitLimit.
 // - a device or FIFO (the parallel port): written directly, a line at a time, with a bounded
 //   wait while it takes no bytes.
+// - a descriptor the process holds, named /dev/stdout, /dev/fd/N and the like (a pipe, process
+//   substitution, the file the shell sent standard output to): written through that descriptor,
+//   after what the program printed there, never opened again by name.
 // Any failure is remembered with the system's reason.
 class OutputFile {
  public:
@@ -61,6 +64,10 @@ class OutputFile {
   bool isOpen() const { return mode_ != Mode::Closed; }
   const std::string& error() const { return error_; }
 
+  // For the tools: a device or FIFO is opened only when its bytes go out (checked before by
+  // type and permission alone), so a reader waiting on a FIFO gets the output once, whole, and
+  // never an end of file from a look at it.
+  void setDevicesOpenedAtWrite(bool atWrite) { devicesAtWrite_ = atWrite; }
   // For a device: how a wait for it keeps the window painted, and how long it may take nothing.
   void setDeviceWait(WindowWait wait) { deviceWait_ = std::move(wait); }
   void setDeviceStallLimit(std::chrono::milliseconds limit) { stallLimit_ = limit; }
@@ -80,6 +87,8 @@ class OutputFile {
   // Whether the name was a device or FIFO (its bytes go out as they are written: no undo), and
   // how many of the bytes written to it it took.
   bool isDevice() const { return device_; }
+  // Whether the name was a descriptor the process holds (standard output, /dev/fd/N).
+  bool isDescriptor() const { return descriptor_; }
   std::size_t bytesSent() const { return sent_; }
   std::size_t bytesGiven() const { return given_; }
   // After an undo() that could not put the old file back: where the old one is kept and where
@@ -95,6 +104,8 @@ class OutputFile {
   bool failWith(std::string reason);
   bool flush();
   bool startReplacement(const struct stat& old);
+  bool openDescriptor(int fd);
+  bool openDevice();
   bool prepareInPlace();
   int copyOldAside();
   void tidyDirectory();
@@ -119,6 +130,9 @@ class OutputFile {
   std::vector<std::string> notices_;
   std::string name_;  // as given, for messages
   bool device_ = false;
+  bool descriptor_ = false;
+  bool fifo_ = false;
+  bool devicesAtWrite_ = false;
   std::size_t sent_ = 0, given_ = 0;  // Device: bytes taken, bytes written to it
   std::string buffer_;
   std::string error_;

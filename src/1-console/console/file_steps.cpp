@@ -28,6 +28,22 @@ std::string directoryOf(const std::string& name) {
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
+int descriptorNamed(const std::string& name) {
+  if (name == "/dev/stdin") return 0;
+  if (name == "/dev/stdout") return 1;
+  if (name == "/dev/stderr") return 2;
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    int fd = 0;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+      if (name[i] < '0' || name[i] > '9' || fd > 100000000) return -1;
+      fd = fd * 10 + (name[i] - '0');
+    }
+    return fd;
+  }
+  return -1;
+}
+
 int finalTarget(const std::string& name, std::string& target) {
   std::string path = name;
   for (int hops = 0;; ++hops) {
@@ -53,6 +69,12 @@ int finalTarget(const std::string& name, std::string& target) {
 }
 
 int identityOf(const std::string& name, FileIdentity& id) {
+  if (const int fd = descriptorNamed(name); fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    id = {st.st_dev, st.st_ino, {}};
+    return 0;
+  }
   std::string target;
   if (const int err = finalTarget(name, target)) return err;
   struct stat st {};

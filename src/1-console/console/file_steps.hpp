@@ -37,6 +37,13 @@ class UniqueFd {
 // The directory part of a name, "." when it has none.
 std::string directoryOf(const std::string& name);
 
+// The descriptor a name stands for: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N and
+// /proc/self/fd/N name a descriptor the process already holds (a pipe, process substitution, or
+// the file standard output was sent to), which must be written through that descriptor: opened
+// again by name, a pipe's link leads nowhere and a file's would be replaced behind the shell.
+// -1 for any other name.
+int descriptorNamed(const std::string& name);
+
 // The name the bytes finally go to: symbolic links followed, a dangling one to the missing
 // name it points at (which is then created, as the shell would, and the link stays).
 int finalTarget(const std::string& name, std::string& target);

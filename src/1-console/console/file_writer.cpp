@@ -27,6 +27,16 @@ std::string survivor(const OutputFile& out, const std::string& path) {
                                : "nothing was written under that name";
 }
 
+// A tool's "-" is its standard output.
+std::string opened(const std::string& path) { return path == "-" ? "/dev/stdout" : path; }
+
+// Standard error carries the program's messages: an output sent there would be mixed with them.
+bool standardError(const std::string& path) {
+  return file_steps::descriptorNamed(opened(path)) == STDERR_FILENO;
+}
+constexpr char kStandardErrorReason[] =
+    "standard error is kept for the program's messages (standard output is -)";
+
 Error cannotWrite(const std::string& path, const std::string& reason) {
   return Error{"cannot write " + path + ": " + reason};
 }
@@ -40,7 +50,7 @@ ErrorOr<void> distinct(const std::vector<OutputName>& outputs) {
   std::vector<std::pair<file_steps::FileIdentity, const OutputName*>> seen;
   for (const OutputName& o : outputs) {
     file_steps::FileIdentity id;
-    if (file_steps::identityOf(o.path, id) != 0) continue;  // told when it is opened
+    if (file_steps::identityOf(opened(o.path), id) != 0) continue;  // told when it is opened
     for (const auto& [other, name] : seen)
       if (other == id)
         return Error{described(*name) + " and " + described(o) + " name the same file"};
@@ -49,14 +59,40 @@ ErrorOr<void> distinct(const std::vector<OutputName>& outputs) {
   return {};
 }
 
+// An output that is the file the shell sent standard output to would be replaced under what
+// the program prints there.
+ErrorOr<void> apartFromStandardOutput(const std::vector<OutputName>& outputs) {
+  struct stat out {};
+  if (::fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return {};
+  for (const OutputName& o : outputs) {
+    file_steps::FileIdentity id;
+    if (file_steps::descriptorNamed(opened(o.path)) >= 0 ||
+        file_steps::identityOf(o.path, id) != 0)
+      continue;
+    if (id == file_steps::FileIdentity{out.st_dev, out.st_ino, {}})
+      return Error{described(o) + " is the file standard output goes to (standard output is -)"};
+  }
+  return {};
+}
+
+bool openOutput(OutputFile& out, const std::string& path) {
+  out.setDevicesOpenedAtWrite(true);
+  return out.open(opened(path));
+}
+
 }  // namespace
+
+bool namesAStream(const std::string& path) {
+  return file_steps::descriptorNamed(opened(path)) >= 0;
+}
 
 ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes,
                              std::vector<std::string>* notices) {
+  if (standardError(path)) return cannotWrite(path, kStandardErrorReason);
   OutputFile out;
-  const bool opened = out.open(path);
+  const bool started = openOutput(out, path);
   if (notices) notices->insert(notices->end(), out.notices().begin(), out.notices().end());
-  if (!opened) return cannotWrite(path, out.error() + "; " + survivor(out, path));
+  if (!started) return cannotWrite(path, out.error() + "; " + survivor(out, path));
   out.write(bytes);
   if (!out.commit()) return cannotWrite(path, out.error() + "; " + survivor(out, path));
   return {};
@@ -94,10 +130,11 @@ ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
   };
   for (std::size_t i = 0; i < files.size(); ++i) {
     outs.push_back(std::make_unique<OutputFile>());
-    const bool opened = outs[i]->open(files[i].path);
+    if (standardError(files[i].path)) return refuse(i, kStandardErrorReason);
+    const bool started = openOutput(*outs[i], files[i].path);
     if (notices)
       notices->insert(notices->end(), outs[i]->notices().begin(), outs[i]->notices().end());
-    if (!opened) return refuse(i, outs[i]->error());
+    if (!started) return refuse(i, outs[i]->error());
   }
   // Files first, each kept undoable; a device or FIFO, which takes no bytes back, only when
   // every file stands.
@@ -119,6 +156,13 @@ ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
 
 ErrorOr<void> checkOutputPath(const std::string& path, const std::vector<std::string>& inputs) {
   if (path.empty()) return Error{"an output file name is empty"};
+  if (standardError(path)) return cannotWrite(path, kStandardErrorReason);
+  if (file_steps::descriptorNamed(opened(path)) >= 0) {
+    OutputFile trial;  // a copy of the descriptor, closed again: the stream stays as it was
+    if (!openOutput(trial, path)) return cannotWrite(path, trial.error());
+    trial.abandon();
+    return {};
+  }
   std::string target;
   if (const int err = file_steps::finalTarget(path, target))
     return cannotWrite(path, std::strerror(err));
@@ -136,7 +180,7 @@ ErrorOr<void> checkOutputPath(const std::string& path, const std::vector<std::st
   // Tried the way the writer will go about it, then dropped: permissions say nothing for root,
   // and a directory such as /proc refuses new files whatever its mode bits say.
   OutputFile trial;
-  if (!trial.open(path)) return cannotWrite(path, trial.error());
+  if (!openOutput(trial, path)) return cannotWrite(path, trial.error());
   trial.abandon();
   return {};
 }
@@ -147,7 +191,8 @@ ErrorOr<void> checkOutputPaths(const std::vector<OutputName>& outputs,
     if (auto ok = checkOutputPath(o.path, inputs); !ok)
       return Error{o.option.empty() ? ok.error().message : o.option + ": " + ok.error().message};
   }
-  return distinct(outputs);
+  TRY(distinct(outputs));
+  return apartFromStandardOutput(outputs);
 }
 
 }  // namespace arven

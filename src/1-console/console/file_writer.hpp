@@ -39,6 +39,12 @@ ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
 // is left behind and no file is changed.
 ErrorOr<void> checkOutputPath(const std::string& path, const std::vector<std::string>& inputs = {});
 
+// Whether a tool's output name is a stream the program holds rather than a file it makes: "-"
+// and /dev/stdout (standard output), /dev/fd/N (a pipe, process substitution). Such an output
+// is written through the open descriptor, last, after everything printed before it; standard
+// error's names are refused.
+bool namesAStream(const std::string& path);
+
 // An output as the user named it: its path, and the option that named it ("--csv"), empty when
 // the path alone says which output it is.
 struct OutputName {

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -60,34 +60,65 @@ struct Child {
 };
 
 // The engine refuses long file names: it runs in the private directory on short ones. -1 with
-// posix_spawn's own error number in error when it cannot start (it sets no errno).
+// the error number in error when it cannot start. The child is told to die with this process
+// (a rank or tool killed outright leaves no engine running on without a time limit); the check
+// of its parent after that closes the window in which the parent died before the request.
 pid_t spawnEngine(const std::string& engine, const fs::path& dir, int part, int& error) {
   const std::string deck = "p" + std::to_string(part) + ".nec",
                     out = "p" + std::to_string(part) + ".out",
-                    log = "p" + std::to_string(part) + ".log";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+                    log = (dir / ("p" + std::to_string(part) + ".log")).string();
   std::vector<std::string> args = {engine, "-i", deck, "-o", out};
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  // The engine gets the signal mask of a fresh program, not the parent's blocked set.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = -1;
-  error = posix_spawn(&pid, engine.c_str(), &actions, &attributes, argv.data(), environ);
-  if (error != 0) pid = -1;
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  int report[2];  // the child's errno when it cannot start the engine; closed by exec
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    error = errno;
+    return -1;
+  }
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here: the parent may have other threads.
+    int err = 0;
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) err = errno;
+    if (!err && getppid() != parent) _exit(127);
+    const int in = err ? -1 : open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (!err && in < 0) err = errno;
+    const int to = err ? -1 : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (!err && to < 0) err = errno;
+    if (!err && chdir(dir.c_str()) != 0) err = errno;
+    if (!err && (dup2(in, 0) < 0 || dup2(to, 1) < 0 || dup2(to, 2) < 0)) err = errno;
+    // The engine gets the signal mask of a fresh program, not the parent's blocked set.
+    sigset_t none;
+    sigemptyset(&none);
+    if (!err) sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!err) execve(engine.c_str(), argv.data(), environ);
+    if (!err) err = errno;
+    while (write(report[1], &err, sizeof err) < 0 && errno == EINTR) {
+    }
+    _exit(127);
+  }
+  close(report[1]);
+  if (pid < 0) {
+    error = errno;
+    close(report[0]);
+    return -1;
+  }
+  int childError = 0;
+  ssize_t n;
+  while ((n = read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof childError)) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    error = childError;
+    return -1;
+  }
+  error = 0;
   return pid;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "analyze/tolerance_options.hpp"
@@ -25,10 +26,12 @@
 #include "nec/analysis_source.hpp"
 #include "nec/deck_cards.hpp"
 #include "nec/deck_geometry.hpp"
+#include "nec/engine_jobs.hpp"
 #include "nec/engine_output.hpp"
 #include "nec/engine_runner.hpp"
 #include "nec/figure_checks.hpp"
 #include "nec/figures.hpp"
+#include "nec/mpi_batches.hpp"
 #include "nec/sweep_parts.hpp"
 
 namespace arven::analyze {
@@ -292,6 +295,26 @@ std::string failedLines(const std::vector<nec::FailedFrequency>& failed, std::si
   return out;
 }
 
+// Under an MPI job the parts go to the other ranks, one job each, and their answers are read in
+// sweep order as if solved here: the figures are the same.
+nec::EngineRun runOnRanks(const std::vector<std::string>& decks, std::chrono::milliseconds limit,
+                          const nec::EngineOutputRead& read) {
+  std::vector<nec::EngineJob> jobs;
+  for (const std::string& deck : decks) jobs.push_back({{deck}, limit});
+  const std::vector<nec::EngineRun> runs = nec::runEngineJobs({}, jobs);
+  for (const nec::EngineRun& r : runs)
+    if (r.status != nec::EngineRun::Status::Done) return r;
+  if (runs.size() != jobs.size()) return {nec::EngineRun::Status::Failed, 0, {}, "lost parts"};
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    for (const std::string& output : runs[i].outputs) {
+      std::istringstream in(output);
+      read(i, in);
+    }
+  nec::EngineRun done;
+  done.status = nec::EngineRun::Status::Done;
+  return done;
+}
+
 }  // namespace
 
 int analyzeCommand(const std::vector<std::string>& args) {
@@ -330,10 +353,11 @@ int analyzeCommand(const std::vector<std::string>& args) {
                                      std::min(*o.timeout, kLongestLimit) * 1000))
                                : nec::engineGuardLimit(p.cards, parts.front().second);
   Analysis a{p, !o.plot.empty()};
-  const nec::EngineRun run =
-      nec::runEngine(*engine, decks, limit, [&](std::size_t, std::istream& output) {
-        nec::readEngineOutput(output, [&](nec::FrequencyResult&& r) { a.take(std::move(r)); });
-      });
+  const auto read = [&](std::size_t, std::istream& output) {
+    nec::readEngineOutput(output, [&](nec::FrequencyResult&& r) { a.take(std::move(r)); });
+  };
+  const nec::EngineRun run = nec::mpiWorkers() > 0 ? runOnRanks(decks, limit, read)
+                                                   : nec::runEngine(*engine, decks, limit, read);
   if (run.status == nec::EngineRun::Status::Interrupted) {
     holdAgain(run.signal);
     return fail(128 + run.signal, run.message);

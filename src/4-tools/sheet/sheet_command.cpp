@@ -120,7 +120,8 @@ std::string lower(std::string s) {
 // A file named for another format would be opened as that format.
 std::optional<std::string> formatMismatch(const std::string& path, const char* option,
                                           const char* extension) {
-  if (path.empty() || lower(std::filesystem::path(path).extension().string()) == extension)
+  if (path.empty() || namesAStream(path) ||
+      lower(std::filesystem::path(path).extension().string()) == extension)
     return std::nullopt;
   return std::string(option) + " writes a " + extension + " file: name it " +
          std::filesystem::path(path).stem().string() + extension;

@@ -61,6 +61,42 @@ TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
   EXPECT_EQ(readFile(dir / kept), "old a\n");
 }
 
+// Three faults: the second output fails, putting the first back fails, and so does moving the
+// old first output to its kept name. It is still given a name no sweep takes (linked there), the
+// message names it, and it survives the next runs in that directory.
+TEST(SheetFaults, AKeptOldFileSurvivesATripleFaultAndTheNextRuns) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
+  TempDir dir("sheet-triple-fault");
+  writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+  const std::vector<std::string> args = {"BEAM.LPD", "--svg", "a.svg", "--csv", "b.csv"};
+  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
+  const std::string fresh = readFile(dir / "a.svg");
+  writeFile(dir / "a.svg", "old a\n");
+  writeFile(dir / "b.csv", "old b\n");
+  // The renames: a.svg put in place, b.csv put in place (fails), a.svg put back (fails), the old
+  // a.svg moved to its kept name (fails).
+  const SheetRun run =
+      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2..4");
+  EXPECT_EQ(run.status, 5);
+  std::string kept;
+  for (const auto& [name, bytes] : filesOf(dir.path()))
+    if (name.rfind(".arven-", 0) == 0) kept = name;
+  ASSERT_FALSE(kept.empty()) << run.err;
+  EXPECT_TRUE(kept.ends_with(".kept")) << kept;
+  EXPECT_NE(run.err.find("the old a.svg is kept in ./" + kept + "; the new one is in a.svg"),
+            std::string::npos)
+      << run.err;
+  // Next runs, a failing one among them, sweep the directory's leftovers: the kept file stays.
+  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
+  EXPECT_EQ(runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=1")
+                .status,
+            5);
+  ASSERT_EQ(runSheet(dir.path(), {"BEAM.LPD", "--svg", "c.svg"}).status, 0);
+  EXPECT_EQ(readFile(dir / kept), "old a\n");
+  EXPECT_EQ(readFile(dir / "a.svg"), fresh);
+}
+
 // The same double fault for a first output written in place (it has a second link): putting its
 // old content back fails part way, so its synced backup is kept and named, and the next run
 // refuses that file until the user has looked.
