@@ -112,6 +112,8 @@ bool OutputFile::open(const std::string& name) {
   name_ = name;
   if (name.empty()) return fail(ENOENT);
   notices_.clear();
+  laterNotices_.clear();
+  placedAs_ = {};
   if (const int fd = file_steps::descriptorNamed(name); fd >= 0) return openDescriptor(fd);
   if (const int err = file_steps::finalTarget(name, target_)) return fail(err);
 
@@ -163,6 +165,18 @@ bool OutputFile::open(const std::string& name) {
   }
   mode_ = old_.st_nlink == 1 && startReplacement(old_) ? Mode::Replace : Mode::InPlace;
   return true;
+}
+
+std::string OutputFile::keptLocked() const {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kLockWaitLimit).count();
+  return " kept it locked for " + std::to_string(seconds) + " seconds";
+}
+
+bool OutputFile::stillStands() const {
+  if (placedAs_.st_ino == 0) return true;
+  struct stat now {};
+  return ::stat(target_.c_str(), &now) == 0 && now.st_dev == placedAs_.st_dev &&
+         now.st_ino == placedAs_.st_ino;
 }
 
 // A descriptor the process already holds is written through a copy of it, at its own position:
@@ -265,8 +279,7 @@ bool OutputFile::prepare() {
 bool OutputFile::prepareInPlace() {
   if (const int err = file_steps::lockWithin(targetFd_, kLockWaitLimit)) {
     if (err != ETIME) return fail(err);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kLockWaitLimit).count();
-    return failWith("another program kept it locked for " + std::to_string(seconds) + " seconds");
+    return failWith(file_steps::lockHolder(targetFd_) + keptLocked());
   }
   if (const std::string left = leftoverBackup(targetFd_, target_, old_); !left.empty())
     return failWith(cutShortReason(left));
@@ -309,11 +322,19 @@ bool OutputFile::place(bool keepOld) {
       if (keepOld_ && old_.st_ino != 0) {
         // The old file stays reachable under a hidden name until every file is in place; a
         // file system without hard links keeps a synced copy of it instead.
-        int err = file_steps::linkUnderFreshName(target_, oldLink_, oldLock_);
+        std::string heldBy;
+        int err =
+            file_steps::linkUnderFreshName(target_, oldLink_, oldLock_, kLockWaitLimit, heldBy);
+        if (err == ETIME) return failWith(heldBy + keptLocked() + " (it was writing it too)");
         if (err && file_steps::noHardLinks(err)) err = copyOldAside();
         if (err) return fail(err);
+        if (!heldBy.empty())
+          laterNotices_.push_back(heldBy + " was writing " + name_ +
+                                  " at the same time; this run's " + name_ +
+                                  " replaced the one it wrote");
       }
       if (const int err = file_steps::renameTemporary(*temp_, target_)) return fail(err);
+      ::fstat(temp_->fd.get(), &placedAs_);
       placed_ = true;
       file_steps::syncDirectory(file_steps::directoryOf(target_));
       break;

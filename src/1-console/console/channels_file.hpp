@@ -97,6 +97,11 @@ class OutputFile {
   const std::string& notPutBack() const { return notPutBack_; }
   // What open() found beside the file that the user should know: backups of files since gone.
   const std::vector<std::string>& notices() const { return notices_; }
+  // What place() found: another writer of the file at the same moment, waited for and named.
+  const std::vector<std::string>& laterNotices() const { return laterNotices_; }
+  // After finish(): whether the name still holds the file this writer put there (false when
+  // another program replaced it since).
+  bool stillStands() const;
 
  private:
   enum class Mode { Closed, Device, Replace, InPlace };
@@ -105,6 +110,7 @@ class OutputFile {
   bool flush();
   bool startReplacement(const struct stat& old);
   bool openDescriptor(int fd);
+  std::string keptLocked() const;
   bool openDevice();
   bool prepareInPlace();
   int copyOldAside();
@@ -128,6 +134,8 @@ class OutputFile {
   std::unique_ptr<file_steps::Temporary> oldCopy_;
   std::string notPutBack_;
   std::vector<std::string> notices_;
+  std::vector<std::string> laterNotices_;
+  struct stat placedAs_ {};  // the file place() put under the name
   std::string name_;  // as given, for messages
   bool device_ = false;
   bool descriptor_ = false;

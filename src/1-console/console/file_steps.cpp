@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -101,12 +102,12 @@ bool terminationPending() {
 
 }  // namespace
 
-int lockWithin(int fd, std::chrono::milliseconds limit) {
+int lockWithin(int fd, std::chrono::milliseconds limit, int operation) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
   std::chrono::nanoseconds pause = std::chrono::milliseconds(2);
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (::flock(fd, operation | LOCK_NB) == 0) return 0;
     if (errno != EWOULDBLOCK && errno != EINTR) return errno;
     // A signal the program holds back to end cleanly ends the wait at once; one it catches
     // ends the sleep, and is acted on by the program when the write has ended.
@@ -121,6 +122,39 @@ int lockWithin(int fd, std::chrono::milliseconds limit) {
     ::nanosleep(&sleep, nullptr);
     pause = std::min<std::chrono::nanoseconds>(pause * 2, std::chrono::milliseconds(100));
   }
+}
+
+std::string lockHolder(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return "another program";
+  char wanted[64];
+  std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  FILE* locks = std::fopen("/proc/locks", "re");
+  if (!locks) return "another program";
+  long holder = 0;
+  char line[256];
+  while (holder == 0 && std::fgets(line, sizeof line, locks)) {
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiting lock's line has "->".
+    char kind[16], mode[16], access[16], file[64];
+    long pid = 0;
+    if (std::strstr(line, "->") ||
+        std::sscanf(line, "%*s %15s %15s %15s %ld %63s", kind, mode, access, &pid, file) != 5)
+      continue;
+    if (std::strcmp(kind, "FLOCK") == 0 && std::strcmp(file, wanted) == 0 && pid != ::getpid())
+      holder = pid;
+  }
+  std::fclose(locks);
+  if (holder <= 0) return "another program";
+  std::string name;
+  if (FILE* comm = std::fopen(("/proc/" + std::to_string(holder) + "/comm").c_str(), "re")) {
+    char text[64] = {};
+    if (std::fgets(text, sizeof text, comm)) name = text;
+    std::fclose(comm);
+  }
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return (name.empty() ? std::string("a program") : name) + " (process " +
+         std::to_string(holder) + ")";
 }
 
 namespace {
@@ -249,7 +283,9 @@ int renameTemporary(Temporary& temp, const std::string& name) {
   return 0;
 }
 
-int linkUnderFreshName(const std::string& existing, std::string& name, UniqueFd& lock) {
+int linkUnderFreshName(const std::string& existing, std::string& name, UniqueFd& lock,
+                       std::chrono::milliseconds wait, std::string& heldBy) {
+  std::string holder;
   for (int i = 0; i < kNameTries; ++i) {
     const std::string fresh = freshName(directoryOf(existing));
     if (::link(existing.c_str(), fresh.c_str()) != 0) {
@@ -267,12 +303,22 @@ int linkUnderFreshName(const std::string& existing, std::string& name, UniqueFd&
     }
     UniqueFd held(fd);
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-      ::unlink(fresh.c_str());  // held by a sweep of leftovers, or by a writer of the file
+      // Held by a sweep of leftovers for a moment, or by the writer that put this file in place
+      // and has not finished its set: its turn is waited for, and it is named.
+      holder = lockHolder(fd);
+      if (const int err = lockWithin(fd, wait, LOCK_SH)) {
+        ::unlink(fresh.c_str());
+        heldBy = holder;
+        return err;
+      }
+    }
+    if (!stillNamed(AT_FDCWD, fresh.c_str(), fd)) {
+      holder.clear();  // it was a sweep, which removed the name first
       continue;
     }
-    if (!stillNamed(AT_FDCWD, fresh.c_str(), fd)) continue;  // a sweep removed it first
     lock = std::move(held);
     name = fresh;
+    heldBy = holder;
     return 0;
   }
   return EEXIST;

@@ -1,5 +1,6 @@
 #pragma once
 // The system steps the file writer is made of, each returning 0 or the errno of its failure.
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -62,7 +63,12 @@ int identityOf(const std::string& name, FileIdentity& id);
 // An exclusive lock (flock) on fd within limit: a lock another program holds that long, or a
 // termination signal (interrupt, hang-up, terminate) arriving or held pending meanwhile, ends the
 // wait (ETIME, EINTR), so a writer never waits without end.
-int lockWithin(int fd, std::chrono::milliseconds limit);
+// operation is LOCK_EX or LOCK_SH.
+int lockWithin(int fd, std::chrono::milliseconds limit, int operation = LOCK_EX);
+
+// Who holds a lock (flock) on the file open as fd, as the system's lock table tells: "arven-sheet
+// (process 1234)", or "another program" when the table names none.
+std::string lockHolder(int fd);
 
 // Hidden temporaries of this writer that a killed run left in dir: each live one is locked by
 // the run that made it, so one nobody holds is a leftover and is removed. Files of other users
@@ -86,8 +92,11 @@ int nameTemporary(Temporary& temp);
 int renameTemporary(Temporary& temp, const std::string& name);
 
 // A second name for an existing file: a fresh hidden one in its directory, held (locked through
-// lock, which stays open) so that no other run takes it for a leftover.
-int linkUnderFreshName(const std::string& existing, std::string& name, UniqueFd& lock);
+// lock, which stays open) so that no other run takes it for a leftover. A file another writer
+// has just put in place and still holds (its set is not finished) is waited for within wait;
+// heldBy then names that writer (lockHolder), and ETIME says it held on past the wait.
+int linkUnderFreshName(const std::string& existing, std::string& name, UniqueFd& lock,
+                       std::chrono::milliseconds wait, std::string& heldBy);
 
 // Whether a failed link() means the file system has no hard links (exFAT, FAT, some FUSE and
 // network file systems) rather than a real obstacle.

@@ -1,5 +1,7 @@
 #include "console/file_writer.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,15 +47,65 @@ std::string described(const OutputName& o) {
   return o.option.empty() ? o.path : o.option + " " + o.path;
 }
 
+// Whether the directory holds the exact name among its entries.
+bool listed(const std::string& dir, const std::string& entry) {
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) return true;
+  bool found = false;
+  while (const dirent* e = ::readdir(listing))
+    if (entry == e->d_name) found = true;
+  ::closedir(listing);
+  return found;
+}
+
+std::string entryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether two different names in one directory reach one file there, as the directory itself
+// compares names (a case-insensitive or Unicode-normalising file system takes "c.pdf" and
+// "C.PDF" for one, and may still report two inode numbers): asked, not assumed. Where neither
+// file stands, one is made for a moment and the other looked up.
+bool oneFileByTheDirectory(const std::string& a, const std::string& b) {
+  if (file_steps::descriptorNamed(a) >= 0 || file_steps::descriptorNamed(b) >= 0) return false;
+  std::string ta, tb;
+  if (file_steps::finalTarget(a, ta) != 0 || file_steps::finalTarget(b, tb) != 0) return false;
+  const std::string dir = file_steps::directoryOf(ta);
+  struct stat da {}, db {};
+  if (::stat(dir.c_str(), &da) != 0 || ::stat(file_steps::directoryOf(tb).c_str(), &db) != 0 ||
+      da.st_dev != db.st_dev || da.st_ino != db.st_ino || entryOf(ta) == entryOf(tb))
+    return false;
+  struct stat sa {}, sb {};
+  const bool hasA = ::lstat(ta.c_str(), &sa) == 0, hasB = ::lstat(tb.c_str(), &sb) == 0;
+  if (hasA != hasB) return false;  // the other name finds nothing: two files
+  if (hasA) {
+    // Both found: one of them is only another spelling of the other when the directory does
+    // not list it (what it reports of that spelling may be stale: exfat-fuse gives another
+    // inode, size and time).
+    return !listed(dir, entryOf(ta)) || !listed(dir, entryOf(tb));
+  }
+  const int probe = ::open(ta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (probe < 0) return false;  // told when the output is opened
+  ::close(probe);
+  const bool same = ::lstat(tb.c_str(), &sb) == 0;
+  ::unlink(ta.c_str());
+  return same;
+}
+
 // The first two names of one file found among the outputs, told.
 ErrorOr<void> distinct(const std::vector<OutputName>& outputs) {
   std::vector<std::pair<file_steps::FileIdentity, const OutputName*>> seen;
   for (const OutputName& o : outputs) {
     file_steps::FileIdentity id;
     if (file_steps::identityOf(opened(o.path), id) != 0) continue;  // told when it is opened
-    for (const auto& [other, name] : seen)
+    for (const auto& [other, name] : seen) {
       if (other == id)
         return Error{described(*name) + " and " + described(o) + " name the same file"};
+      if (oneFileByTheDirectory(opened(name->path), opened(o.path)))
+        return Error{described(*name) + " and " + described(o) +
+                     " name the same file (its directory does not tell the two names apart)"};
+    }
     seen.emplace_back(id, &o);
   }
   return {};
@@ -75,6 +127,16 @@ ErrorOr<void> apartFromStandardOutput(const std::vector<OutputName>& outputs) {
   return {};
 }
 
+// What the writer of one output found as it put the file in place: another writer of it at the
+// same moment, and a file replaced by another program once this one was in.
+void toldAfter(const OutputFile& out, const std::string& path, std::vector<std::string>* notices,
+               bool written) {
+  if (!notices) return;
+  notices->insert(notices->end(), out.laterNotices().begin(), out.laterNotices().end());
+  if (written && !out.stillStands())
+    notices->push_back(path + " was replaced by another program just after this run wrote it");
+}
+
 bool openOutput(OutputFile& out, const std::string& path) {
   out.setDevicesOpenedAtWrite(true);
   return out.open(opened(path));
@@ -94,7 +156,9 @@ ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes,
   if (notices) notices->insert(notices->end(), out.notices().begin(), out.notices().end());
   if (!started) return cannotWrite(path, out.error() + "; " + survivor(out, path));
   out.write(bytes);
-  if (!out.commit()) return cannotWrite(path, out.error() + "; " + survivor(out, path));
+  const bool committed = out.commit();
+  toldAfter(out, path, notices, committed);
+  if (!committed) return cannotWrite(path, out.error() + "; " + survivor(out, path));
   return {};
 }
 
@@ -111,6 +175,7 @@ ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
   std::vector<std::unique_ptr<OutputFile>> outs;
   const auto refuse = [&](std::size_t i, const std::string& reason) {
     for (auto& out : outs) out->undo();
+    for (std::size_t j = 0; j < outs.size(); ++j) toldAfter(*outs[j], files[j].path, notices, false);
     std::string others;
     for (std::size_t j = 0; j < outs.size(); ++j) {
       if (j == i) continue;
@@ -151,6 +216,7 @@ ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
     if (!outs[i]->place(true)) return refuse(i, outs[i]->error());
   }
   for (auto& out : outs) out->finish();
+  for (std::size_t i = 0; i < outs.size(); ++i) toldAfter(*outs[i], files[i].path, notices, true);
   return {};
 }
 

@@ -3,12 +3,14 @@
 // not put back is kept and named; whatever went out is said.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "sheet/sheet_support.hpp"
 #include "support/harness.hpp"
@@ -94,6 +96,49 @@ TEST(SheetFaults, AKeptOldFileSurvivesATripleFaultAndTheNextRuns) {
             5);
   ASSERT_EQ(runSheet(dir.path(), {"BEAM.LPD", "--svg", "c.svg"}).status, 0);
   EXPECT_EQ(readFile(dir / kept), "old a\n");
+  EXPECT_EQ(readFile(dir / "a.svg"), fresh);
+}
+
+// Two writers of one file at once: the file this test holds locked stands for one another run
+// has just put in place and not yet finished with. The sheet waits for its turn (its hidden link
+// to the file appears, then the test lets go) and names the other writer instead of failing.
+TEST(SheetFaults, AWriterThatMeetsAnotherWaitsAndNamesIt) {
+  TempDir dir("sheet-race");
+  writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+  const std::vector<std::string> args = {"BEAM.LPD", "--svg", "a.svg", "--csv", "b.csv"};
+  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
+  const std::string fresh = readFile(dir / "a.svg");
+  writeFile(dir / "a.svg", "the other run's a\n");
+  const int other = ::open((dir / "a.svg").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  struct stat held {};
+  ASSERT_EQ(::fstat(other, &held), 0);
+  SheetRun run;
+  std::thread sheet([&] { run = runSheet(dir.path(), args, "timeout -s KILL 120"); });
+  // The sheet is waiting once its hidden second name of the held file is there.
+  bool waiting = false;
+  for (int look = 0; !waiting && look < 12000; ++look) {
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      struct stat st {};
+      if (e.path().filename().string().rfind(".arven-", 0) == 0 &&
+          ::stat(e.path().c_str(), &st) == 0 && st.st_ino == held.st_ino)
+        waiting = true;
+    }
+    if (!waiting) {
+      const timespec pause{0, 10000000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+  ::close(other);
+  sheet.join();
+  ASSERT_TRUE(waiting) << "the sheet never met the held file\n" << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("(process " + std::to_string(::getpid()) +
+                         ") was writing a.svg at the same time; this run's a.svg replaced the "
+                         "one it wrote"),
+            std::string::npos)
+      << run.err;
   EXPECT_EQ(readFile(dir / "a.svg"), fresh);
 }
 

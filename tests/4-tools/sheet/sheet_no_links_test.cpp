@@ -121,5 +121,45 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
   std::printf("%d hidden files left by %d kills, all gone after the next run\n", leftovers, kKills);
 }
 
+// Names that differ in case only are one file on exFAT (which still reports two inode numbers):
+// refused before anything is written, whether the file stands already or not, and the old file
+// is left as it was.
+TEST(SheetNoLinks, CaseOnlyNamesAreOneFileOnExfat) {
+  std::string why;
+  if (!canMountExfat(why)) GTEST_SKIP() << why;
+  TempDir dir("sheet-exfat-case");
+  writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+  const std::string sheet = "timeout -s KILL 60 " + shellQuoted(sheetProgram()) + " BEAM.LPD";
+  const std::string script =
+      "set -u\ncd " + shellQuoted(dir.path()) +
+      " || exit 70\n"
+      "truncate -s 16M img && mkfs.exfat img >/dev/null 2>&1 || exit 77\n"
+      "mkdir m && mount -o loop -t exfat-fuse img m 2>/dev/null || exit 77\n"
+      "trap 'cd / && umount " + shellQuoted(dir / "m") + "' EXIT\n"
+      "cp BEAM.LPD m/ && cd m || exit 70\n" +
+      sheet + " --pdf c.pdf --csv C.PDF >/dev/null 2>>../err; echo $? >../status\n"
+      "ls -a >../listing\n"
+      "echo old >c.pdf\n" +
+      sheet + " --pdf c.pdf --csv C.PDF >/dev/null 2>>../err; echo $? >>../status\n"
+      "cp c.pdf ../c.pdf.old\n" +
+      sheet + " --pdf c.pdf --csv c.csv >/dev/null 2>>../err; echo $? >>../status\n"
+      "cp c.pdf ../c.pdf.after; ls -a >>../listing\n";
+  writeFile(dir / "run.sh", script);
+  const int raw = std::system(
+      ("unshare -m -p -f --mount-proc --kill-child bash " + shellQuoted(dir / "run.sh")).c_str());
+  if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77) GTEST_SKIP() << "no exFAT image could be mounted";
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  const std::string err = readFile(dir / "err");
+  EXPECT_EQ(readFile(dir / "status"), "2\n2\n0\n") << err;
+  const std::string told =
+      "arven-sheet: --pdf c.pdf and --csv C.PDF name the same file (its directory does not tell "
+      "the two names apart)\n";
+  EXPECT_TRUE(err.starts_with(told + told)) << err;  // the third run's hints follow
+  // The first refusal left nothing behind (its probe went); the third run wrote both.
+  EXPECT_EQ(readFile(dir / "listing"), ".\n..\nBEAM.LPD\n.\n..\nBEAM.LPD\nc.csv\nc.pdf\n");
+  EXPECT_EQ(readFile(dir / "c.pdf.old"), "old\n");
+  EXPECT_TRUE(readFile(dir / "c.pdf.after").starts_with("%PDF"));
+}
+
 }  // namespace
 }  // namespace arven::test
