@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include "console/file_writer_journal.hpp"
 
 namespace arven {
 
@@ -167,6 +170,20 @@ bool OutputFile::open(const std::string& name) {
   return true;
 }
 
+bool OutputFile::replacement(std::string& target, dev_t& dev, ino_t& ino) const {
+  if (mode_ != Mode::Replace || !temp_) return false;
+  struct stat st {};
+  if (::fstat(temp_->fd.get(), &st) != 0) return false;
+  char* dir = ::realpath(file_steps::directoryOf(target_).c_str(), nullptr);
+  if (!dir) return false;
+  const auto slash = target_.rfind('/');
+  target = std::string(dir) + "/" + (slash == std::string::npos ? target_ : target_.substr(slash + 1));
+  std::free(dir);
+  dev = st.st_dev;
+  ino = st.st_ino;
+  return true;
+}
+
 std::string OutputFile::keptLocked() const {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kLockWaitLimit).count();
   return " kept it locked for " + std::to_string(seconds) + " seconds";
@@ -209,8 +226,13 @@ bool OutputFile::openDevice() {
 // files since gone are told, once.
 void OutputFile::tidyDirectory() {
   const std::string dir = file_steps::directoryOf(target_);
+  // A set of outputs a killed run left part placed is completed or put back first: the sweep
+  // below would otherwise take the new files it names.
+  std::vector<std::string> recovered;
+  recoverInterruptedSets(dir, recovered);
   file_steps::removeStaleTemporaries(dir);
   notices_ = tellBackupsOfFilesGone(dir);
+  notices_.insert(notices_.end(), recovered.begin(), recovered.end());
 }
 
 bool OutputFile::startReplacement(const struct stat& old) {
@@ -323,8 +345,8 @@ bool OutputFile::place(bool keepOld) {
         // The old file stays reachable under a hidden name until every file is in place; a
         // file system without hard links keeps a synced copy of it instead.
         std::string heldBy;
-        int err =
-            file_steps::linkUnderFreshName(target_, oldLink_, oldLock_, kLockWaitLimit, heldBy);
+        int err = file_steps::linkUnderFreshName(target_, oldLink_, oldLock_, kLockWaitLimit,
+                                                 heldBy, asideName_);
         if (err == ETIME) return failWith(heldBy + keptLocked() + " (it was writing it too)");
         if (err && file_steps::noHardLinks(err)) err = copyOldAside();
         if (err) return fail(err);
@@ -370,6 +392,10 @@ int OutputFile::copyOldAside() {
   if (const int err = file_steps::copyMetadata(old.get(), copy->fd.get(), st)) return err;
   if (::fsync(copy->fd.get()) != 0) return errno;
   if (const int err = file_steps::nameTemporary(*copy)) return err;
+  if (!asideName_.empty()) {
+    if (::rename(copy->name.c_str(), asideName_.c_str()) != 0) return errno;
+    copy->name = asideName_;
+  }
   file_steps::syncDirectory(file_steps::directoryOf(target_));
   oldCopy_ = std::move(copy);
   return 0;

@@ -79,6 +79,14 @@ class OutputFile {
   // finish() ends the file; undo() after place() puts the old file (or no file) back.
   // Where the file system has no hard links, what place() replaced is kept as a synced copy.
   bool prepare();
+  // The name what place() replaces is kept under (instead of a fresh hidden one): a set's
+  // journal names it before anything is placed.
+  void setAsideName(std::string name) { asideName_ = std::move(name); }
+  // After prepare(), for a file that replaces by rename: the target's directory made absolute
+  // with its name, and the device and inode of the new file. False for any other way.
+  bool replacement(std::string& target, dev_t& dev, ino_t& ino) const;
+  // The name the bytes go to, links followed (as opened, not made absolute).
+  const std::string& target() const { return target_; }
   bool place(bool keepOld = false);
   void finish();
   void undo();
@@ -135,6 +143,7 @@ class OutputFile {
   std::string notPutBack_;
   std::vector<std::string> notices_;
   std::vector<std::string> laterNotices_;
+  std::string asideName_;
   struct stat placedAs_ {};  // the file place() put under the name
   std::string name_;  // as given, for messages
   bool device_ = false;

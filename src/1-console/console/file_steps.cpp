@@ -198,10 +198,7 @@ void removeStaleTemporaries(const std::string& dir) {
   ::closedir(listing);
 }
 
-namespace {
-
-// A hidden name of fixed length that no legal name's length can push past the limit.
-std::string freshName(const std::string& dir) {
+std::string randomDigits() {
   unsigned char random[kRandomDigits / 2] = {};
   if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
     const auto mixed = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ULL ^
@@ -212,7 +209,15 @@ std::string freshName(const std::string& dir) {
   char hex[kRandomDigits + 1];
   for (std::size_t i = 0; i < sizeof random; ++i)
     std::snprintf(hex + 2 * i, 3, "%02x", static_cast<unsigned>(random[i]));
-  return (dir == "/" ? std::string() : dir) + "/" + kHiddenPrefix + hex + kTemporarySuffix;
+  return hex;
+}
+
+namespace {
+
+// A hidden name of fixed length that no legal name's length can push past the limit.
+std::string freshName(const std::string& dir) {
+  return (dir == "/" ? std::string() : dir) + "/" + kHiddenPrefix + randomDigits() +
+         kTemporarySuffix;
 }
 
 constexpr int kNameTries = 100;
@@ -284,12 +289,13 @@ int renameTemporary(Temporary& temp, const std::string& name) {
 }
 
 int linkUnderFreshName(const std::string& existing, std::string& name, UniqueFd& lock,
-                       std::chrono::milliseconds wait, std::string& heldBy) {
+                       std::chrono::milliseconds wait, std::string& heldBy,
+                       const std::string& given) {
   std::string holder;
   for (int i = 0; i < kNameTries; ++i) {
-    const std::string fresh = freshName(directoryOf(existing));
+    const std::string fresh = given.empty() ? freshName(directoryOf(existing)) : given;
     if (::link(existing.c_str(), fresh.c_str()) != 0) {
-      if (errno != EEXIST) return errno;
+      if (errno != EEXIST || !given.empty()) return errno;
       continue;
     }
     // Held through a descriptor of its own; a file the user may only write is opened so.

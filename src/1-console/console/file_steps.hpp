@@ -95,8 +95,13 @@ int renameTemporary(Temporary& temp, const std::string& name);
 // lock, which stays open) so that no other run takes it for a leftover. A file another writer
 // has just put in place and still holds (its set is not finished) is waited for within wait;
 // heldBy then names that writer (lockHolder), and ETIME says it held on past the wait.
+// given (when not empty) is the name to use, one the caller chose outside the leftover pattern.
 int linkUnderFreshName(const std::string& existing, std::string& name, UniqueFd& lock,
-                       std::chrono::milliseconds wait, std::string& heldBy);
+                       std::chrono::milliseconds wait, std::string& heldBy,
+                       const std::string& given = {});
+
+// Twelve random hexadecimal digits, as the hidden names carry.
+std::string randomDigits();
 
 // Whether a failed link() means the file system has no hard links (exFAT, FAT, some FUSE and
 // network file systems) rather than a real obstacle.

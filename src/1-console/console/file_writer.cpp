@@ -11,6 +11,7 @@
 
 #include "console/channels_file.hpp"
 #include "console/file_steps.hpp"
+#include "console/file_writer_journal.hpp"
 
 namespace arven {
 
@@ -137,6 +138,42 @@ void toldAfter(const OutputFile& out, const std::string& path, std::vector<std::
     notices->push_back(path + " was replaced by another program just after this run wrote it");
 }
 
+// Two or more files that replace by rename get a journal before any is placed, naming where
+// each one's old version will be kept; without one (it could not be made) they are placed as
+// before, and a kill can leave the set mixed.
+void journalSet(const std::vector<std::unique_ptr<OutputFile>>& outs, SetJournal& journal) {
+  std::vector<SetJournal::Entry> entries;
+  std::vector<OutputFile*> journaled;
+  for (std::size_t i = 0; i < outs.size(); ++i) {
+    SetJournal::Entry e;
+    if (outs[i]->isDevice() || !outs[i]->replacement(e.target, e.dev, e.ino)) continue;
+    if (outs[i]->replacesOldFile())
+      e.aside = journal.asideName(file_steps::directoryOf(e.target), i);
+    entries.push_back(e);
+    journaled.push_back(outs[i].get());
+  }
+  if (entries.size() < 2 || !journal.start(file_steps::directoryOf(entries[0].target), entries))
+    return;
+  // Named in messages beside the output as the user named its directory.
+  for (std::size_t i = 0; i < journaled.size(); ++i)
+    if (!entries[i].aside.empty())
+      journaled[i]->setAsideName(file_steps::directoryOf(journaled[i]->target()) + "/" +
+                                 entryOf(entries[i].aside));
+}
+
+// What the checks before the work found (a set a killed run left, completed or put back by the
+// first look at its directory), told with the writing's own notices.
+std::vector<std::string>& foundByChecks() {
+  static std::vector<std::string> found;
+  return found;
+}
+
+void tellFoundByChecks(std::vector<std::string>* notices) {
+  if (notices)
+    notices->insert(notices->begin(), foundByChecks().begin(), foundByChecks().end());
+  foundByChecks().clear();
+}
+
 bool openOutput(OutputFile& out, const std::string& path) {
   out.setDevicesOpenedAtWrite(true);
   return out.open(opened(path));
@@ -150,6 +187,7 @@ bool namesAStream(const std::string& path) {
 
 ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes,
                              std::vector<std::string>* notices) {
+  tellFoundByChecks(notices);
   if (standardError(path)) return cannotWrite(path, kStandardErrorReason);
   OutputFile out;
   const bool started = openOutput(out, path);
@@ -168,13 +206,16 @@ ErrorOr<void> writeWholeFile(const std::string& path, std::string_view bytes,
 ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
                                 std::vector<std::string>* notices) {
   if (files.size() == 1) return writeWholeFile(files[0].path, files[0].bytes, notices);
+  tellFoundByChecks(notices);
   // Two names of one file would wait on their own lock or keep one output only.
   std::vector<OutputName> names;
   for (const FileText& f : files) names.push_back({f.path, {}});
   TRY(distinct(names));
   std::vector<std::unique_ptr<OutputFile>> outs;
+  SetJournal journal;
   const auto refuse = [&](std::size_t i, const std::string& reason) {
     for (auto& out : outs) out->undo();
+    journal.end();
     for (std::size_t j = 0; j < outs.size(); ++j) toldAfter(*outs[j], files[j].path, notices, false);
     std::string others;
     for (std::size_t j = 0; j < outs.size(); ++j) {
@@ -208,14 +249,17 @@ ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
     outs[i]->write(files[i].bytes);
     if (!outs[i]->prepare()) return refuse(i, outs[i]->error());
   }
+  journalSet(outs, journal);
   for (std::size_t i = 0; i < files.size(); ++i)
     if (!outs[i]->isDevice() && !outs[i]->place(true)) return refuse(i, outs[i]->error());
+  journal.done();  // from here a killed run's set is new: the next writer completes it
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!outs[i]->isDevice()) continue;
     outs[i]->write(files[i].bytes);
     if (!outs[i]->place(true)) return refuse(i, outs[i]->error());
   }
   for (auto& out : outs) out->finish();
+  journal.end();
   for (std::size_t i = 0; i < outs.size(); ++i) toldAfter(*outs[i], files[i].path, notices, true);
   return {};
 }
@@ -246,7 +290,9 @@ ErrorOr<void> checkOutputPath(const std::string& path, const std::vector<std::st
   // Tried the way the writer will go about it, then dropped: permissions say nothing for root,
   // and a directory such as /proc refuses new files whatever its mode bits say.
   OutputFile trial;
-  if (!openOutput(trial, path)) return cannotWrite(path, trial.error());
+  const bool started = openOutput(trial, path);
+  foundByChecks().insert(foundByChecks().end(), trial.notices().begin(), trial.notices().end());
+  if (!started) return cannotWrite(path, trial.error());
   trial.abandon();
   return {};
 }

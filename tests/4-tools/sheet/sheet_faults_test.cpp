@@ -39,9 +39,10 @@ TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
   const std::string fresh = readFile(dir / "a.svg");
   writeFile(dir / "a.svg", "old a\n");
   writeFile(dir / "b.csv", "old b\n");
-  // The renames: a.svg put in place, b.csv put in place (fails), a.svg put back (fails).
+  // The renames: the set's journal put in place, a.svg put in place, b.csv put in place
+  // (fails), a.svg put back (fails).
   const SheetRun run =
-      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2..3");
+      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=3..4");
   EXPECT_EQ(run.status, 5);
   const auto files = filesOf(dir.path());
   std::string kept;
@@ -76,10 +77,10 @@ TEST(SheetFaults, AKeptOldFileSurvivesATripleFaultAndTheNextRuns) {
   const std::string fresh = readFile(dir / "a.svg");
   writeFile(dir / "a.svg", "old a\n");
   writeFile(dir / "b.csv", "old b\n");
-  // The renames: a.svg put in place, b.csv put in place (fails), a.svg put back (fails), the old
-  // a.svg moved to its kept name (fails).
+  // The renames: the set's journal put in place, a.svg put in place, b.csv put in place (fails),
+  // a.svg put back (fails), the old a.svg moved to its kept name (fails).
   const SheetRun run =
-      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2..4");
+      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=3..5");
   EXPECT_EQ(run.status, 5);
   std::string kept;
   for (const auto& [name, bytes] : filesOf(dir.path()))
@@ -91,7 +92,7 @@ TEST(SheetFaults, AKeptOldFileSurvivesATripleFaultAndTheNextRuns) {
       << run.err;
   // Next runs, a failing one among them, sweep the directory's leftovers: the kept file stays.
   ASSERT_EQ(runSheet(dir.path(), args).status, 0);
-  EXPECT_EQ(runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=1")
+  EXPECT_EQ(runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2")
                 .status,
             5);
   ASSERT_EQ(runSheet(dir.path(), {"BEAM.LPD", "--svg", "c.svg"}).status, 0);
