@@ -358,7 +358,11 @@ bool OutputFile::place(bool keepOld) {
       if (const int err = file_steps::renameTemporary(*temp_, target_)) return fail(err);
       ::fstat(temp_->fd.get(), &placedAs_);
       placed_ = true;
-      file_steps::syncDirectory(file_steps::directoryOf(target_));
+      if (const int err = file_steps::syncDirectory(file_steps::directoryOf(target_)))
+        laterNotices_.push_back("syncing the directory of " + name_ + " failed (" + reason(err) +
+                                "): " + name_ +
+                                " is written, but until the system writes that directory a "
+                                "power loss can bring back its old version");
       break;
     }
     case Mode::InPlace: {

@@ -416,11 +416,13 @@ int readAllAt(int fd, std::string& bytes) {
   }
 }
 
-void syncDirectory(const std::string& dir) {
+int syncDirectory(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
+  if (fd < 0) return 0;  // the rename itself went through the same path
+  int err = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
+  if (err == EINVAL || err == ENOTSUP || err == EROFS || err == EBADF) err = 0;
+  return err;
 }
 
 }  // namespace arven::file_steps

@@ -117,7 +117,9 @@ int writeAll(int fd, const char* data, std::size_t size, std::size_t* written = 
 int writeAllAt(int fd, std::string_view bytes, off_t offset);
 int readAllAt(int fd, std::string& bytes);
 
-// Makes a rename or unlink in the directory durable; the data itself was synced before.
-void syncDirectory(const std::string& dir);
+// Makes a rename or unlink in the directory durable; the data itself was synced before. 0, or
+// the errno of a failure that matters: a file system that cannot sync a directory at all (EINVAL,
+// ENOTSUP, EROFS) gives 0.
+int syncDirectory(const std::string& dir);
 
 }  // namespace arven::file_steps

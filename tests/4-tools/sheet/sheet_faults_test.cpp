@@ -100,6 +100,24 @@ TEST(SheetFaults, AKeptOldFileSurvivesATripleFaultAndTheNextRuns) {
   EXPECT_EQ(readFile(dir / "a.svg"), fresh);
 }
 
+// The directory's sync failing after the rename (strace: the file's sync, then the directory's)
+// is told: the output is written, but not yet durable.
+TEST(SheetFaults, AFailedDirectorySyncIsTold) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
+  TempDir dir("sheet-directory-sync");
+  writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
+  const SheetRun run = runSheet(dir.path(), {"BEAM.LPD", "--csv", "b.csv"},
+                                "strace -f -qq -o /dev/null -e inject=fsync:error=EIO:when=2");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("arven-sheet: syncing the directory of b.csv failed (Input/output error): "
+                         "b.csv is written, but until the system writes that directory a power "
+                         "loss can bring back its old version\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(readFile(dir / "b.csv").empty());
+}
+
 // Two writers of one file at once: the file this test holds locked stands for one another run
 // has just put in place and not yet finished with. The sheet waits for its turn (its hidden link
 // to the file appears, then the test lets go) and names the other writer instead of failing.
