@@ -177,7 +177,8 @@ bool OutputFile::replacement(std::string& target, dev_t& dev, ino_t& ino) const 
   char* dir = ::realpath(file_steps::directoryOf(target_).c_str(), nullptr);
   if (!dir) return false;
   const auto slash = target_.rfind('/');
-  target = std::string(dir) + "/" + (slash == std::string::npos ? target_ : target_.substr(slash + 1));
+  target =
+      std::string(dir) + "/" + (slash == std::string::npos ? target_ : target_.substr(slash + 1));
   std::free(dir);
   dev = st.st_dev;
   ino = st.st_ino;

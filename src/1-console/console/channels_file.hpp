@@ -145,7 +145,7 @@ class OutputFile {
   std::vector<std::string> laterNotices_;
   std::string asideName_;
   struct stat placedAs_ {};  // the file place() put under the name
-  std::string name_;  // as given, for messages
+  std::string name_;         // as given, for messages
   bool device_ = false;
   bool descriptor_ = false;
   bool fifo_ = false;

@@ -153,8 +153,8 @@ std::string lockHolder(int fd) {
     std::fclose(comm);
   }
   while (!name.empty() && name.back() == '\n') name.pop_back();
-  return (name.empty() ? std::string("a program") : name) + " (process " +
-         std::to_string(holder) + ")";
+  return (name.empty() ? std::string("a program") : name) + " (process " + std::to_string(holder) +
+         ")";
 }
 
 namespace {

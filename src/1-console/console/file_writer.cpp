@@ -73,11 +73,13 @@ bool oneFileByTheDirectory(const std::string& a, const std::string& b) {
   std::string ta, tb;
   if (file_steps::finalTarget(a, ta) != 0 || file_steps::finalTarget(b, tb) != 0) return false;
   const std::string dir = file_steps::directoryOf(ta);
-  struct stat da {}, db {};
+  struct stat da {
+  }, db{};
   if (::stat(dir.c_str(), &da) != 0 || ::stat(file_steps::directoryOf(tb).c_str(), &db) != 0 ||
       da.st_dev != db.st_dev || da.st_ino != db.st_ino || entryOf(ta) == entryOf(tb))
     return false;
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   const bool hasA = ::lstat(ta.c_str(), &sa) == 0, hasB = ::lstat(tb.c_str(), &sb) == 0;
   if (hasA != hasB) return false;  // the other name finds nothing: two files
   if (hasA) {
@@ -119,8 +121,7 @@ ErrorOr<void> apartFromStandardOutput(const std::vector<OutputName>& outputs) {
   if (::fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return {};
   for (const OutputName& o : outputs) {
     file_steps::FileIdentity id;
-    if (file_steps::descriptorNamed(opened(o.path)) >= 0 ||
-        file_steps::identityOf(o.path, id) != 0)
+    if (file_steps::descriptorNamed(opened(o.path)) >= 0 || file_steps::identityOf(o.path, id) != 0)
       continue;
     if (id == file_steps::FileIdentity{out.st_dev, out.st_ino, {}})
       return Error{described(o) + " is the file standard output goes to (standard output is -)"};
@@ -169,8 +170,7 @@ std::vector<std::string>& foundByChecks() {
 }
 
 void tellFoundByChecks(std::vector<std::string>* notices) {
-  if (notices)
-    notices->insert(notices->begin(), foundByChecks().begin(), foundByChecks().end());
+  if (notices) notices->insert(notices->begin(), foundByChecks().begin(), foundByChecks().end());
   foundByChecks().clear();
 }
 
@@ -216,7 +216,8 @@ ErrorOr<void> writeAllOrNothing(const std::vector<FileText>& files,
   const auto refuse = [&](std::size_t i, const std::string& reason) {
     for (auto& out : outs) out->undo();
     journal.end();
-    for (std::size_t j = 0; j < outs.size(); ++j) toldAfter(*outs[j], files[j].path, notices, false);
+    for (std::size_t j = 0; j < outs.size(); ++j)
+      toldAfter(*outs[j], files[j].path, notices, false);
     std::string others;
     for (std::size_t j = 0; j < outs.size(); ++j) {
       if (j == i) continue;

@@ -127,22 +127,25 @@ bool recover(int fd, const std::string& path, std::vector<std::string>& notices)
       if (::rename(e->aside.c_str(), e->target.c_str()) != 0)
         failed += "; the old " + e->target + " is kept in " + e->aside + " (" +
                   std::strerror(errno) + ")";
-    } else if (::lstat(e->target.c_str(), &st) == 0 && st.st_dev == e->dev &&
-               st.st_ino == e->ino) {
+    } else if (::lstat(e->target.c_str(), &st) == 0 && st.st_dev == e->dev && st.st_ino == e->ino) {
       ::unlink(e->target.c_str());  // it was new
     }
   }
   for (const auto& e : entries) file_steps::syncDirectory(file_steps::directoryOf(e.target));
   if (!failed.empty()) {
-    notices.push_back("a set of outputs (" + names + ") cut short by a killed run could not all "
-                      "be put back" + failed);
+    notices.push_back("a set of outputs (" + names +
+                      ") cut short by a killed run could not all "
+                      "be put back" +
+                      failed);
     return false;
   }
   if (!entries.empty())
-    notices.push_back(done ? "a set of outputs (" + names + ") written by a run killed as it ended "
-                             "stands whole; the old versions it kept are removed"
-                           : "a set of outputs (" + names + ") cut short by a killed run is put "
-                             "back as it was before that run");
+    notices.push_back(done ? "a set of outputs (" + names +
+                                 ") written by a run killed as it ended "
+                                 "stands whole; the old versions it kept are removed"
+                           : "a set of outputs (" + names +
+                                 ") cut short by a killed run is put "
+                                 "back as it was before that run");
   (void)path;
   return true;
 }

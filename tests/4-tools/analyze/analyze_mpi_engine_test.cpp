@@ -31,8 +31,8 @@ const std::string kDeck =
     "GW 3 11 -30 -2.4 0 -30 2.4 0 0.001\n"
     "GE 0\nEX 0 1 6 0 1 0\nFR 0 4 0 0 28.5 0.5\nEN\n";
 
-const std::vector<std::string> kRun = {"DIPOLES.NEC", "--z0",  "75",    "--front-azimuth",
-                                       "0",           "--parts", "4",   "--csv",
+const std::vector<std::string> kRun = {"DIPOLES.NEC", "--z0",    "75",   "--front-azimuth",
+                                       "0",           "--parts", "4",    "--csv",
                                        "a.csv",       "--plot",  "a.svg"};
 
 // Root allowed to launch (tests run as root); the job's session files and the ranks' private
@@ -88,9 +88,9 @@ TEST_F(AnalyzeMpiEngine, RanksSolveThePartsAndTheFilesAreThoseOfOneProcess) {
   ASSERT_EQ(one.status, 0) << one.err;
   // Each engine records the rank that started it: the parts are solved by the workers.
   fs::create_directories(dir / "bin");
-  writeFile(dir / "bin/nec2c",
-            "#!/bin/sh\necho \"$OMPI_COMM_WORLD_RANK\" >> " + shellQuoted(dir / "ranks.txt") +
-                "\nexec /usr/bin/nec2c \"$@\"\n");
+  writeFile(dir / "bin/nec2c", "#!/bin/sh\necho \"$OMPI_COMM_WORLD_RANK\" >> " +
+                                   shellQuoted(dir / "ranks.txt") +
+                                   "\nexec /usr/bin/nec2c \"$@\"\n");
   chmod((dir / "bin/nec2c").c_str(), 0755);
   for (int ranks : {2, 3}) {
     const std::string at = dir / ("ranks" + std::to_string(ranks));
@@ -119,11 +119,13 @@ TEST_F(AnalyzeMpiEngine, AKilledRankLeavesNoEngineAndNoPrivateDirectory) {
   writeFile(dir / "bin/nec2c",
             "#!/bin/sh\n"
             "if [ \"$OMPI_COMM_WORLD_RANK\" = 2 ]; then\n"
-            "  echo $$ >> " + shellQuoted(dir / "engines.txt") + "\n"
-            "  kill -9 $PPID\n"
-            "  exec sleep 600\n"
-            "fi\n"
-            "exec /usr/bin/nec2c \"$@\"\n");
+            "  echo $$ >> " +
+                shellQuoted(dir / "engines.txt") +
+                "\n"
+                "  kill -9 $PPID\n"
+                "  exec sleep 600\n"
+                "fi\n"
+                "exec /usr/bin/nec2c \"$@\"\n");
   chmod((dir / "bin/nec2c").c_str(), 0755);
   const CommandRun job = mpiRun(dir.path(), 3, kRun, mpiEnvironment(tmp.path(), dir / "bin"));
   EXPECT_NE(job.status, 0);
@@ -137,9 +139,9 @@ TEST_F(AnalyzeMpiEngine, AKilledRankLeavesNoEngineAndNoPrivateDirectory) {
   EXPECT_GT(count, 0) << "no engine of rank 2 started: the fault did not land\n" << job.err;
   // The killed rank could not remove its private directory; the next run does.
   EXPECT_FALSE(privateDirectories(tmp.path()).empty()) << "rank 2 was not killed at its work";
-  const CommandRun next =
-      runProgram(analyzeProgram(), dir.path(), {"DIPOLES.NEC", "--z0", "75", "--front-azimuth", "0"},
-                 "timeout -s KILL 120 env TMPDIR=" + shellQuoted(tmp.path()));
+  const CommandRun next = runProgram(analyzeProgram(), dir.path(),
+                                     {"DIPOLES.NEC", "--z0", "75", "--front-azimuth", "0"},
+                                     "timeout -s KILL 120 env TMPDIR=" + shellQuoted(tmp.path()));
   EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_TRUE(privateDirectories(tmp.path()).empty());
 }

@@ -92,9 +92,10 @@ TEST(SheetFaults, AKeptOldFileSurvivesATripleFaultAndTheNextRuns) {
       << run.err;
   // Next runs, a failing one among them, sweep the directory's leftovers: the kept file stays.
   ASSERT_EQ(runSheet(dir.path(), args).status, 0);
-  EXPECT_EQ(runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2")
-                .status,
-            5);
+  EXPECT_EQ(
+      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2")
+          .status,
+      5);
   ASSERT_EQ(runSheet(dir.path(), {"BEAM.LPD", "--svg", "c.svg"}).status, 0);
   EXPECT_EQ(readFile(dir / kept), "old a\n");
   EXPECT_EQ(readFile(dir / "a.svg"), fresh);

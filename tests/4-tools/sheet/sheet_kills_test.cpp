@@ -53,8 +53,8 @@ TEST_P(SheetKills, TheNextStartLeavesTheSetAllOldOrAllNew) {
   const Kill k = GetParam();
   TempDir dir(std::string("sheet-kill-") + k.call + std::to_string(k.nth));
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
-  const std::vector<std::string> oldRun = {"BEAM.LPD",  "--svg", "a.svg", "--csv",
-                                           "b.csv",     "--pdf", "c.pdf"};
+  const std::vector<std::string> oldRun = {"BEAM.LPD", "--svg", "a.svg", "--csv",
+                                           "b.csv",    "--pdf", "c.pdf"};
   std::vector<std::string> newRun = oldRun;
   newRun.push_back("--metric");
   // The new set, as a whole run makes it, then the old one in place.
@@ -69,10 +69,12 @@ TEST_P(SheetKills, TheNextStartLeavesTheSetAllOldOrAllNew) {
                "timeout -s KILL 120 strace -f -qq -o /dev/null -e inject=" + std::string(k.call) +
                    ":signal=SIGKILL:when=" + std::to_string(k.nth));
   ASSERT_TRUE(killed.status == -1 || killed.status == 128 + 9)
-      << "the kill did not land: " << killed.status << "\n" << killed.err;
+      << "the kill did not land: " << killed.status << "\n"
+      << killed.err;
 
   // The next start of a tool writing in that directory.
-  const SheetRun next = runSheet(dir.path(), {"BEAM.LPD", "--csv", "other.csv"}, "timeout -s KILL 120");
+  const SheetRun next =
+      runSheet(dir.path(), {"BEAM.LPD", "--csv", "other.csv"}, "timeout -s KILL 120");
   ASSERT_EQ(next.status, 0) << next.err;
   fs::remove(dir / "other.csv");
   const auto after = filesOf(dir.path());
@@ -102,11 +104,10 @@ TEST_P(SheetKills, TheNextStartLeavesTheSetAllOldOrAllNew) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, SheetKills, ::testing::ValuesIn(kills()), [](const auto& param) {
-      return std::string(param.param.call) + std::to_string(param.param.nth) +
-             (param.param.csvWasThere ? "" : "WithANewOutput");
-    });
+INSTANTIATE_TEST_SUITE_P(Steps, SheetKills, ::testing::ValuesIn(kills()), [](const auto& param) {
+  return std::string(param.param.call) + std::to_string(param.param.nth) +
+         (param.param.csvWasThere ? "" : "WithANewOutput");
+});
 
 }  // namespace
 }  // namespace arven::test

@@ -130,20 +130,24 @@ TEST(SheetNoLinks, CaseOnlyNamesAreOneFileOnExfat) {
   TempDir dir("sheet-exfat-case");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
   const std::string sheet = "timeout -s KILL 60 " + shellQuoted(sheetProgram()) + " BEAM.LPD";
-  const std::string script =
-      "set -u\ncd " + shellQuoted(dir.path()) +
-      " || exit 70\n"
-      "truncate -s 16M img && mkfs.exfat img >/dev/null 2>&1 || exit 77\n"
-      "mkdir m && mount -o loop -t exfat-fuse img m 2>/dev/null || exit 77\n"
-      "trap 'cd / && umount " + shellQuoted(dir / "m") + "' EXIT\n"
-      "cp BEAM.LPD m/ && cd m || exit 70\n" +
-      sheet + " --pdf c.pdf --csv C.PDF >/dev/null 2>>../err; echo $? >../status\n"
-      "ls -a >../listing\n"
-      "echo old >c.pdf\n" +
-      sheet + " --pdf c.pdf --csv C.PDF >/dev/null 2>>../err; echo $? >>../status\n"
-      "cp c.pdf ../c.pdf.old\n" +
-      sheet + " --pdf c.pdf --csv c.csv >/dev/null 2>>../err; echo $? >>../status\n"
-      "cp c.pdf ../c.pdf.after; ls -a >>../listing\n";
+  const std::string script = "set -u\ncd " + shellQuoted(dir.path()) +
+                             " || exit 70\n"
+                             "truncate -s 16M img && mkfs.exfat img >/dev/null 2>&1 || exit 77\n"
+                             "mkdir m && mount -o loop -t exfat-fuse img m 2>/dev/null || exit 77\n"
+                             "trap 'cd / && umount " +
+                             shellQuoted(dir / "m") +
+                             "' EXIT\n"
+                             "cp BEAM.LPD m/ && cd m || exit 70\n" +
+                             sheet +
+                             " --pdf c.pdf --csv C.PDF >/dev/null 2>>../err; echo $? >../status\n"
+                             "ls -a >../listing\n"
+                             "echo old >c.pdf\n" +
+                             sheet +
+                             " --pdf c.pdf --csv C.PDF >/dev/null 2>>../err; echo $? >>../status\n"
+                             "cp c.pdf ../c.pdf.old\n" +
+                             sheet +
+                             " --pdf c.pdf --csv c.csv >/dev/null 2>>../err; echo $? >>../status\n"
+                             "cp c.pdf ../c.pdf.after; ls -a >>../listing\n";
   writeFile(dir / "run.sh", script);
   const int raw = std::system(
       ("unshare -m -p -f --mount-proc --kill-child bash " + shellQuoted(dir / "run.sh")).c_str());

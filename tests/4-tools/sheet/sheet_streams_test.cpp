@@ -21,10 +21,10 @@ struct StreamCase {
   const char* label;
   // Run by bash in the case's directory; $SHEET is the program, BEAM.LPD the design.
   const char* script;
-  int status;            // the program's exit status, as the script reports it in status.txt
-  const char* got;       // the file that must hold what was sent ("" for none)
-  bool tableFirst;       // got holds the printed table, then the CSV
-  const char* message;   // a piece of standard error ("" when it must be empty)
+  int status;           // the program's exit status, as the script reports it in status.txt
+  const char* got;      // the file that must hold what was sent ("" for none)
+  bool tableFirst;      // got holds the printed table, then the CSV
+  const char* message;  // a piece of standard error ("" when it must be empty)
 };
 
 // A FIFO's reader, waited for until it is blocked opening it: then the program finds it there.
@@ -34,26 +34,27 @@ constexpr char kReader[] =
 
 const std::vector<StreamCase>& streamCases() {
   static const std::vector<StreamCase> cases = {
-      {"StdoutNamedToAFile", "$SHEET BEAM.LPD --csv /dev/stdout > got.txt; echo $? > status.txt",
-       0, "got.txt", true, ""},
-      {"DashToAFile", "$SHEET BEAM.LPD --csv - > got.txt; echo $? > status.txt", 0, "got.txt",
-       true, ""},
+      {"StdoutNamedToAFile", "$SHEET BEAM.LPD --csv /dev/stdout > got.txt; echo $? > status.txt", 0,
+       "got.txt", true, ""},
+      {"DashToAFile", "$SHEET BEAM.LPD --csv - > got.txt; echo $? > status.txt", 0, "got.txt", true,
+       ""},
       {"FdOneToAFile", "$SHEET BEAM.LPD --csv /dev/fd/1 > got.txt; echo $? > status.txt", 0,
        "got.txt", true, ""},
       {"StdoutIntoAPipe",
        "$SHEET BEAM.LPD --csv /dev/stdout | cat > got.txt; echo ${PIPESTATUS[0]} > status.txt", 0,
        "got.txt", true, ""},
-      {"DashIntoAPipe", "$SHEET BEAM.LPD --csv - | cat > got.txt; echo ${PIPESTATUS[0]} > status.txt",
-       0, "got.txt", true, ""},
+      {"DashIntoAPipe",
+       "$SHEET BEAM.LPD --csv - | cat > got.txt; echo ${PIPESTATUS[0]} > status.txt", 0, "got.txt",
+       true, ""},
       {"AFifoWithOneReader",
-       "$SHEET BEAM.LPD --csv f.csv > table.txt; echo $? > status.txt; wait $reader", 0,
-       "got.txt", false, ""},
+       "$SHEET BEAM.LPD --csv f.csv > table.txt; echo $? > status.txt; wait $reader", 0, "got.txt",
+       false, ""},
       {"ProcessSubstitution",
        "$SHEET BEAM.LPD --csv >(cat > got.txt) > table.txt; echo $? > status.txt; wait $!", 0,
        "got.txt", false, ""},
       {"AFifoWithoutReader",
-       "mkfifo f.csv; $SHEET BEAM.LPD --csv f.csv > table.txt; echo $? > status.txt", 5, "",
-       false, "cannot write f.csv: it is a FIFO that no program is reading; nothing was sent to it"},
+       "mkfifo f.csv; $SHEET BEAM.LPD --csv f.csv > table.txt; echo $? > status.txt", 5, "", false,
+       "cannot write f.csv: it is a FIFO that no program is reading; nothing was sent to it"},
       {"StandardErrorIsRefused",
        "$SHEET BEAM.LPD --csv /dev/stderr > table.txt; echo $? > status.txt", 2, "", false,
        "--csv: cannot write /dev/stderr: standard error is kept for the program's messages"},
@@ -61,8 +62,8 @@ const std::vector<StreamCase>& streamCases() {
        "$SHEET BEAM.LPD --csv got.txt > got.txt; echo $? > status.txt", 2, "", false,
        "--csv got.txt is the file standard output goes to"},
       {"TwoOutputsToStandardOutputAreRefused",
-       "$SHEET BEAM.LPD --csv - --svg /dev/stdout > table.txt; echo $? > status.txt", 2, "",
-       false, "name the same file"},
+       "$SHEET BEAM.LPD --csv - --svg /dev/stdout > table.txt; echo $? > status.txt", 2, "", false,
+       "name the same file"},
   };
   return cases;
 }
@@ -82,8 +83,8 @@ TEST_P(SheetStreams, OutputGoesWhereTheUserPointsIt) {
 
   std::string script = std::string(c.label) == std::string("AFifoWithOneReader") ? kReader : "";
   script += std::string("SHEET=") + shellQuoted(sheetProgram()) + "; " + c.script;
-  const CommandRun run = runProgram("/usr/bin/timeout", dir.path(),
-                                    {"-s", "KILL", "120", "bash", "-c", script});
+  const CommandRun run =
+      runProgram("/usr/bin/timeout", dir.path(), {"-s", "KILL", "120", "bash", "-c", script});
   ASSERT_EQ(run.status, 0) << "the case did not end within its limit\n" << run.err;
   EXPECT_EQ(readFile(dir / "status.txt"), std::to_string(c.status) + "\n") << run.err;
   if (*c.got) {
