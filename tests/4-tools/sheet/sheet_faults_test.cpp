@@ -136,14 +136,25 @@ TEST(SheetFaults, AWriterThatMeetsAnotherWaitsAndNamesIt) {
   ASSERT_EQ(::fstat(other, &held), 0);
   SheetRun run;
   std::thread sheet([&] { run = runSheet(dir.path(), args, "timeout -s KILL 120"); });
-  // The sheet is waiting once its hidden second name of the held file is there.
+  // The sheet is waiting once its hidden second name of the held file is there and the sheet
+  // sleeps between its tries for the lock (it has looked up the holder by then).
   bool waiting = false;
+  const std::string where = fs::canonical(dir.path()).string();
   for (int look = 0; !waiting && look < 12000; ++look) {
+    bool linked = false;
     for (const auto& e : fs::directory_iterator(dir.path())) {
       struct stat st {};
       if (e.path().filename().string().rfind(".arven-", 0) == 0 &&
           ::stat(e.path().c_str(), &st) == 0 && st.st_ino == held.st_ino)
-        waiting = true;
+        linked = true;
+    }
+    std::error_code ec;
+    for (const auto& p : fs::directory_iterator("/proc", ec)) {
+      if (!linked) break;
+      if (fs::read_symlink(p.path() / "exe", ec) != fs::path(sheetProgram()) ||
+          fs::read_symlink(p.path() / "cwd", ec) != fs::path(where))
+        continue;
+      waiting = readFile((p.path() / "wchan").string()).find("nanosleep") != std::string::npos;
     }
     if (!waiting) {
       const timespec pause{0, 10000000};
