@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kLongConfirm =
     "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   ";
 constexpr const char* kShortConfirm = "F1,FH,TAU,SIGMA,BL,N,D(1),L(1), and DIA saved to:   ";
-constexpr const char* kLongLine = " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n";
 constexpr const char* kShortLine = " 14 30 0.9 0.15 600 12 96 320 1.5\r\n";
 
 class SaveMenu : public ::testing::Test {

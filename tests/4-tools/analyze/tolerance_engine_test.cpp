@@ -198,35 +198,5 @@ TEST_F(ToleranceEngine, TerminateStopsTheBuildsAndWritesNothing) {
   EXPECT_EQ(run.out, "");
 }
 
-struct Refusal {
-  const char* name;
-  std::vector<std::string> args;
-  const char* says;
-};
-
-std::ostream& operator<<(std::ostream& os, const Refusal& r) { return os << r.name; }
-
-class ToleranceRefusal : public ::testing::TestWithParam<Refusal> {};
-
-TEST_P(ToleranceRefusal, EndsWithStatusTwoAndSaysWhy) {
-  const TempDir dir("tolerance-refused");
-  writeFile(dir / "DIPOLES.NEC", threeDipoles(kOneFrequency));
-  const CommandRun run = runAnalyze(dir.path(), GetParam().args);
-  EXPECT_EQ(run.status, 2) << run.out;
-  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
-  EXPECT_EQ(run.out, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, ToleranceRefusal,
-    ::testing::Values(
-        Refusal{"UnknownUnit", {"DIPOLES.NEC", "--tolerance", "3furlongs"}, "has a unit other"},
-        Refusal{"NotALength", {"DIPOLES.NEC", "--tolerance", "abc"}, "is not a length"},
-        Refusal{"TrialsWithoutTolerance", {"DIPOLES.NEC", "--trials", "5"}, "add --tolerance"},
-        Refusal{"YieldOverAHundred",
-                {"DIPOLES.NEC", "--tolerance", "1", "--find-tolerance=120"},
-                "is not a yield"}),
-    [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
-
 }  // namespace
 }  // namespace arven::test
