@@ -212,8 +212,6 @@ FileState stateOf(const std::string& name) {
   return {readFile(name), st.st_ino, st.st_nlink, st.st_uid, st.st_gid, st.st_mode & 07777};
 }
 
-}  // namespace
-
 // A file the user may not write is not replaced, though the directory would let a rename through;
 // one the user may write is overwritten in place, so its hard links, owner, group and mode stay.
 TEST_F(SaveMenu, AnOrdinaryUserCannotReplaceAProtectedFileAndKeepsLinksAndOwners) {
@@ -302,3 +300,5 @@ TEST_F(SaveMenu, AnEmptyFileNameWritesNothing) {
     }
   }
 }
+
+}  // namespace

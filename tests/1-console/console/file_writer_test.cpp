@@ -599,6 +599,8 @@ TEST(FileWriter, KilledAtAnyMomentLeavesOldOrNewWhole) {
     // the new one; written in place, some kill cuts the file short (its backup then holds it).
     EXPECT_GE(keptOld, 1);
     EXPECT_GE(gotNew, 1);
-    if (linked) EXPECT_GE(cutShort, 1);
+    if (linked) {
+      EXPECT_GE(cutShort, 1);
+    }
   }
 }
