@@ -548,28 +548,30 @@ TracedSave tracedSave(const std::string& name, const std::string& bytes, int kil
 }  // namespace
 
 // A save killed at any step leaves the old file or the new one, whole: the kill comes on entering
-// each system call of the save in turn (the steps that change the file system are all calls).
-// When a file written in place was cut short, its backup holds the old one whole and the next
-// save says so.
+// each system call of the save in turn (the steps that change the file system are all calls),
+// until a save gets past its last call and ends by itself. When a file written in place was cut
+// short, its backup holds the old one whole and the next save says so.
 TEST(FileWriter, KilledAtAnyMomentLeavesOldOrNewWhole) {
   InTempDir tmp("writer-kill");
   const std::string old = deck('o', 150000), fresh = deck('n', 250000);
   for (const bool linked : {false, true}) {
     SCOPED_TRACE(linked ? "in place" : "replaced");
-    writeFile("K.NEC", old);
-    if (linked) fs::create_hard_link("K.NEC", "k-link.NEC");
-    const TracedSave whole = tracedSave("K.NEC", fresh, -1);
-    ASSERT_TRUE(whole.saved);
-    ASSERT_EQ(readFile("K.NEC"), fresh);
-    int cutShort = 0, keptOld = 0, gotNew = 0;
-    for (int call = 0; call < whole.calls; ++call) {
+    int cutShort = 0, keptOld = 0, gotNew = 0, calls = 0;
+    for (int call = 0;; ++call) {
       SCOPED_TRACE("killed at call " + std::to_string(call));
-      // Each save starts as the counted one did: no temporary of an earlier kill to remove.
+      ASSERT_LT(call, 1000) << "a save of a few hundred kilobytes in a thousand calls";
+      // Each save starts alike: no temporary of an earlier kill to remove.
       for (const auto& name : namesIn("."))
         if (name.rfind(".arven-", 0) == 0) fs::remove(name);
       writeFile("K.NEC", old);
       if (linked && !fs::exists("k-link.NEC")) fs::create_hard_link("K.NEC", "k-link.NEC");
-      ASSERT_TRUE(tracedSave("K.NEC", fresh, call).killed) << "the kill landed inside the save";
+      const TracedSave traced = tracedSave("K.NEC", fresh, call);
+      if (!traced.killed) {  // past its last call: the whole save
+        ASSERT_TRUE(traced.saved);
+        ASSERT_EQ(readFile("K.NEC"), fresh);
+        calls = traced.calls;
+        break;
+      }
       const std::string now = readFile("K.NEC");
       struct stat st {};
       ASSERT_EQ(::stat("K.NEC", &st), 0);
@@ -594,7 +596,8 @@ TEST(FileWriter, KilledAtAnyMomentLeavesOldOrNewWhole) {
     for (const auto& name : namesIn("."))
       if (name.rfind(".arven-", 0) == 0) fs::remove(name);  // a named temporary of a kill
     std::printf("%s: %d calls; old %d, new %d, cut short %d\n", linked ? "in place" : "replaced",
-                whole.calls, keptOld, gotNew, cutShort);
+                calls, keptOld, gotNew, cutShort);
+    EXPECT_GE(calls, 5) << "the save's steps were each a kill's moment";
     // A kill before the file is touched keeps the old one; one after the save's last step finds
     // the new one; written in place, some kill cuts the file short (its backup then holds it).
     EXPECT_GE(keptOld, 1);
