@@ -69,8 +69,7 @@ std::string ToleranceFlags::finish() {
       return "--trials: \"" + trialsText_ + "\" is not a whole number from 1 to 100000";
     o_.trials = static_cast<int>(n);
   }
-  if (seed_->count() > 0 &&
-      !whole(seedText_, std::numeric_limits<std::uint64_t>::max(), o_.seed))
+  if (seed_->count() > 0 && !whole(seedText_, std::numeric_limits<std::uint64_t>::max(), o_.seed))
     return "--seed: \"" + seedText_ + "\" is not a whole number from 0 to 18446744073709551615";
   if (minFb_->count() > 0) o_.minFrontToBack = minFbValue_;
   if (find_->count() > 0) {

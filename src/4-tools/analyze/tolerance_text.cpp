@@ -26,8 +26,10 @@ std::string lengthText(double x) { return shown("%.4g", x); }
 // A reason on one line that a CSV field may hold: no comma, no quote.
 std::string csvReason(std::string why) {
   for (char& c : why)
-    if (c == ',') c = ';';
-    else if (c == '"' || c == '\n' || c == '\r') c = ' ';
+    if (c == ',')
+      c = ';';
+    else if (c == '"' || c == '\n' || c == '\r')
+      c = ' ';
   return why;
 }
 
@@ -161,8 +163,7 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
         gainCell = signedCell(s.gainPerUnit / h.perDeckUnit());
       }
       out += printfText("%4d %8zu %6d %12.4f %12s %12s %14s\n", ++rank, k + 1, elements.tags[k],
-                        elements.lengths[k], longCell.c_str(), shortCell.c_str(),
-                        gainCell.c_str());
+                        elements.lengths[k], longCell.c_str(), shortCell.c_str(), gainCell.c_str());
     }
   }
 
@@ -185,7 +186,7 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
                yieldLine(f.passed, static_cast<int>(f.trials.size())).substr(7) + "\n";
       else
         out += setSummary(h, f) + ", " +
-             yieldLine(f.passed, static_cast<int>(f.trials.size())).substr(7) + "\n";
+               yieldLine(f.passed, static_cast<int>(f.trials.size())).substr(7) + "\n";
     }
     out += "Tolerances tried:\n";
     for (const TrialSet& t : r.sets)

@@ -46,7 +46,7 @@ class FakeEvaluator : public nec::BatchEvaluator {
  public:
   explicit FakeEvaluator(Landscape l) : nec::BatchEvaluator(50), landscape_(std::move(l)) {}
   int calls = 0;
-  int throwAt = 0;  // the call that throws, 0: none
+  int throwAt = 0;    // the call that throws, 0: none
   int timeOutAt = 0;  // from this call on, a call under a deadline finds it passed; 0: never
 
  protected:
@@ -287,8 +287,8 @@ TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
 }
 
 // Two hills of gain along ZCHAR: the higher one (8 dBi at 550 ohms) lies in a narrow dip
-// between search frequencies (dipOf), the lower one (7 dBi at 250 ohms) is free of it. The search must
-// find the lower hill's top, though the search sweep ranks the whole higher hill above it.
+// between search frequencies (dipOf), the lower one (7 dBi at 250 ohms) is free of it. The search
+// must find the lower hill's top, though the search sweep ranks the whole higher hill above it.
 TEST(SearchDecisions, TheBestDesignFreeOfTheDipIsFoundBesideHigherDippedOnes) {
   const Problem p = hfProblem();
   const nec::Sweep coarse = searchSweep(p.f1, p.fh);
@@ -385,7 +385,9 @@ TEST(SearchDecisions, WhenNoDesignMeetsTheLimitsTheClosestIsToldInTheTablesFigur
 // gives, each judged once.
 TEST(SearchStages, ArvensDesignsForTheOtherCountsAreThoseOtherCountsGives) {
   const Problem p = hfProblem();
-  const Landscape l = [](const Shape& s, double f) { return figures(f, 1.5, 5 + s.elements / 4.0); };
+  const Landscape l = [](const Shape& s, double f) {
+    return figures(f, 1.5, 5 + s.elements / 4.0);
+  };
   const FakeRun r = runSearch(p, l, 100);
   const int own = static_cast<int>(textbookDesign(p).design.N);
   const int limit = splitBudget(100).exploring;
