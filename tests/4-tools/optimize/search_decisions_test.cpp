@@ -474,6 +474,33 @@ TEST(SearchStages, ATimeLimitEndsTheExploringButNotTheVerification) {
   for (const StageEnd& st : o.stages) EXPECT_NE(st.kind, StageEnd::Kind::Polishing) << st.name;
 }
 
+// Of two designs that miss the SWR limit, the one over the boom limit comes closer to it: the
+// closest line names the one that keeps the boom, with every value a builder needs.
+TEST(SearchDecisions, TheClosestDesignKeepsTheBoomLimitAndNamesTheTermination) {
+  Problem p = hfProblem();
+  const CandidateDesign longBoom = designOf(p, {0.93f, 0.06f, 200, std::nullopt});
+  const CandidateDesign shortBoom = designOf(p, {0.85f, 0.05f, 200, 4.0f});
+  ASSERT_TRUE(longBoom.calculable && shortBoom.calculable);
+  const double a = overallBoom(longBoom), b = overallBoom(shortBoom);
+  ASSERT_GT(a, b);
+  p.maxBoom = static_cast<float>((a + b) / 2);
+  auto tried = [&](const CandidateDesign& d, double swr) {
+    nec::Evaluation e;
+    e.solved = true;
+    e.rows = {figures(14, swr, 6), figures(18, swr, 6)};
+    e.summary = nec::summarise(e.rows);
+    return Tried{d, e, judge(p, d, e), 1, "test"};
+  };
+  SearchOutcome o;
+  o.fine = {tried(longBoom, 2.1), tried(shortBoom, 2.4)};
+  ASSERT_FALSE(o.fine[0].verdict.feasible);
+  const std::string text = shortfallReport(p, o);
+  EXPECT_NE(text.find("SWR 2.40 at worst"), std::string::npos) << text;
+  EXPECT_EQ(text.find("SWR 2.10"), std::string::npos) << text;
+  EXPECT_NE(text.find("ZCHAR 200, the short 4.00 in behind the rear element"), std::string::npos)
+      << text;
+}
+
 TEST(SearchDecisions, TheTimeLeftIsSaidInMinutesWithinTheHourOnly) {
   EXPECT_EQ(timeLeftText(75), "about 1:15 left");
   EXPECT_EQ(timeLeftText(3600), "about 60:00 left");
