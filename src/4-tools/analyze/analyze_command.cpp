@@ -17,6 +17,7 @@
 #include "common/analysis_table.hpp"
 #include "common/option_ranges.hpp"
 #include "common/paper_size.hpp"
+#include "analyze/analysis_page.hpp"
 #include "common/plot.hpp"
 #include "common/write_outputs.hpp"
 #include "console/channels_file.hpp"
@@ -133,6 +134,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
   if (*z0Option) o.z0 = z0;
   if (*timeoutOption) o.timeout = timeout;
   if (*stepOption) o.step = step;
+  if (o.step && !o.tolerance.tolerance.empty()) {
+    // A grid would judge a build at its points alone and miss a peak between them.
+    status = fail(tools::kExitInput,
+                  "--step sets the plain table's grid; a tolerance run judges every build on the "
+                  "whole band and takes no --step\nTry arven-analyze --help.");
+    return std::nullopt;
+  }
   if (*partsOption) o.parts = parts;
   if (*frontOption) o.frontAzimuth = std::fmod(front + 360, 360);
   if (*elevationOption) o.elevation = elevation;
@@ -383,7 +391,7 @@ int analyzeCommand(const std::vector<std::string>& args) {
   if (!o.csv.empty())
     files.push_back({o.csv, tools::analysisCsv(a.rows, p.z0, o.keepGoing ? &a.failed : nullptr)});
   if (!o.plot.empty()) {
-    const tools::PlotPage page{fs::path(o.file).filename().string(),
+    const PlotPage page{fs::path(o.file).filename().string(),
                                p.z0,
                                p.cuts.frontAzimuth,
                                p.overGround,
