@@ -274,13 +274,14 @@ TEST_F(ToleranceEngine, AnUnsoundTrialBuildCountsAsMissingWithItsReason) {
 // is started: one start of the sleeping engine in the log.
 TEST_F(ToleranceEngine, TheFirstTimeOutEndsTheRunAtOnceNamingTheBuild) {
   writeFile(dir / "DIPOLES.NEC", threeDipoles(kThreeFrequencies));
-  writeEngine(dir, "exec sleep 60");
+  // The limit leaves the real engine's runs of the design as drawn room on a loaded machine.
+  writeEngine(dir, "exec sleep 600");
   const CommandRun run =
       runProgram(analyzeProgram(), dir.path(),
-                 toleranceArgs("1cm", "50", {"--timeout", "0.5", "--parts", "1", "--csv", "t.csv"}),
+                 toleranceArgs("1cm", "50", {"--timeout", "10", "--parts", "1", "--csv", "t.csv"}),
                  withEngine(dir));
   EXPECT_EQ(run.status, 4) << run.out;
-  EXPECT_NE(run.err.find("element 1 (tag 1) cut long: nec2c took longer than --timeout 0.5 s; "
+  EXPECT_NE(run.err.find("element 1 (tag 1) cut long: nec2c took longer than --timeout 10 s; "
                          "the run stops there, no further build was started"),
             std::string::npos)
       << run.err;
