@@ -15,6 +15,7 @@
 #include "common/write_outputs.hpp"
 #include "console/file_writer.hpp"
 #include "console/held_signals.hpp"
+#include "nec/judged_cards.hpp"
 
 namespace arven::analyze {
 
@@ -53,7 +54,11 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   s.sweep = in.sweep;
   s.cuts = in.cuts;
   s.z0 = in.z0;
-  s.limits = {o.maxSwr, o.minFrontToBack};
+  const auto judged = nec::judgedAgainst(in.cards);
+  s.limits.maxSwr = o.maxSwr.value_or(judged ? judged->maxSwr : nec::BandLimits{}.maxSwr);
+  s.limits.minFrontToBack = o.minFrontToBack     ? o.minFrontToBack
+                            : judged ? judged->minFrontToBack
+                                     : std::nullopt;
   s.parts = in.parts;
   if (in.timeoutSeconds)
     s.limit =

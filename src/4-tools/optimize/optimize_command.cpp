@@ -21,6 +21,7 @@
 #include "files/design_file.hpp"
 #include "nec/batch_evaluator.hpp"
 #include "nec/engine_runner.hpp"
+#include "nec/judged_cards.hpp"
 #include "optimize/optimize_options.hpp"
 #include "optimize/optimize_plot.hpp"
 #include "optimize/optimize_text.hpp"
@@ -108,6 +109,7 @@ ErrorOr<Setup> prepare(const Options& o) {
   s.settings.evaluations = o.evaluations;
   s.settings.seed = o.seed;
   s.settings.deckDescription = "Optimized by arven-optimize";
+  s.settings.deckNotes = nec::judgedCardTexts({p.z0, p.f1, p.fh, p.maxSwr, p.minFrontToBack});
   s.settings.stepMHz = s.fine.step, s.settings.count = s.fine.count;
   return s;
 }
