@@ -11,6 +11,7 @@
 #include "analyze/tolerance_plot.hpp"
 #include "analyze/tolerance_run.hpp"
 #include "analyze/tolerance_text.hpp"
+#include "common/design_fingerprint.hpp"
 #include "common/paper_size.hpp"
 #include "common/write_outputs.hpp"
 #include "console/file_writer.hpp"
@@ -88,6 +89,9 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   h.limits = s.limits;
   h.sweep = in.sweep;
   h.findYield = o.findYield;
+  if (auto f = tools::deckFingerprint(in.cards, in.sweep.frequency(0),
+                                      in.sweep.frequency(in.sweep.count - 1), in.z0))
+    h.fingerprint = tools::fingerprintText(*f);
   std::vector<FileText> files;
   if (!in.csv.empty()) files.push_back({in.csv, toleranceCsv(h, s.elements, result.value())});
   if (!in.plot.empty()) {

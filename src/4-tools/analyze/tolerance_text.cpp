@@ -165,13 +165,13 @@ std::string toleranceCsv(const ToleranceHeading& h, const DeckElements& elements
       "fh_MHz,met_limits,worst_swr,worst_swr_MHz,min_gain_dBi,min_front_to_back_dB";
   for (std::size_t k = 1; k <= n; ++k) out += printfText(",length_error_%zu", k);
   for (std::size_t k = 1; k <= n; ++k) out += printfText(",position_error_%zu", k);
-  out += "\n";
+  out += ",design_fingerprint\n";
   const double per = h.perDeckUnit();
   const std::string minFb =
       h.limits.minFrontToBack ? printfText("%g", *h.limits.minFrontToBack) : "";
   auto row = [&](const char* run, std::size_t index, double tol, double posTol,
                  const BuildFigures& b, const std::vector<double>& lengthErrors,
-                 const std::vector<double>& positionErrors) {
+                 const std::vector<double>& positionErrors, const std::string& fingerprint) {
     std::string line = printfText("%s,%zu,%.6g,%.6g,%s,%g,%g,%s,%.10g,%.10g,%s", run, index,
                                   tol * per, posTol * per, h.tolerance.unit.c_str(), h.z0,
                                   h.limits.maxSwr, minFb.c_str(), h.sweep.frequency(0),
@@ -186,23 +186,23 @@ std::string toleranceCsv(const ToleranceHeading& h, const DeckElements& elements
       line += printfText(",%.6g", k < lengthErrors.size() ? lengthErrors[k] * per : 0.0);
     for (std::size_t k = 0; k < n; ++k)
       line += printfText(",%.6g", k < positionErrors.size() ? positionErrors[k] * per : 0.0);
-    out += line + "\n";
+    out += line + "," + fingerprint + "\n";
   };
-  row("as drawn", 0, 0, 0, r.nominal, {}, {});
+  row("as drawn", 0, 0, 0, r.nominal, {}, {}, h.fingerprint);
   std::vector<Sensitivity> byElement = r.sensitivity;
   std::sort(byElement.begin(), byElement.end(),
             [](const Sensitivity& a, const Sensitivity& b) { return a.element < b.element; });
   for (const Sensitivity& s : byElement) {
     std::vector<double> errors(n, 0.0);
     errors[s.element] = h.tolerance.deckUnits;
-    row("one element", s.element + 1, h.tolerance.deckUnits, 0, s.longer, errors, {});
+    row("one element", s.element + 1, h.tolerance.deckUnits, 0, s.longer, errors, {}, "");
     errors[s.element] = -h.tolerance.deckUnits;
-    row("one element", s.element + 1, h.tolerance.deckUnits, 0, s.shorter, errors, {});
+    row("one element", s.element + 1, h.tolerance.deckUnits, 0, s.shorter, errors, {}, "");
   }
   for (const TrialSet& set : r.sets)
     for (std::size_t i = 0; i < set.trials.size(); ++i)
       row("trial", i + 1, set.tolerance, set.positionTolerance, set.trials[i].figures,
-          set.trials[i].lengthErrors, set.trials[i].positionErrors);
+          set.trials[i].lengthErrors, set.trials[i].positionErrors, "");
   return out;
 }
 
