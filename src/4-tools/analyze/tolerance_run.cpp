@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyze/tolerance_statistics.hpp"
+#include "common/tolerance_statistics.hpp"
 #include "nec/engine_jobs.hpp"
 #include "nec/engine_output.hpp"
 #include "nec/sweep_parts.hpp"

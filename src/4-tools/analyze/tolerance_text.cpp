@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyze/tolerance_statistics.hpp"
+#include "common/tolerance_statistics.hpp"
 #include "console/printf_text.hpp"
 
 namespace arven::analyze {

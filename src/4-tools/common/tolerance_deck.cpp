@@ -1,4 +1,4 @@
-#include "analyze/tolerance_deck.hpp"
+#include "common/tolerance_deck.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <numbers>
 
-namespace arven::analyze {
+namespace arven::tools {
 
 namespace {
 
@@ -161,4 +161,4 @@ ErrorOr<std::vector<nec::DeckCard>> movedElements(const std::vector<nec::DeckCar
   return out;
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::tools
