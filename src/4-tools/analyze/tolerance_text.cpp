@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/tolerance_csv.hpp"
 #include "common/tolerance_statistics.hpp"
 #include "console/printf_text.hpp"
 
@@ -160,33 +161,20 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
 std::string toleranceCsv(const ToleranceHeading& h, const DeckElements& elements,
                          const ToleranceResult& r) {
   const std::size_t n = elements.cards.size();
-  std::string out =
-      "run,index,tolerance,position_tolerance,unit,z0_ohm,limit_max_swr,limit_min_fb_dB,f1_MHz,"
-      "fh_MHz,met_limits,worst_swr,worst_swr_MHz,min_gain_dBi,min_front_to_back_dB";
-  for (std::size_t k = 1; k <= n; ++k) out += printfText(",length_error_%zu", k);
-  for (std::size_t k = 1; k <= n; ++k) out += printfText(",position_error_%zu", k);
-  out += ",design_fingerprint\n";
-  const double per = h.perDeckUnit();
-  const std::string minFb =
-      h.limits.minFrontToBack ? printfText("%g", *h.limits.minFrontToBack) : "";
+  std::string out = tools::toleranceCsvHeader(n);
+  const tools::ToleranceCsvSettings settings{h.tolerance.unit,
+                                             h.perDeckUnit(),
+                                             h.z0,
+                                             h.limits,
+                                             h.sweep.frequency(0),
+                                             h.sweep.frequency(h.sweep.count - 1),
+                                             n};
   auto row = [&](const char* run, std::size_t index, double tol, double posTol,
                  const BuildFigures& b, const std::vector<double>& lengthErrors,
                  const std::vector<double>& positionErrors, const std::string& fingerprint) {
-    std::string line = printfText("%s,%zu,%.6g,%.6g,%s,%g,%g,%s,%.10g,%.10g,%s", run, index,
-                                  tol * per, posTol * per, h.tolerance.unit.c_str(), h.z0,
-                                  h.limits.maxSwr, minFb.c_str(), h.sweep.frequency(0),
-                                  h.sweep.frequency(h.sweep.count - 1), b.passed() ? "yes" : "no");
-    if (b.solved)
-      line += "," + swrText(b.summary.worstSwr, "%.4f") +
-              printfText(",%.10g,%.3f,%.2f", b.summary.worstSwrMhz, b.summary.minGain,
-                         b.summary.minFrontToBack);
-    else
-      line += ",,,,";
-    for (std::size_t k = 0; k < n; ++k)
-      line += printfText(",%.6g", k < lengthErrors.size() ? lengthErrors[k] * per : 0.0);
-    for (std::size_t k = 0; k < n; ++k)
-      line += printfText(",%.6g", k < positionErrors.size() ? positionErrors[k] * per : 0.0);
-    out += line + "," + fingerprint + "\n";
+    out += tools::toleranceCsvLine(settings, {run, index, tol, posTol, b.passed(), b.solved,
+                                              b.summary, lengthErrors, positionErrors,
+                                              fingerprint});
   };
   row("as drawn", 0, 0, 0, r.nominal, {}, {}, h.fingerprint);
   std::vector<Sensitivity> byElement = r.sensitivity;
