@@ -127,12 +127,24 @@ YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const Candi
   const double room = p.maxSwr - 1;
   double margin = 0;
   for (int round = 0; round < ask.rounds; ++round) {
-    const YieldCandidate& c = out.candidates[*last];
-    const bool reaches = c.quick.yield() >= ask.target - 1e-12;
+    YieldCandidate& c = out.candidates[*last];
+    // A design that reaches the target on the steering builds is checked on them all before
+    // the margin moves: the small set may flatter it.
+    if (c.quick.yield() >= ask.target - 1e-12 && !c.full && c.tried.verdict.feasible) {
+      auto builds = ask.trials == steering
+                        ? ErrorOr<BuildSet>(c.quick)
+                        : judgeBuilds(p, c.tried.design, settings, ask, ask.trials, evaluator);
+      if (!builds) {
+        buildsFailed(builds.error());
+        return out;
+      }
+      c.full = std::move(*builds);
+    }
+    const bool reaches = c.best().yield() >= ask.target - 1e-12;
     if (reaches && margin == 0) break;  // the plain answer keeps the yield: nothing to give up
     // What the target's share of the builds reaches, against the limit: short by this much
     // (positive), or this much to spare (negative).
-    const double atTarget = tools::quantile(worstSwrs(c.quick), ask.target);
+    const double atTarget = tools::quantile(worstSwrs(c.best()), ask.target);
     const double shortBy = std::isfinite(atTarget) ? atTarget - p.maxSwr : room;
     if (reaches)
       margin = std::max(0.0, margin + shortBy / 2);  // give some of the spare back for gain
