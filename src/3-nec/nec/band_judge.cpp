@@ -20,6 +20,9 @@ constexpr int kMostRounds = 40;
 constexpr double kCoarseShare = 0.04;
 constexpr int kFewestCoarse = 9;
 
+// The share of the first sweep's spacing within which a parabola is trusted about a top.
+constexpr double kTrustedShare = 0.25;
+
 // Local maxima refined: those within this many accuracies of the band's worst so far.
 constexpr double kLowerTops = 20;
 
@@ -72,11 +75,11 @@ Top parabolaTop(double x0, double y0, double x1, double y1, double x2, double y2
 // The refinement around the local maximum at i of the values v over the rows' frequencies: the
 // next frequency to solve, or none when the maximum is known to the accuracy. Two parabolas
 // through it (its neighbours; the nearer point beyond one of them in place of that neighbour)
-// must agree on a top no higher than the accuracy: a narrow peak seen from afar bends one
-// parabola but not the other. Otherwise the first parabola's top, or where that would crowd a
+// must agree on a top no higher than the accuracy, its neighbours no farther than trusted: a
+// narrow peak seen from afar may bend both parabolas alike. Otherwise the first parabola's top, or where that would crowd a
 // point, the golden section of the wider side.
 std::optional<double> refineTop(const std::vector<BeamFigures>& rows, const std::vector<double>& v,
-                                std::size_t i, double accuracy, double gap) {
+                                std::size_t i, double accuracy, double gap, double trusted) {
   const std::size_t n = rows.size();
   auto x = [&](std::size_t k) { return rows[k].mhz; };
   // The bracket the maximum lies in: its neighbours, or at an end of the band the end and the next.
@@ -102,7 +105,8 @@ std::optional<double> refineTop(const std::vector<BeamFigures>& rows, const std:
                      ? ta
                      : parabolaTop(x(b0), v[b0], x(b1), v[b1], x(b2), v[b2], lo, hi);
   const bool agree = std::fabs(ta.y - tb.y) <= accuracy / 2;
-  if (agree && std::max(ta.y, tb.y) - v[i] <= accuracy / 2) return std::nullopt;
+  const bool near = hi - lo <= 2 * trusted;
+  if (near && agree && std::max(ta.y, tb.y) - v[i] <= accuracy / 2) return std::nullopt;
   // Near a point already solved a step learns little: at least a tenth of the side away.
   const double xi = x(i);
   const double side = ta.x < xi ? xi - lo : hi - xi;
@@ -123,6 +127,10 @@ struct DeckState {
 std::vector<double> nextPoints(const std::vector<BeamFigures>& rows, const Band& band,
                                const BandJudgeSettings& s, double z0) {
   const double gap = (band.highMhz - band.lowMhz) * s.closestShare;
+  // The sides of a bracket are trusted to a parabola once this narrow: a peak narrower than
+  // that between first-sweep points bends the impedance enough to be split out first.
+  const double trusted =
+      (band.highMhz - band.lowMhz) / std::max(1, coarsePointsFor(band, s) - 1) * kTrustedShare;
   std::vector<double> out;
   auto propose = [&](double f) {
     if (!(f > band.lowMhz - gap && f < band.highMhz + gap)) return;
@@ -155,10 +163,12 @@ std::vector<double> nextPoints(const std::vector<BeamFigures>& rows, const Band&
     for (std::size_t i = 0; i < n; ++i) v[i] = q.value(rows[i]);
     const double best = *std::max_element(v.begin(), v.end());
     for (std::size_t i = 0; i < n; ++i) {
-      const bool top = (i == 0 || v[i] >= v[i - 1]) && (i + 1 == n || v[i] >= v[i + 1]);
+      // A top rises over one neighbour at least: a flat stretch hides nothing.
+      const bool top = (i == 0 || v[i] >= v[i - 1]) && (i + 1 == n || v[i] >= v[i + 1]) &&
+                       ((i > 0 && v[i] > v[i - 1]) || (i + 1 < n && v[i] > v[i + 1]));
       // A local maximum far below the band's worst is not the band's, however it is refined.
       if (!top || v[i] < best - kLowerTops * q.accuracy) continue;
-      if (const auto f = refineTop(rows, v, i, q.accuracy, gap)) propose(*f);
+      if (const auto f = refineTop(rows, v, i, q.accuracy, gap, trusted)) propose(*f);
     }
   }
   std::sort(out.begin(), out.end());
@@ -237,6 +247,7 @@ JudgeOutcome judgeBands(BatchEvaluator& evaluator, const std::vector<std::string
     BatchOutcome batch = evaluator.evaluate(asked, over, deadline);
     if (batch.status != BatchOutcome::Status::Done) {
       out.status = batch.status, out.signal = batch.signal, out.message = batch.message;
+      if (batch.at) out.deck = whose.at(*batch.at);
       return out;
     }
     for (std::size_t k = 0; k < whose.size(); ++k) {

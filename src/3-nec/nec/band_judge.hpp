@@ -39,9 +39,10 @@ struct BandJudgeSettings {
   int coarsePoints = 0;
   // Two neighbouring points whose reflection coefficients are farther apart than this (the
   // chord on the Smith chart) have a point put between them: the impedance may loop there.
-  double largestChord = 0.08;
-  // Likewise for a change of forward gain or F/B between neighbours (dB).
-  double largestGainStep = 0.5, largestFrontToBackStep = 1.5;
+  double largestChord = 0.15;
+  // Likewise for a change of forward gain or F/B between neighbours (dB): a coarse guard, as a
+  // steep flank hides no minimum; the refinement around each minimum does the rest.
+  double largestGainStep = 3, largestFrontToBackStep = 10;
   // No two points closer than this share of the band: the accuracy is reached long before.
   double closestShare = 2e-5;
   // At most this many solutions per deck, the coarse sweep included (a guard, not a target).
@@ -65,6 +66,7 @@ struct JudgeOutcome {
   int signal = 0;                                              // Interrupted: the signal
   std::string message;                                         // Failed: why
   std::vector<JudgedBand> bands;                               // one per deck, in order
+  std::optional<std::size_t> deck;  // TimedOut, Failed: the deck whose run ended the judging
 };
 
 // Each deck judged over the band against the limits (SWR against the evaluator's reference

@@ -46,13 +46,15 @@ bool withinDeadline(EngineJob& job, std::optional<Clock::time_point> deadline) {
 
 // Why the batch must stop at this run (interrupted, out of the whole time, the engine not
 // started), or nothing: then the run's answer or refusal is the candidate's own.
-std::optional<Solved> stopAt(const EngineRun& run, std::optional<Clock::time_point> deadline) {
+std::optional<Solved> stopAt(const EngineRun& run, std::optional<Clock::time_point> deadline,
+                             bool endAtTimeOut) {
   using S = EngineRun::Status;
   Solved stop;
   if (run.status == S::Interrupted)
-    stop.status = BatchOutcome::Status::Interrupted, stop.signal = run.signal;
-  else if (run.status == S::TimedOut && deadline && Clock::now() >= *deadline)
-    stop.status = BatchOutcome::Status::TimedOut;
+    stop.status = BatchOutcome::Status::Interrupted, stop.signal = run.signal,
+    stop.message = run.message;
+  else if (run.status == S::TimedOut && (endAtTimeOut || (deadline && Clock::now() >= *deadline)))
+    stop.status = BatchOutcome::Status::TimedOut, stop.message = run.message;
   else if (run.status == S::Failed)
     stop.message = run.message;
   else
@@ -164,6 +166,7 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
       engineTime_ += Clock::now() - started;
       if (solved.status != BatchOutcome::Status::Done) {
         out.status = solved.status, out.signal = solved.signal, out.message = solved.message;
+        out.at = c.at;
         return out;
       }
       ++solved_;
@@ -198,8 +201,9 @@ std::optional<BatchOutcome> BatchEvaluator::solveTogether(
   engineTime_ += Clock::now() - started;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const EngineRun& run = runs[k];
-    if (const auto stop = stopAt(run, deadline)) {
+    if (const auto stop = stopAt(run, deadline, endAtTimeOut_)) {
       out.status = stop->status, out.signal = stop->signal, out.message = stop->message;
+      out.at = pending[k].at;
       return out;
     }
     ++solved_;
@@ -220,7 +224,7 @@ Solved BatchEvaluator::solve(const std::string& /*deck*/, const std::vector<Deck
     return out;
   }
   const EngineRun run = runEngineJobs(engine_, {job}).front();
-  if (auto stop = stopAt(run, deadline)) return std::move(*stop);
+  if (auto stop = stopAt(run, deadline, endAtTimeOut_)) return std::move(*stop);
   out.status = BatchOutcome::Status::Done;
   out.evaluation = evaluationOf(cards, s, run);
   return out;

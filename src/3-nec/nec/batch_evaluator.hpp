@@ -31,6 +31,7 @@ struct BatchOutcome {
   int signal = 0;                       // Interrupted: the signal
   std::string message;                  // Failed: why
   std::vector<Evaluation> evaluations;  // Done: one per deck, in order
+  std::optional<std::size_t> at;        // TimedOut, Failed: the deck whose run ended the batch
 };
 
 // One deck solved over one sweep: Done with its evaluation, or why the batch must stop.
@@ -66,6 +67,9 @@ class BatchEvaluator {
   void limitEachRun(std::chrono::milliseconds limit) { limit_ = limit; }
   // Whether answers are kept to answer the same deck and sweep again (on by default). A run
   // whose decks are each solved once (the builds of a tolerance run) keeps memory flat without.
+  // Whether a deck's run that takes longer than its limit ends the batch (TimedOut, at it) rather
+  // than being that deck's failure "nec2c took too long"; off by default.
+  void endAtTimeOut(bool end) { endAtTimeOut_ = end; }
   void keepAnswers(bool keep) {
     keep_ = keep;
     if (!keep) cache_.clear();
@@ -100,6 +104,7 @@ class BatchEvaluator {
   std::optional<PatternCuts> cuts_;
   std::optional<std::chrono::milliseconds> limit_;
   bool keep_ = true;
+  bool endAtTimeOut_ = false;
   std::map<std::string, Evaluation> cache_;
   long solved_ = 0, cached_ = 0;
   std::chrono::duration<double> engineTime_{0};

@@ -6,13 +6,32 @@
 
 namespace arven::tools {
 
+namespace {
+
+// A number in the format, never "-0".
+std::string shown(const char* format, double x) {
+  std::string t = printfText(format, x);
+  if (t.starts_with('-') && t.find_first_of("123456789") == std::string::npos) t.erase(0, 1);
+  return t;
+}
+
+// A reason on one line that a CSV field may hold: no comma, no quote.
+std::string csvReason(std::string why) {
+  for (char& c : why)
+    if (c == ',') c = ';';
+    else if (c == '"' || c == '\n' || c == '\r') c = ' ';
+  return why;
+}
+
+}  // namespace
+
 std::string toleranceCsvHeader(std::size_t n) {
   std::string out =
       "run,index,tolerance,position_tolerance,unit,z0_ohm,limit_max_swr,limit_min_fb_dB,f1_MHz,"
       "fh_MHz,met_limits,worst_swr,worst_swr_MHz,min_gain_dBi,min_front_to_back_dB";
   for (std::size_t k = 1; k <= n; ++k) out += printfText(",length_error_%zu", k);
   for (std::size_t k = 1; k <= n; ++k) out += printfText(",position_error_%zu", k);
-  return out + ",design_fingerprint\n";
+  return out + ",status,design_fingerprint\n";
 }
 
 std::string toleranceCsvLine(const ToleranceCsvSettings& s, const ToleranceCsvBuild& b) {
@@ -27,15 +46,17 @@ std::string toleranceCsvLine(const ToleranceCsvSettings& s, const ToleranceCsvBu
     line += "," +
             (std::isfinite(b.summary.worstSwr) ? printfText("%.4f", b.summary.worstSwr)
                                                : std::string("inf")) +
-            printfText(",%.10g,%.3f,%.2f", b.summary.worstSwrMhz, b.summary.minGain,
-                       b.summary.minFrontToBack);
+            printfText(",%.10g,%s,%s", b.summary.worstSwrMhz,
+                       shown("%.3f", b.summary.minGain).c_str(),
+                       shown("%.2f", b.summary.minFrontToBack).c_str());
   else
     line += ",,,,";
   for (std::size_t k = 0; k < s.elements; ++k)
-    line += printfText(",%.6g", k < b.lengthErrors.size() ? b.lengthErrors[k] * per : 0.0);
+    line += "," + shown("%.6g", k < b.lengthErrors.size() ? b.lengthErrors[k] * per : 0.0);
   for (std::size_t k = 0; k < s.elements; ++k)
-    line += printfText(",%.6g", k < b.positionErrors.size() ? b.positionErrors[k] * per : 0.0);
-  return line + "," + b.fingerprint + "\n";
+    line += "," + shown("%.6g", k < b.positionErrors.size() ? b.positionErrors[k] * per : 0.0);
+  return line + "," + (b.solved ? std::string("solved") : "not solved: " + csvReason(b.failure)) +
+         "," + b.fingerprint + "\n";
 }
 
 }  // namespace arven::tools

@@ -27,6 +27,7 @@ struct ToleranceCsvBuild {
   bool passed = false, solved = false;
   nec::BandSummary summary;
   std::vector<double> lengthErrors, positionErrors;  // missing ones are 0
+  std::string failure;                               // why not solved
   std::string fingerprint;                           // the design's, on the line as drawn
 };
 

@@ -126,7 +126,7 @@ const Tried* nearMiss(const Context& c, const Tried& best) {
 
 }  // namespace
 
-bool judgeOnFineSweep(Context& c, int budget) {
+bool judgeOnFineSweep(Context& c, int /*budget*/) {
   c.fine = true;
   c.stageCalls = 0;
   const int before = c.calls;
@@ -134,28 +134,26 @@ bool judgeOnFineSweep(Context& c, int budget) {
   c.timed = false;
   c.stage = "ARVEN's own design";
   if (!judgeOne(c, c.outcome.tried.front().design)) return false;
-  c.stage = "judged on the verification sweep";
+  c.stage = "judged on the band";
   std::vector<const Tried*> waiting = ranked(c.outcome.tried);
-  for (int judged = 0; !waiting.empty() && judged <= budget; ++judged) {
-    // The explored design expected to score best on the verification sweep, if it could still
-    // become the answer: better than the best judged there on its search sweep's figures, and,
-    // when that best meets the limits, expected to keep more than its gain. A dip found near a
-    // design lowers what its neighbours are expected to keep, so the turns go elsewhere; while
-    // no design judged there meets the limits, any that met them on the search sweep may.
+  for (bool first = true; !waiting.empty(); first = false) {
+    // Every explored design that could still become the answer is judged before it is taken,
+    // whatever the budget (more budget never gives a worse answer): each one better on its
+    // search sweep's figures than the best judged on the band, the one expected to score best
+    // there first. A dip found near a design lowers what its neighbours are expected to keep,
+    // so the order goes elsewhere first; near twins of a design judged already are left out.
     const std::vector<Judged> both = judgedOnBoth(c);
     const Tried& best = *c.outcome.result();
     auto pick = waiting.end();
     double pickScore = 0;
     for (auto w = waiting.begin(); w != waiting.end(); ++w) {
-      // Unlike those judged already: a cluster of near twins does not use up the turns.
       if (std::any_of(c.outcome.fine.begin(), c.outcome.fine.end(), [&](const Tried& f) {
             return !unlike(c.space, f.design.candidate, (*w)->design.candidate);
           }))
         continue;
-      const double expected = expectedScore(c, both, **w);
-      if (judged > 0 && !(better((*w)->verdict, (*w)->evaluation, best.verdict, best.evaluation) &&
-                          (!best.verdict.feasible || expected > best.verdict.score)))
+      if (!first && !better((*w)->verdict, (*w)->evaluation, best.verdict, best.evaluation))
         continue;
+      const double expected = expectedScore(c, both, **w);
       if (pick == waiting.end() || expected > pickScore) pick = w, pickScore = expected;
     }
     if (pick == waiting.end()) break;
@@ -165,7 +163,7 @@ bool judgeOnFineSweep(Context& c, int budget) {
     c.timed = true;
   }
   c.outcome.stages.push_back(
-      {StageEnd::Kind::Judging, "judged on the verification sweep", c.calls - before, {}, {}});
+      {StageEnd::Kind::Judging, "judged on the band", c.calls - before, {}, {}});
   c.timed = true;
   return c.outcome.stop == SearchOutcome::Stop::Finished;
 }

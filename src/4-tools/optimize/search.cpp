@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "export/nec_deck.hpp"
+#include "nec/band_judge.hpp"
 #include "optimize/search_context.hpp"
 #include "optimize/stop_signals.hpp"
 #include "optimize/sweeps.hpp"
@@ -149,6 +150,17 @@ bool explore(Context& c, const CandidateDesign& start) {
 
 namespace detail {
 
+nec::Band judgedBand(const Problem& p) { return {double(p.f1), double(p.fh)}; }
+
+nec::Evaluation evaluationOf(nec::JudgedBand&& j) {
+  nec::Evaluation e;
+  e.solved = j.solved;
+  e.failure = std::move(j.failure);
+  e.rows = std::move(j.rows);
+  e.summary = j.summary;
+  return e;
+}
+
 bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
                 std::vector<std::size_t>& out) {
   if (const int s = stopSignal()) {
@@ -160,10 +172,18 @@ bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
     if (d.calculable) decks.push_back(candidateDeck(d, c.settings));
   std::vector<nec::Evaluation> evaluations;
   if (!decks.empty()) {
-    // The verification sweep is the deck's own (the export's FR card).
-    nec::BatchOutcome b =
-        c.evaluator.evaluate(decks, c.fine ? std::nullopt : std::optional(c.sweep),
-                             c.timed ? c.settings.deadline : std::nullopt);
+    const auto deadline = c.timed ? c.settings.deadline : std::nullopt;
+    nec::BatchOutcome b;
+    if (c.fine) {
+      // On the band: the band judge finds each design's worst frequencies.
+      nec::JudgeOutcome j = nec::judgeBands(c.evaluator, decks, judgedBand(c.problem),
+                                            {c.problem.maxSwr, c.problem.minFrontToBack},
+                                            c.settings.judge, deadline);
+      b.status = j.status, b.signal = j.signal, b.message = j.message;
+      for (nec::JudgedBand& band : j.bands) b.evaluations.push_back(evaluationOf(std::move(band)));
+    } else {
+      b = c.evaluator.evaluate(decks, std::optional(c.sweep), deadline);
+    }
     switch (b.status) {
       case nec::BatchOutcome::Status::Done:
         evaluations = std::move(b.evaluations);
@@ -280,8 +300,9 @@ SearchOutcome search(const Problem& p, const SearchSpace& space, const Candidate
     return outcome;
   if (!detail::judgeOnFineSweep(c, explored ? budget.judging : 0)) return outcome;
   if (explored) {
+    // The polish keeps its share however many designs had to be judged before it.
     const int left = settings.evaluations - c.calls;
-    detail::polish(c, std::max(0, left));
+    detail::polish(c, std::max(left, budget.polishing));
   }
   return outcome;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "nec/band_judge.hpp"
 #include "nec/batch_evaluator.hpp"
 #include "optimize/candidate.hpp"
 #include "optimize/search_space.hpp"
@@ -39,7 +40,8 @@ struct SearchSettings {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   std::string deckDescription;
   std::vector<std::string> deckNotes;  // comment cards of each deck: what it is judged against
-  float stepMHz = 0, count = 0;  // the export sweep written on each deck: the verification sweep
+  float stepMHz = 0, count = 0;  // the export sweep written on each deck, for a later analysis
+  nec::BandJudgeSettings judge;  // how closely each design is judged on the band
 };
 
 // How the budget is shared: exploring on the search sweep, judging further designs and

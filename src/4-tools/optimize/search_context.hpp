@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "nec/band_judge.hpp"
 #include "optimize/search.hpp"
 
 namespace arven::optimize::detail {
@@ -31,7 +32,12 @@ struct Context {
   std::size_t lastIndex = 0;
 };
 
-// Judges a batch of candidates in one call of the evaluator, on the sweep c.fine says; `out`
+// The band the answer is judged on, and a judged band as the search records it.
+nec::Band judgedBand(const Problem& p);
+nec::Evaluation evaluationOf(nec::JudgedBand&& j);
+
+// Judges a batch of candidates in one call of the evaluator, on the search sweep or (c.fine)
+// on the band by the band judge; `out`
 // receives each one's index in outcome.tried (or outcome.fine). False when the search must stop
 // (time, signal, engine failure; outcome.stop says which).
 bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,

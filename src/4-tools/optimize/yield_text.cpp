@@ -73,7 +73,7 @@ std::string yieldCsv(const Problem& p, const YieldAsk& ask, const YieldOutcome& 
     errors[i / 2] = i % 2 == 0 ? ask.tolerance : -ask.tolerance;
     out += tools::toleranceCsvLine(settings, {"one element", i / 2 + 1, ask.tolerance, 0,
                                               b.solved && b.verdict.met(), b.solved, b.summary,
-                                              errors, {}, ""});
+                                              errors, {}, b.failure, ""});
   }
   const BuildSet& builds = shown.best();
   for (int t = 0; t < builds.count(); ++t) {
@@ -82,7 +82,7 @@ std::string yieldCsv(const Problem& p, const YieldAsk& ask, const YieldOutcome& 
     out += tools::toleranceCsvLine(
         settings, {"trial", static_cast<std::size_t>(t + 1), ask.tolerance, ask.positionTolerance,
                    solved && b.verdict.met(), solved, b.summary, builds.lengthErrors[t],
-                   builds.positionErrors[t], ""});
+                   builds.positionErrors[t], b.failure, ""});
   }
   return out;
 }

@@ -250,8 +250,16 @@ TEST(SearchDecisions, TheCacheSolvesEachDeckOncePerSweep) {
   EXPECT_EQ(fake.calls, 2);
 }
 
+// A resonance's dip of the gain: 4 dB deep, half as deep this far (MHz) from its centre. Its
+// flanks are what the band judge follows in; the search sweep, stepping over its centre, sees
+// a fraction of it.
+double dipOf(double f, double centre, double halfWidth) {
+  const double u = (f - centre) / halfWidth;
+  return 4 / (1 + u * u);
+}
+
 // A dip narrower than the search step, between two search frequencies, for the designs with
-// the most gain (ZCHAR above 400): the search sweep cannot see it, the verification sweep can.
+// the most gain (ZCHAR above 400): the search sweep barely sees it, the band judge finds it.
 TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
   const Problem p = hfProblem();
   const nec::Sweep coarse = searchSweep(p.f1, p.fh);
@@ -261,7 +269,7 @@ TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
   ASSERT_GT((above - below) / 2, width);
   const Landscape l = [&](const Shape& s, double f) {
     const double g = 5 + s.zchar / 200;
-    return figures(f, 1.5, s.zchar > 400 && std::abs(f - dip) < width ? g - 4 : g);
+    return figures(f, 1.5, s.zchar > 400 ? g - dipOf(f, dip, width) : g);
   };
   const FakeRun r = runSearch(p, l, 100);
   ASSERT_TRUE(r.outcome.result());
@@ -287,7 +295,7 @@ TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
 }
 
 // Two hills of gain along ZCHAR: the higher one (8 dBi at 550 ohms) lies in a narrow dip
-// between search frequencies, the lower one (7 dBi at 250 ohms) is free of it. The search must
+// between search frequencies (dipOf), the lower one (7 dBi at 250 ohms) is free of it. The search must
 // find the lower hill's top, though the search sweep ranks the whole higher hill above it.
 TEST(SearchDecisions, TheBestDesignFreeOfTheDipIsFoundBesideHigherDippedOnes) {
   const Problem p = hfProblem();
@@ -296,7 +304,7 @@ TEST(SearchDecisions, TheBestDesignFreeOfTheDipIsFoundBesideHigherDippedOnes) {
       (coarse.frequency(coarse.count / 2) + coarse.frequency(coarse.count / 2 + 1)) / 2;
   const Landscape l = [&](const Shape& s, double f) {
     const double g = std::max(8 - std::abs(s.zchar - 550) / 50, 7 - std::abs(s.zchar - 250) / 100);
-    return figures(f, 1.5, s.zchar > 450 && std::abs(f - dip) < 0.06 ? g - 4 : g);
+    return figures(f, 1.5, s.zchar > 450 ? g - dipOf(f, dip, 0.06) : g);
   };
   const FakeRun r = runSearch(p, l, 100);
   ASSERT_TRUE(r.outcome.result());
