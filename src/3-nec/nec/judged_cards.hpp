@@ -11,7 +11,7 @@
 namespace arven::nec {
 
 struct JudgedAgainst {
-  double z0 = 50;  // ohms
+  double z0 = 50;        // ohms
   float f1 = 0, fh = 0;  // MHz, as the design holds them
   double maxSwr = 2;
   std::optional<double> minFrontToBack;  // dB

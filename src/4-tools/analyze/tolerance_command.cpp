@@ -45,8 +45,8 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
                       ": its elements share one centre, so there is no boom to move "
                       "them along (--position-tolerance)");
   }
-  if (const std::string problem = toleranceProblem(in.cards, elements.value(),
-                                                   tolerance->deckUnits, position.deckUnits);
+  if (const std::string problem =
+          toleranceProblem(in.cards, elements.value(), tolerance->deckUnits, position.deckUnits);
       !problem.empty())
     return fail(tools::kExitInput, problem);
   if (o.findYield && !(tolerance->deckUnits > 0))
@@ -61,9 +61,9 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   s.z0 = in.z0;
   const auto judged = nec::judgedAgainst(in.cards);
   s.limits.maxSwr = o.maxSwr.value_or(judged ? judged->maxSwr : nec::BandLimits{}.maxSwr);
-  s.limits.minFrontToBack = o.minFrontToBack     ? o.minFrontToBack
-                            : judged ? judged->minFrontToBack
-                                     : std::nullopt;
+  s.limits.minFrontToBack = o.minFrontToBack ? o.minFrontToBack
+                            : judged         ? judged->minFrontToBack
+                                             : std::nullopt;
   s.parts = in.parts;
   if (in.timeoutSeconds)
     s.limit =

@@ -32,7 +32,8 @@ ToleranceFlags::ToleranceFlags(CLI::App& app, ToleranceOptions& o) : o_(o) {
               ->group("Tolerance run");
   onlyWithTolerance_.push_back(seed_);
   onlyWithTolerance_.push_back(
-      app.add_option("--max-swr", o.maxSwr, "The SWR limit a build must keep (default: the limit the deck records it was "
+      app.add_option("--max-swr", o.maxSwr,
+                     "The SWR limit a build must keep (default: the limit the deck records it was "
                      "judged against, else 2)")
           ->check(tools::within(1, 1e6, ""))
           ->type_name("S")
@@ -70,8 +71,7 @@ std::string ToleranceFlags::finish() {
       return "--trials: \"" + trialsText_ + "\" is not a whole number from 1 to 100000";
     o_.trials = static_cast<int>(n);
   }
-  if (seed_->count() > 0 &&
-      !whole(seedText_, std::numeric_limits<std::uint64_t>::max(), o_.seed))
+  if (seed_->count() > 0 && !whole(seedText_, std::numeric_limits<std::uint64_t>::max(), o_.seed))
     return "--seed: \"" + seedText_ + "\" is not a whole number from 0 to 18446744073709551615";
   if (minFb_->count() > 0) o_.minFrontToBack = minFbValue_;
   if (find_->count() > 0) {

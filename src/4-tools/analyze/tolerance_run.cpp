@@ -106,8 +106,7 @@ ErrorOr<TrialSet> runSet(const ToleranceSetup& s, nec::BatchEvaluator& engine,
   const auto name = [&](std::size_t i) {
     return printfText("trial %zu of %zu", i + 1, draws.size());
   };
-  const std::vector<BuildFigures> figures =
-      TRY(solveBuilds(s, engine, builds, name, false, stop));
+  const std::vector<BuildFigures> figures = TRY(solveBuilds(s, engine, builds, name, false, stop));
   for (std::size_t i = 0; i < figures.size(); ++i) {
     set.trials[i].figures = figures[i];
     if (figures[i].passed()) ++set.passed;

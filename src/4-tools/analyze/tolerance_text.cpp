@@ -154,8 +154,7 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
         gainCell = signedCell(s.gainPerUnit / h.perDeckUnit());
       }
       out += printfText("%4d %8zu %6d %12.4f %12s %12s %14s\n", ++rank, k + 1, elements.tags[k],
-                        elements.lengths[k], longCell.c_str(), shortCell.c_str(),
-                        gainCell.c_str());
+                        elements.lengths[k], longCell.c_str(), shortCell.c_str(), gainCell.c_str());
     }
   }
 
@@ -178,7 +177,7 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
                yieldLine(f.passed, static_cast<int>(f.trials.size())).substr(7) + "\n";
       else
         out += setSummary(h, f) + ", " +
-             yieldLine(f.passed, static_cast<int>(f.trials.size())).substr(7) + "\n";
+               yieldLine(f.passed, static_cast<int>(f.trials.size())).substr(7) + "\n";
     }
     out += "Tolerances tried:\n";
     for (const TrialSet& t : r.sets)
@@ -201,9 +200,9 @@ std::string toleranceCsv(const ToleranceHeading& h, const DeckElements& elements
   auto row = [&](const char* run, std::size_t index, double tol, double posTol,
                  const BuildFigures& b, const std::vector<double>& lengthErrors,
                  const std::vector<double>& positionErrors, const std::string& fingerprint) {
-    out += tools::toleranceCsvLine(settings, {run, index, tol, posTol, b.passed(), b.solved,
-                                              b.summary, lengthErrors, positionErrors,
-                                              b.failure, fingerprint});
+    out +=
+        tools::toleranceCsvLine(settings, {run, index, tol, posTol, b.passed(), b.solved, b.summary,
+                                           lengthErrors, positionErrors, b.failure, fingerprint});
   };
   row("as drawn", 0, 0, 0, r.nominal, {}, {}, h.fingerprint);
   std::vector<Sensitivity> byElement = r.sensitivity;

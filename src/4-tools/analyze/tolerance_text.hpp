@@ -15,7 +15,7 @@ struct ToleranceHeading {
   nec::BandLimits limits;
   nec::Sweep sweep;
   std::optional<double> findYield;
-  std::string fingerprint;  // of the design as drawn (common/design_fingerprint.hpp)
+  std::string fingerprint;     // of the design as drawn (common/design_fingerprint.hpp)
   double perDeckUnit() const;  // the typed unit's numbers per deck unit
 };
 

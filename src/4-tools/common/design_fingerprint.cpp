@@ -55,7 +55,8 @@ ErrorOr<DesignFingerprint> deckFingerprint(const std::vector<nec::DeckCard>& car
   std::vector<std::size_t> elements;
   std::vector<bool> isElement(d.dipoles.size(), false);
   for (std::size_t k = 0; k < d.dipoles.size(); ++k)
-    if (d.dipoles[k].span() >= kShortestElement * longest) elements.push_back(k), isElement[k] = true;
+    if (d.dipoles[k].span() >= kShortestElement * longest)
+      elements.push_back(k), isElement[k] = true;
   if (elements.empty()) return Error{"it has no elements"};
   const Point first = d.dipoles[elements.front()].centre(d.axis);
   Point along{};
@@ -150,7 +151,8 @@ std::vector<std::string> fingerprintDifferences(const DesignFingerprint& r,
     out.push_back(what + ": " + report + " in the report, " + here + " here");
   };
   if (!same(r.f1, h.f1) || !same(r.fh, h.fh))
-    differ("band", shown(r.f1) + "-" + shown(r.fh) + " MHz", shown(h.f1) + "-" + shown(h.fh) + " MHz");
+    differ("band", shown(r.f1) + "-" + shown(r.fh) + " MHz",
+           shown(h.f1) + "-" + shown(h.fh) + " MHz");
   if (!same(r.z0, h.z0)) differ("reference", shown(r.z0) + " ohms", shown(h.z0) + " ohms");
   if (r.lengths.size() != h.lengths.size()) {
     differ("elements", std::to_string(r.lengths.size()), std::to_string(h.lengths.size()));

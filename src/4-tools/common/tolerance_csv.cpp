@@ -18,8 +18,10 @@ std::string shown(const char* format, double x) {
 // A reason on one line that a CSV field may hold: no comma, no quote.
 std::string csvReason(std::string why) {
   for (char& c : why)
-    if (c == ',') c = ';';
-    else if (c == '"' || c == '\n' || c == '\r') c = ' ';
+    if (c == ',')
+      c = ';';
+    else if (c == '"' || c == '\n' || c == '\r')
+      c = ' ';
   return why;
 }
 
@@ -38,17 +40,17 @@ std::string toleranceCsvLine(const ToleranceCsvSettings& s, const ToleranceCsvBu
   const double per = s.perDeckUnit;
   const std::string minFb =
       s.limits.minFrontToBack ? printfText("%g", *s.limits.minFrontToBack) : "";
-  std::string line = printfText("%s,%zu,%.6g,%.6g,%s,%g,%g,%s,%.10g,%.10g,%s", b.run.c_str(),
-                                b.index, b.tolerance * per, b.positionTolerance * per,
-                                s.unit.c_str(), s.z0, s.limits.maxSwr, minFb.c_str(), s.f1, s.fh,
-                                b.passed ? "yes" : "no");
+  std::string line =
+      printfText("%s,%zu,%.6g,%.6g,%s,%g,%g,%s,%.10g,%.10g,%s", b.run.c_str(), b.index,
+                 b.tolerance * per, b.positionTolerance * per, s.unit.c_str(), s.z0,
+                 s.limits.maxSwr, minFb.c_str(), s.f1, s.fh, b.passed ? "yes" : "no");
   if (b.solved)
-    line += "," +
-            (std::isfinite(b.summary.worstSwr) ? printfText("%.4f", b.summary.worstSwr)
-                                               : std::string("inf")) +
-            printfText(",%.10g,%s,%s", b.summary.worstSwrMhz,
-                       shown("%.3f", b.summary.minGain).c_str(),
-                       shown("%.2f", b.summary.minFrontToBack).c_str());
+    line +=
+        "," +
+        (std::isfinite(b.summary.worstSwr) ? printfText("%.4f", b.summary.worstSwr)
+                                           : std::string("inf")) +
+        printfText(",%.10g,%s,%s", b.summary.worstSwrMhz, shown("%.3f", b.summary.minGain).c_str(),
+                   shown("%.2f", b.summary.minFrontToBack).c_str());
   else
     line += ",,,,";
   for (std::size_t k = 0; k < s.elements; ++k)

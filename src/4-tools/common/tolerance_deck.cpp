@@ -147,7 +147,8 @@ ErrorOr<TypedLength> typedLength(const std::string& text, const DeckElements& el
     return t;
   }
   if (unit.starts_with('x') || unit.starts_with('X'))
-    return Error{"\"" + text + "\" is not a length (a decimal number, in the deck's unit or with "
+    return Error{"\"" + text +
+                 "\" is not a length (a decimal number, in the deck's unit or with "
                  "mm, cm, m, in or ft after it)"};
   for (const Unit& u : kUnits)
     if (unit == u.name) {

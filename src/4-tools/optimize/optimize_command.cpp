@@ -190,8 +190,7 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
   std::vector<FileText> files = designFiles(s.names, result.design, s.settings);
   files.push_back({s.names.csv, verificationCsv(result.evaluation, start.evaluation, p.z0)});
   if (s.yield)
-    files.push_back(
-        {s.names.tolerance, yieldCsv(p, *s.options.yield, *s.yield, s.settings)});
+    files.push_back({s.names.tolerance, yieldCsv(p, *s.options.yield, *s.yield, s.settings)});
   if (!s.options.plot.empty()) {
     auto bytes = plotBytes(s.options, start.evaluation, result.evaluation);
     if (!bytes) return fail(tools::kExitOutput, bytes.error().message);
@@ -242,8 +241,7 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
                 printfText("no design found keeps %g %% of its builds within the limits at "
                            "\u00b1 %g %s; the closest is written: %.1f %% of %d builds",
                            100 * ask.target, ask.tolerance * ask.perInch, ask.unit.c_str(),
-                           100 * s.yield->shown().best().yield(),
-                           s.yield->shown().best().count()));
+                           100 * s.yield->shown().best().yield(), s.yield->shown().best().count()));
   }
   return tools::kExitOk;
 }

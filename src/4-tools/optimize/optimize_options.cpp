@@ -29,8 +29,8 @@ constexpr int kMostTrials = 100000;
 ErrorOr<tools::TypedLength> typedTolerance(std::string text, bool metric, const char* option) {
   tools::DeckElements inches;
   inches.unitName = "in", inches.unitMetres = 0.0254;
-  if (metric && !text.empty() && (std::isdigit(static_cast<unsigned char>(text.back())) ||
-                                  text.back() == '.'))
+  if (metric && !text.empty() &&
+      (std::isdigit(static_cast<unsigned char>(text.back())) || text.back() == '.'))
     text += "mm";
   auto t = tools::typedLength(text, inches);
   if (!t) return Error{std::string(option) + ": " + t.error().message};
@@ -139,8 +139,9 @@ ErrorOr<Parsed> parseOptions(int argc, char** argv) {
   app.add_option("--position-tolerance", positionTolerance,
                  "and every element placed along the boom within this")
       ->needs(tol);
-  app.add_option("--yield", yieldPercent, "share of builds that must keep the limits, per cent "
-                                          "(default 95)")
+  app.add_option("--yield", yieldPercent,
+                 "share of builds that must keep the limits, per cent "
+                 "(default 95)")
       ->needs(tol);
   app.add_option("--trials", trials, "builds of a design checked in full (default 200)")
       ->needs(tol);

@@ -176,9 +176,9 @@ bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
     nec::BatchOutcome b;
     if (c.fine) {
       // On the band: the band judge finds each design's worst frequencies.
-      nec::JudgeOutcome j = nec::judgeBands(c.evaluator, decks, judgedBand(c.problem),
-                                            {c.problem.maxSwr, c.problem.minFrontToBack},
-                                            c.settings.judge, deadline);
+      nec::JudgeOutcome j =
+          nec::judgeBands(c.evaluator, decks, judgedBand(c.problem),
+                          {c.problem.maxSwr, c.problem.minFrontToBack}, c.settings.judge, deadline);
       b.status = j.status, b.signal = j.signal, b.message = j.message;
       for (nec::JudgedBand& band : j.bands) b.evaluations.push_back(evaluationOf(std::move(band)));
     } else {

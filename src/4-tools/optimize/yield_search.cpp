@@ -33,7 +33,7 @@ std::vector<double> worstSwrs(const BuildSet& b) {
   std::vector<double> out;
   for (std::size_t i = 0; i < b.bands.size(); ++i)
     out.push_back(b.builtOk[i] && b.bands[i].solved ? b.bands[i].summary.worstSwr
-                                                   : std::numeric_limits<double>::infinity());
+                                                    : std::numeric_limits<double>::infinity());
   return out;
 }
 
@@ -67,13 +67,13 @@ ErrorOr<BuildSet> judgeBuilds(const Problem& p, const CandidateDesign& d, const 
     set.lengthErrors.push_back(std::move(lengths));
     set.positionErrors.push_back(std::move(places));
   }
-  const nec::JudgeOutcome judged = nec::judgeBands(evaluator, decks, {p.f1, p.fh},
-                                                   {p.maxSwr, p.minFrontToBack});
+  const nec::JudgeOutcome judged =
+      nec::judgeBands(evaluator, decks, {p.f1, p.fh}, {p.maxSwr, p.minFrontToBack});
   if (judged.status != nec::BatchOutcome::Status::Done)
-    return Error{judged.status == nec::BatchOutcome::Status::Interrupted
-                     ? "interrupted"
-                     : (judged.message.empty() ? std::string("the engine stopped")
-                                               : judged.message)};
+    return Error{
+        judged.status == nec::BatchOutcome::Status::Interrupted
+            ? "interrupted"
+            : (judged.message.empty() ? std::string("the engine stopped") : judged.message)};
   set.bands.resize(draws.size());
   for (std::size_t i = 0; i < deckOf.size(); ++i) set.bands[deckOf[i]] = judged.bands[i];
   for (std::size_t i = 0; i < set.bands.size(); ++i) {
@@ -221,8 +221,7 @@ YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const Candi
 }
 
 ErrorOr<std::vector<nec::JudgedBand>> judgeOneAtATime(const Problem& p, const CandidateDesign& d,
-                                                      const SearchSettings& s,
-                                                      const YieldAsk& ask,
+                                                      const SearchSettings& s, const YieldAsk& ask,
                                                       nec::BatchEvaluator& evaluator) {
   const std::vector<nec::DeckCard> cards = nec::readDeck(candidateDeck(d, s));
   const tools::DeckElements elements = TRY(tools::deckElements(cards));
@@ -237,8 +236,8 @@ ErrorOr<std::vector<nec::JudgedBand>> judgeOneAtATime(const Problem& p, const Ca
       deckOf.push_back(moved ? std::optional(decks.size()) : std::nullopt);
       if (moved) decks.push_back(deckText(*moved));
     }
-  const nec::JudgeOutcome judged = nec::judgeBands(evaluator, decks, {p.f1, p.fh},
-                                                   {p.maxSwr, p.minFrontToBack});
+  const nec::JudgeOutcome judged =
+      nec::judgeBands(evaluator, decks, {p.f1, p.fh}, {p.maxSwr, p.minFrontToBack});
   if (judged.status != nec::BatchOutcome::Status::Done)
     return Error{judged.message.empty() ? std::string("the engine stopped") : judged.message};
   std::vector<nec::JudgedBand> out;

@@ -46,18 +46,18 @@ struct BuildSet {
 };
 
 struct YieldCandidate {
-  Tried tried;          // on the verification sweep, against the problem's own limits
-  double margin = 0;    // of SWR, taken off the limit in the search that found it
-  BuildSet quick;       // the steering builds
+  Tried tried;        // on the verification sweep, against the problem's own limits
+  double margin = 0;  // of SWR, taken off the limit in the search that found it
+  BuildSet quick;     // the steering builds
   std::optional<BuildSet> full;
   const BuildSet& best() const { return full ? *full : quick; }
 };
 
 struct YieldOutcome {
-  SearchOutcome nominal;                  // the plain search: ARVEN's own design, its best
-  std::vector<YieldCandidate> candidates; // the plain answer first, then each round's
-  std::optional<std::size_t> answer;      // the most gain with the full yield reaching the target
-  std::size_t closest = 0;                // else the highest yield (checked in full)
+  SearchOutcome nominal;                   // the plain search: ARVEN's own design, its best
+  std::vector<YieldCandidate> candidates;  // the plain answer first, then each round's
+  std::optional<std::size_t> answer;       // the most gain with the full yield reaching the target
+  std::size_t closest = 0;                 // else the highest yield (checked in full)
   SearchOutcome::Stop stop = SearchOutcome::Stop::Finished;
   int signal = 0;
   std::string message;
@@ -74,8 +74,7 @@ ErrorOr<BuildSet> judgeBuilds(const Problem& p, const CandidateDesign& d, const 
 
 // The design with each element alone cut long by the tolerance and, in another build, short.
 ErrorOr<std::vector<nec::JudgedBand>> judgeOneAtATime(const Problem& p, const CandidateDesign& d,
-                                                      const SearchSettings& s,
-                                                      const YieldAsk& ask,
+                                                      const SearchSettings& s, const YieldAsk& ask,
                                                       nec::BatchEvaluator& evaluator);
 
 YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const CandidateDesign& start,

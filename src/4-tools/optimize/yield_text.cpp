@@ -13,8 +13,8 @@ namespace {
 std::string toleranceText(const YieldAsk& ask) {
   std::string s = printfText("\u00b1 %g %s", ask.tolerance * ask.perInch, ask.unit.c_str());
   if (ask.positionTolerance > 0)
-    s += printfText(" (places \u00b1 %g %s)", ask.positionTolerance * ask.perInch,
-                    ask.unit.c_str());
+    s +=
+        printfText(" (places \u00b1 %g %s)", ask.positionTolerance * ask.perInch, ask.unit.c_str());
   return s;
 }
 
@@ -28,18 +28,18 @@ std::string shareText(const BuildSet& b) {
 
 std::string yieldReport(const Problem& p, const YieldAsk& ask, const YieldOutcome& o) {
   const YieldCandidate& shown = o.shown();
-  std::string out = "Yield at " + toleranceText(ask) + ", judged on the band: " +
-                    shareText(shown.best()) + printfText(", target %g %%", 100 * ask.target) +
-                    (o.answer ? "" : " not reached") + "\n";
+  std::string out =
+      "Yield at " + toleranceText(ask) + ", judged on the band: " + shareText(shown.best()) +
+      printfText(", target %g %%", 100 * ask.target) + (o.answer ? "" : " not reached") + "\n";
   const YieldCandidate& plain = o.candidates.front();
   if (&shown == &plain) {
     out += "The plain search's best design keeps it: no gain given up\n";
   } else {
-    out += printfText("Gain given up for it: %.2f dB against the plain search's best design "
-                      "(%.2f dBi at worst, ",
-                      plain.tried.evaluation.summary.minGain -
-                          shown.tried.evaluation.summary.minGain,
-                      plain.tried.evaluation.summary.minGain) +
+    out += printfText(
+               "Gain given up for it: %.2f dB against the plain search's best design "
+               "(%.2f dBi at worst, ",
+               plain.tried.evaluation.summary.minGain - shown.tried.evaluation.summary.minGain,
+               plain.tried.evaluation.summary.minGain) +
            shareText(plain.best()) + ")\n";
   }
   out += printfText("Searches: %d (the plain one", o.searches);
@@ -71,9 +71,17 @@ std::string yieldCsv(const Problem& p, const YieldAsk& ask, const YieldOutcome& 
     const nec::JudgedBand& b = o.oneAtATime[i];
     std::vector<double> errors(n, 0.0);
     errors[i / 2] = i % 2 == 0 ? ask.tolerance : -ask.tolerance;
-    out += tools::toleranceCsvLine(settings, {"one element", i / 2 + 1, ask.tolerance, 0,
-                                              b.solved && b.verdict.met(), b.solved, b.summary,
-                                              errors, {}, b.failure, ""});
+    out += tools::toleranceCsvLine(settings, {"one element",
+                                              i / 2 + 1,
+                                              ask.tolerance,
+                                              0,
+                                              b.solved && b.verdict.met(),
+                                              b.solved,
+                                              b.summary,
+                                              errors,
+                                              {},
+                                              b.failure,
+                                              ""});
   }
   const BuildSet& builds = shown.best();
   for (int t = 0; t < builds.count(); ++t) {

@@ -18,9 +18,9 @@ struct DeckElement {
 };
 
 struct DeckAntenna {
-  std::vector<DeckElement> elements;     // rear (longest) to front (fed)
-  float zchar = 0;                       // of the lines between the elements; 0 when it has none
-  std::optional<double> shortDistance;   // the shorted line behind the rear element
+  std::vector<DeckElement> elements;    // rear (longest) to front (fed)
+  float zchar = 0;                      // of the lines between the elements; 0 when it has none
+  std::optional<double> shortDistance;  // the shorted line behind the rear element
   // What it records it was judged against (the optimizer's deck), else ARVEN's "Input Z" comment.
   std::optional<double> inputImpedance;
   // The band and TAU as ARVEN's comments give them (its SIGMA there is rounded to 0.01).

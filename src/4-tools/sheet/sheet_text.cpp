@@ -195,9 +195,8 @@ namespace {
 
 // "*" on an element a tolerance report says to hold closest.
 std::string heldMark(const SheetData& s, int element) {
-  return std::find(s.holdClosest.begin(), s.holdClosest.end(), element) != s.holdClosest.end()
-             ? "*"
-             : "";
+  return std::find(s.holdClosest.begin(), s.holdClosest.end(), element) != s.holdClosest.end() ? "*"
+                                                                                               : "";
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ TEST(OptimizeFeederEngine, WithoutBoomTubesTheResultNamesTheSpacingItsZcharNeeds
   const std::string marker = "Builder's sheet: arven-sheet ";
   const std::size_t at = run.out.find(marker);
   ASSERT_NE(at, std::string::npos) << run.out;
-  const std::string args = run.out.substr(at + marker.size(),
-                                          run.out.find('\n', at) - at - marker.size());
+  const std::string args =
+      run.out.substr(at + marker.size(), run.out.find('\n', at) - at - marker.size());
   EXPECT_EQ(args, "BEAM.NEC --pdf BEAM-sheet.pdf");
   EXPECT_NE(run.out.find("(without --boom-od the sheet leaves out"), std::string::npos) << run.out;
   std::vector<std::string> words;

@@ -47,8 +47,8 @@ TEST(OptimizeYieldEngine, TheReportGoesOnTheSheetAndAJobWritesTheFilesOfOneProce
             std::string::npos)
       << deck;
   const std::vector<std::string> words = sheetWords(run.out);
-  EXPECT_EQ(words, (std::vector<std::string>{"BEAM.NEC", "--tolerance-report",
-                                             "BEAM-tolerance.csv", "--pdf", "BEAM-sheet.pdf"}));
+  EXPECT_EQ(words, (std::vector<std::string>{"BEAM.NEC", "--tolerance-report", "BEAM-tolerance.csv",
+                                             "--pdf", "BEAM-sheet.pdf"}));
   const CommandRun sheet = runProgram(ARVEN_SHEET_PROGRAM, one.path(), words);
   ASSERT_EQ(sheet.status, 0) << sheet.err;
   EXPECT_NE(sheet.out.find("Tolerance run: cut to \u00b1 3 mm: "), std::string::npos) << sheet.out;
@@ -70,9 +70,9 @@ TEST(OptimizeYieldEngine, TheReportGoesOnTheSheetAndAJobWritesTheFilesOfOneProce
 TEST(OptimizeYieldEngine, AYieldNeverReachedWritesTheClosestAndEndsWithStatusOne) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
   InTempDir dir("optimize-yield-missed");
-  const OptimizeRun run = runOptimize(
-      dir.path(), cheapProblem("BEAM", {"--parts", "2", "--tolerance", "1m", "--yield", "99",
-                                        "--trials", "4", "--evaluations", "6"}));
+  const OptimizeRun run =
+      runOptimize(dir.path(), cheapProblem("BEAM", {"--parts", "2", "--tolerance", "1m", "--yield",
+                                                    "99", "--trials", "4", "--evaluations", "6"}));
   EXPECT_EQ(run.status, 1) << run.err << run.out;
   EXPECT_NE(run.err.find("arven-optimize: no design found keeps 99 % of its builds within the "
                          "limits at \u00b1 1 m; the closest is written: "),

@@ -295,8 +295,8 @@ TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
 }
 
 // Two hills of gain along ZCHAR: the higher one (8 dBi at 550 ohms) lies in a narrow dip
-// between search frequencies (dipOf), the lower one (7 dBi at 250 ohms) is free of it. The search must
-// find the lower hill's top, though the search sweep ranks the whole higher hill above it.
+// between search frequencies (dipOf), the lower one (7 dBi at 250 ohms) is free of it. The search
+// must find the lower hill's top, though the search sweep ranks the whole higher hill above it.
 TEST(SearchDecisions, TheBestDesignFreeOfTheDipIsFoundBesideHigherDippedOnes) {
   const Problem p = hfProblem();
   const nec::Sweep coarse = searchSweep(p.f1, p.fh);
@@ -433,8 +433,8 @@ YieldRun runYieldSearch(const Problem& p, const Landscape& l, int evaluations,
 // at 1.9 and reaches the limit 2 at 320. A build strays from the design and its SWR rises with
 // how far (about 0.3 at the most for +-3 mm at the cost 600).
 nec::BeamFigures cliffAndPlateau(const Shape& s, double f, double strayCost) {
-  const double swr = (s.zchar <= 300 ? 1.2 : 1.9 + (s.zchar - 300) * 0.005) +
-                     strayCost * s.irregularity;
+  const double swr =
+      (s.zchar <= 300 ? 1.2 : 1.9 + (s.zchar - 300) * 0.005) + strayCost * s.irregularity;
   return figures(f, swr, 5 + s.zchar / 100);
 }
 

@@ -152,8 +152,8 @@ TEST(SheetTolerance, AReportOfAnotherDesignIsRefusedSayingWhatDiffers) {
     tools::DesignFingerprint other = mine;
     c.change(other);
     writeFile(dir / "other.csv", report(n, 2, 50, 45, "", tools::fingerprintText(other)));
-    const SheetRun run = runSheet(dir.path(), {saved.path, "--short", "none",
-                                               "--tolerance-report", "other.csv", "--pdf", "o.pdf"});
+    const SheetRun run = runSheet(dir.path(), {saved.path, "--short", "none", "--tolerance-report",
+                                               "other.csv", "--pdf", "o.pdf"});
     EXPECT_EQ(run.status, 2) << c.name;
     EXPECT_NE(run.err.find("is the report of another design:\n  " + std::string(c.says)),
               std::string::npos)
