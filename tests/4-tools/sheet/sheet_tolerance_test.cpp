@@ -51,8 +51,8 @@ TEST(SheetTolerance, TheLineAndTheElementsThatMatterMost) {
   auto s = sheet::toleranceSummary(report(6, 3, 200, 192));
   ASSERT_TRUE(s) << s.error().message;
   EXPECT_EQ(s->line,
-            "cut to \u00b1 3 mm: 96 % of builds keep SWR \u2264 2.0 over 14\u201330 MHz (200 "
-            "trials)");
+            "cut to \u00b1 3 mm: 96 % of builds keep SWR \u2264 2.0 over 14\u201330 MHz, judged on "
+            "the band (200 trials)");
   EXPECT_EQ(s->elements, 6);
   ASSERT_EQ(s->critical.size(), 2u);  // 0.25 is within half of 0.4; 0.01 is not
   EXPECT_EQ(s->critical[0].first, 3);
@@ -63,7 +63,7 @@ TEST(SheetTolerance, TheLineAndTheElementsThatMatterMost) {
   ASSERT_TRUE(withFb);
   EXPECT_EQ(withFb->line,
             "cut to \u00b1 3 mm: 100 % of builds keep SWR \u2264 2.0 and F/B \u2265 12 dB over "
-            "14\u201330 MHz (10 trials)");
+            "14\u201330 MHz, judged on the band (10 trials)");
   // One build in 400 missed: not rounded up to every build.
   auto almost = sheet::toleranceSummary(report(4, 1, 400, 399));
   ASSERT_TRUE(almost);
@@ -95,7 +95,7 @@ TEST(SheetTolerance, PrintedUnderTheCutListAndOnThePageForItsOwnDesignOnly) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string line =
       "Tolerance run: cut to \u00b1 3 mm: 90 % of builds keep SWR \u2264 2.0 over "
-      "14\u201330 MHz (50 trials)";
+      "14\u201330 MHz, judged on the band (50 trials)";
   EXPECT_NE(run.out.find("\n" + line +
                          "\nHold closest: element 2 (worst SWR moves 0.400), element 3 (worst "
                          "SWR moves 0.250)\n"),
