@@ -20,6 +20,7 @@
 #include "nec/batch_evaluator.hpp"
 #include "optimize/candidate.hpp"
 #include "optimize/search_space.hpp"
+#include "optimize/search_tuning.hpp"
 #include "optimize/verdict.hpp"
 
 namespace arven::optimize {
@@ -42,6 +43,7 @@ struct SearchSettings {
   std::vector<std::string> deckNotes;  // comment cards of each deck: what it is judged against
   float stepMHz = 0, count = 0;  // the export sweep written on each deck, for a later analysis
   nec::BandJudgeSettings judge;  // how closely each design is judged on the band
+  SearchTuning tuning;           // the stages' knobs
 };
 
 // How the budget is shared: exploring on the search sweep, judging further designs and
@@ -49,7 +51,7 @@ struct SearchSettings {
 struct Budget {
   int exploring = 0, judging = 0, polishing = 0;
 };
-Budget splitBudget(int evaluations);
+Budget splitBudget(int evaluations, const SearchTuning& tuning = {});
 
 struct SearchProgress {
   int evaluations = 0, budget = 0;

@@ -32,6 +32,12 @@ struct Context {
   std::size_t lastIndex = 0;
 };
 
+// Where BOBYQA starts from a point, and its first step along each value (search.cpp).
+struct LocalStart {
+  Point x, step;
+};
+LocalStart localStart(const Point& p, const SearchTuning& t);
+
 // The band the answer is judged on, and a judged band as the search records it.
 nec::Band judgedBand(const Problem& p);
 nec::Evaluation evaluationOf(nec::JudgedBand&& j);
@@ -44,6 +50,9 @@ bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
                 std::vector<std::size_t>& out);
 // One candidate; its record, or nothing when the search must stop.
 const Tried* judgeOne(Context& c, const CandidateDesign& d);
+// The candidate at a point of the box as an NLopt objective asks for it: nothing when the search
+// must stop or judging raised an exception (its text in c.error, for the report).
+const Tried* judgeAt(Context& c, const std::vector<double>& x);
 
 // Runs one NLopt stage over the box from x, maximising `objective` with c as its data, and notes
 // how it ended; false when the search was stopped (outcome.stop).

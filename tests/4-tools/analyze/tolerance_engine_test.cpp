@@ -182,6 +182,19 @@ TEST_F(ToleranceEngine, FindToleranceReportsTheLargestKeepingTheYield) {
   EXPECT_NE(run.out.find("Tolerances tried:\n  \u00b1 1 cm: "), std::string::npos) << run.out;
 }
 
+// A limit every build keeps: the yield holds at every doubling, and the largest tolerance tried
+// is a floor, said so.
+TEST_F(ToleranceEngine, FindToleranceThatHoldsAtEveryDoublingSaysAtLeast) {
+  writeFile(dir / "DIPOLES.NEC", threeDipoles(kOneFrequency));
+  const CommandRun run = runAnalyze(
+      dir.path(), toleranceArgs("1cm", "2", {"--max-swr", "1000", "--find-tolerance"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Largest tolerance keeping a yield of 95.0 %: at least \u00b1 64 cm (the "
+                         "largest tried), 100.0 % of 2 trials"),
+            std::string::npos)
+      << run.out;
+}
+
 // A terminate signal in the middle of the builds: the engine processes stop, the scratch files
 // go, nothing is written and the program ends by the signal.
 TEST_F(ToleranceEngine, TerminateStopsTheBuildsAndWritesNothing) {
