@@ -107,7 +107,10 @@ TEST(SheetTolerance, PrintedUnderTheCutListAndOnThePageForItsOwnDesignOnly) {
   EXPECT_EQ(run.out.find("\n1*"), std::string::npos) << run.out;
 
   // The PDF's text layer holds the line and the marks; so does the SVG.
-  const std::string pdf = commandOutput("pdftotext -raw '" + (dir / "s.pdf") + "' -");
+  // The page wraps a long line: its words are read as one line.
+  std::string pdf = commandOutput("pdftotext -raw '" + (dir / "s.pdf") + "' -");
+  for (char& c : pdf)
+    if (c == '\n') c = ' ';
   EXPECT_NE(pdf.find(line), std::string::npos) << pdf;
   EXPECT_NE(pdf.find("Hold closest (* in the cut list): element 2"), std::string::npos) << pdf;
   const std::string svg = readWholeFile(dir / "s.svg", WholeRead::ToTheEnd).value();
