@@ -102,8 +102,7 @@ int main(int argc, char** argv) {
     if (judged.status != BatchOutcome::Status::Done || !judged.bands[0].solved ||
         denseOut.status != BatchOutcome::Status::Done || !denseOut.evaluations[0].solved) {
       std::printf("| %s | %s |\n", file,
-                  judged.bands.empty() ? judged.message.c_str()
-                                       : judged.bands[0].failure.c_str());
+                  judged.bands.empty() ? judged.message.c_str() : judged.bands[0].failure.c_str());
       continue;
     }
     const BandSummary& j = judged.bands[0].summary;

@@ -30,8 +30,7 @@ constexpr double kLowerTops = 20;
 // chart. A stand-in that gives only the SWR puts it on the real axis.
 std::complex<double> reflection(const BeamFigures& r, double z0) {
   const std::complex<double> z = r.impedance;
-  if (std::isfinite(z.real()) && std::isfinite(z.imag()) && std::abs(z + z0) > 0 &&
-      std::abs(z) > 0)
+  if (std::isfinite(z.real()) && std::isfinite(z.imag()) && std::abs(z + z0) > 0 && std::abs(z) > 0)
     return (z - z0) / (z + z0);
   if (!std::isfinite(r.swr)) return 1;
   return (r.swr - 1) / (r.swr + 1);
@@ -76,8 +75,8 @@ Top parabolaTop(double x0, double y0, double x1, double y1, double x2, double y2
 // next frequency to solve, or none when the maximum is known to the accuracy. Two parabolas
 // through it (its neighbours; the nearer point beyond one of them in place of that neighbour)
 // must agree on a top no higher than the accuracy, its neighbours no farther than trusted: a
-// narrow peak seen from afar may bend both parabolas alike. Otherwise the first parabola's top, or where that would crowd a
-// point, the golden section of the wider side.
+// narrow peak seen from afar may bend both parabolas alike. Otherwise the first parabola's top, or
+// where that would crowd a point, the golden section of the wider side.
 std::optional<double> refineTop(const std::vector<BeamFigures>& rows, const std::vector<double>& v,
                                 std::size_t i, double accuracy, double gap, double trusted) {
   const std::size_t n = rows.size();
@@ -101,9 +100,8 @@ std::optional<double> refineTop(const std::vector<BeamFigures>& rows, const std:
       b0 = a0, b1 = a1, b2 = a2;
   }
   const Top ta = parabolaTop(x(a0), v[a0], x(a1), v[a1], x(a2), v[a2], lo, hi);
-  const Top tb = b0 == b1 || b1 == b2
-                     ? ta
-                     : parabolaTop(x(b0), v[b0], x(b1), v[b1], x(b2), v[b2], lo, hi);
+  const Top tb =
+      b0 == b1 || b1 == b2 ? ta : parabolaTop(x(b0), v[b0], x(b1), v[b1], x(b2), v[b2], lo, hi);
   const bool agree = std::fabs(ta.y - tb.y) <= accuracy / 2;
   const bool near = hi - lo <= 2 * trusted;
   if (near && agree && std::max(ta.y, tb.y) - v[i] <= accuracy / 2) return std::nullopt;
@@ -199,9 +197,8 @@ bool takeAnswer(DeckState& d, const Evaluation& e) {
       return false;
     }
     if (!std::isfinite(e.rows[i].frontGain) || !std::isfinite(e.rows[i].frontToBack)) {
-      j.failure =
-          printfText("at %.3f MHz: a figure worked from nec2c's answer is not finite",
-                     e.rows[i].mhz);
+      j.failure = printfText("at %.3f MHz: a figure worked from nec2c's answer is not finite",
+                             e.rows[i].mhz);
       j.failedMhz = e.rows[i].mhz;
       return false;
     }
@@ -259,7 +256,8 @@ JudgeOutcome judgeBands(BatchEvaluator& evaluator, const std::vector<std::string
       }
       std::vector<double> next = nextPoints(d.rows, band, s, evaluator.z0());
       const int room = s.mostSolves - d.judged.solves;
-      if (static_cast<int>(next.size()) > room) next.resize(static_cast<std::size_t>(std::max(0, room)));
+      if (static_cast<int>(next.size()) > room)
+        next.resize(static_cast<std::size_t>(std::max(0, room)));
       if (next.empty()) {
         d.active = false;
         continue;

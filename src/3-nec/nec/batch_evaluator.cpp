@@ -26,7 +26,7 @@ std::string sweepKey(const Sweep& s) {
 // One candidate's sweep as the engine's job: cut into parts run side by side, with the guard's
 // time limit.
 EngineJob jobOf(const std::vector<DeckCard>& cards, const Sweep& s, int parts,
-               const PatternCuts& cuts, std::optional<std::chrono::milliseconds> limit) {
+                const PatternCuts& cuts, std::optional<std::chrono::milliseconds> limit) {
   EngineJob job;
   const auto cut = splitSweep(s.count, parts);
   for (const auto& [first, count] : cut)

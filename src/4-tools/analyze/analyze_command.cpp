@@ -16,6 +16,7 @@
 #include "common/analysis_table.hpp"
 #include "common/option_ranges.hpp"
 #include "common/paper_size.hpp"
+#include "analyze/analysis_page.hpp"
 #include "common/plot.hpp"
 #include "common/write_outputs.hpp"
 #include "console/channels_file.hpp"
@@ -368,7 +369,7 @@ int analyzeCommand(const std::vector<std::string>& args) {
   if (!o.csv.empty())
     files.push_back({o.csv, tools::analysisCsv(a.rows, p.z0, o.keepGoing ? &a.failed : nullptr)});
   if (!o.plot.empty()) {
-    const tools::PlotPage page{fs::path(o.file).filename().string(),
+    const PlotPage page{fs::path(o.file).filename().string(),
                                p.z0,
                                p.cuts.frontAzimuth,
                                p.overGround,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <functional>
+#include "analyze/tolerance_statistics.hpp"
 
 #include "common/tolerance_statistics.hpp"
 #include "console/printf_text.hpp"

@@ -167,8 +167,8 @@ ErrorOr<SearchOutcome> searched(Setup& s, const CandidateDesign& textbook) {
     std::cerr << "arven-optimize: stopped by " << strsignal(found.signal) << " after "
               << found.tried.size() + found.fine.size() << " evaluations; "
               << (!written ? written.error().message
-                  : best   ? "wrote the best design so far" + unverifiedText(found, *best) +
-                               " as " + s.names.lpd + " and " + s.names.nec
+                  : best ? "wrote the best design so far" + unverifiedText(found, *best) + " as " +
+                               s.names.lpd + " and " + s.names.nec
                          : "ARVEN's own design was not judged yet; wrote it as " + s.names.lpd +
                                " and " + s.names.nec)
               << "\n";

@@ -76,8 +76,8 @@ bool explore(Context& c, const CandidateDesign& start) {
   // tie-breaks draw on NLopt's generator, seeded here, so a run repeats exactly.
   const SearchTuning& tuning = c.settings.tuning;
   std::vector<double> x(kBoxDimension, 0.5);
-  if (const int global = share(c.limit - c.calls, tuning.globalShareNumerator,
-                               tuning.globalShareDenominator);
+  if (const int global =
+          share(c.limit - c.calls, tuning.globalShareNumerator, tuning.globalShareDenominator);
       global > 0) {
     nlopt::srand(c.settings.seed);
     nlopt::opt stage(nlopt::GN_DIRECT_L_RAND, kBoxDimension);
@@ -97,7 +97,8 @@ bool explore(Context& c, const CandidateDesign& start) {
   for (const Tried* t : from) {
     const detail::LocalStart s = detail::localStart(c.space.point(t->design.candidate), tuning);
     // Two starts BOBYQA would begin from the same point walk the same path.
-    if (std::none_of(starts.begin(), starts.end(), [&](const detail::LocalStart& o) { return o.x == s.x; }))
+    if (std::none_of(starts.begin(), starts.end(),
+                     [&](const detail::LocalStart& o) { return o.x == s.x; }))
       starts.push_back(s);
   }
   for (std::size_t i = 0; i < starts.size(); ++i) {

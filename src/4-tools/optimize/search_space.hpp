@@ -25,8 +25,6 @@ class SearchSpace {
   // The point nearest a candidate (clamped into the box).
   Point point(const Candidate& c) const;
 
-  float lowestTau() const { return tauLo_; }
-  float highestTau() const { return tauHi_; }
   // The largest SIGMA the boom limit allows at a TAU (at most ARVEN's 0.20).
   float highestSigma(float tau) const;
   // The length the boom limit leaves behind the rear element for the termination's stub.

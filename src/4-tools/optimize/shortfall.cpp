@@ -15,10 +15,10 @@ std::string designText(const Problem& p, const Tried& t) {
   const Candidate& c = t.design.candidate;
   std::string termination = "no termination";
   if (c.shortDistance)
-    termination = p.metric ? printfText("the short %.3f m behind the rear element",
-                                        metres(*c.shortDistance))
-                           : printfText("the short %.2f in behind the rear element",
-                                        double(*c.shortDistance));
+    termination =
+        p.metric
+            ? printfText("the short %.3f m behind the rear element", metres(*c.shortDistance))
+            : printfText("the short %.2f in behind the rear element", double(*c.shortDistance));
   return printfText("%.0f elements, TAU %.4f, SIGMA %.4f, ZCHAR %.0f, ", double(t.design.design.N),
                     double(t.design.design.TAU), double(t.design.design.SIGMA),
                     double(t.design.design.ZCHAR)) +
@@ -63,8 +63,7 @@ std::string shortfallReport(const Problem& p, const SearchOutcome& o) {
   std::string out;
   if (!lowestAny) return out;
   out += printfText("The closest the search came, judged on the band (%zu designs%s):\n",
-                    o.fine.size(),
-                    anyKeeps ? "" : "; none kept the boom and element limits");
+                    o.fine.size(), anyKeeps ? "" : "; none kept the boom and element limits");
   const Tried* swr = lowestSwr ? lowestSwr : lowestAny;
   const double worst = swr->evaluation.summary.worstSwr;
   if (std::isfinite(worst) && worst > p.maxSwr)

@@ -12,7 +12,7 @@ namespace arven::optimize {
 
 namespace {
 
-constexpr double kUnsolved = -1000;     // the score of a design the engine or ARVEN refuses
+constexpr double kUnsolved = -1000;  // the score of a design the engine or ARVEN refuses
 
 }  // namespace
 

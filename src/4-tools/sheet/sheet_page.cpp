@@ -16,7 +16,6 @@ constexpr Colour kBoomA{0.08, 0.28, 0.72};
 constexpr Colour kBoomB{0.75, 0.16, 0.10};
 
 Colour boomColour(Boom b) { return b == Boom::A ? kBoomA : kBoomB; }
-Boom other(Boom b) { return b == Boom::A ? Boom::B : Boom::A; }
 
 double textWidth(const std::string& s, double size) { return double(s.size()) * kAdvance * size; }
 
@@ -113,7 +112,7 @@ void drawTopView(Writer& w, const SheetData& s, double left, double top, double 
   for (const CutRow& r : c.rows) {
     const double x = xAt(r.position);
     const double stroke = std::max(r.diameter * k, 0.6);
-    const Boom up = r.leftHalfOn, down = other(up);
+    const Boom up = r.leftHalfOn, down = otherBoom(up);
     const double yUp = boomY(up) - r.half * k, yDown = boomY(down) + r.half * k;
     w.line(x, boomY(up), x, yUp, stroke, boomColour(up));
     w.line(x, boomY(down), x, yDown, stroke, boomColour(down));
@@ -141,7 +140,7 @@ void drawTopView(Writer& w, const SheetData& s, double left, double top, double 
     w.dimensionX(xRear, xAt(0), dimY + 14, "stub " + lengthWithUnit(stub, metric), kLabel);
   const CutRow& first = c.rows.front();
   w.dimensionY(xRear - 14, boomY(first.leftHalfOn) - first.half * k,
-               boomY(other(first.leftHalfOn)) + first.half * k,
+               boomY(otherBoom(first.leftHalfOn)) + first.half * k,
                "L1 " + lengthWithUnit(first.length, metric), kLabel);
 
   // Legend and scale: 1 pt on paper is 1/72 inch.

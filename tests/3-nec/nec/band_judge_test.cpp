@@ -98,7 +98,7 @@ TEST(BandJudge, GainAndFrontToBackMinimaToTheStatedAccuracy) {
   FakeEngine engine([](const std::string&, double f) {
     Response r;
     r.gain = 7 - 2 * std::exp(-std::pow((f - 14.37) / 0.4, 2));  // a dip to 5 dBi
-    r.fb = 18 + 0.5 * std::pow(f - 16.81, 2);                     // smallest at 16.81 MHz
+    r.fb = 18 + 0.5 * std::pow(f - 16.81, 2);                    // smallest at 16.81 MHz
     return r;
   });
   const auto out = judge(engine, {deck(1)}, {14, 18});
@@ -155,7 +155,8 @@ TEST(BandJudge, AFrequencyWithoutSoundFiguresFailsTheDeckWithItsReason) {
   FakeEngine engine([&](const std::string& d, double f) {
     Response r;
     if (d == deck(2) && std::fabs(f - bad) < 1e-9)
-      r.unsound = "no field toward the back (180 deg) in the azimuth cut, so no front-to-back ratio";
+      r.unsound =
+          "no field toward the back (180 deg) in the azimuth cut, so no front-to-back ratio";
     return r;
   });
   engine.refuseAt = deck(3);
@@ -209,8 +210,7 @@ TEST(BandJudge, TheVerdictIsOfTheRowsAgainstTheLimits) {
   ASSERT_TRUE(b.solved);
   EXPECT_FALSE(b.verdict.met());
   ASSERT_EQ(b.verdict.misses.size(), 1u);
-  EXPECT_NE(b.verdict.misses[0].find("SWR reaches 2.1"), std::string::npos)
-      << b.verdict.misses[0];
+  EXPECT_NE(b.verdict.misses[0].find("SWR reaches 2.1"), std::string::npos) << b.verdict.misses[0];
 }
 
 }  // namespace

@@ -186,8 +186,8 @@ TEST_F(ToleranceEngine, FindToleranceReportsTheLargestKeepingTheYield) {
 // is a floor, said so.
 TEST_F(ToleranceEngine, FindToleranceThatHoldsAtEveryDoublingSaysAtLeast) {
   writeFile(dir / "DIPOLES.NEC", threeDipoles(kOneFrequency));
-  const CommandRun run = runAnalyze(
-      dir.path(), toleranceArgs("1cm", "2", {"--max-swr", "1000", "--find-tolerance"}));
+  const CommandRun run =
+      runAnalyze(dir.path(), toleranceArgs("1cm", "2", {"--max-swr", "1000", "--find-tolerance"}));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Largest tolerance keeping a yield of 95.0 %: at least \u00b1 64 cm (the "
                          "largest tried), 100.0 % of 2 trials"),
@@ -216,9 +216,10 @@ TEST_F(ToleranceEngine, TerminateStopsTheBuildsAndWritesNothing) {
 // and does what `other` says for every moved build, each of whose starts is logged to moved.log.
 void writeEngine(const TempDir& dir, const std::string& other) {
   std::filesystem::create_directories(dir / "bin");
-  writeFile(dir / "bin/nec2c", "#!/bin/sh\nif grep -q '^GW 1 11 0 -2.5 0 0 2.5 0 0.001$' \"$2\"; "
-                               "then exec /usr/bin/nec2c \"$@\"; fi\necho moved >> " +
-                                   shellQuoted(dir / "moved.log") + "\n" + other + "\n");
+  writeFile(dir / "bin/nec2c",
+            "#!/bin/sh\nif grep -q '^GW 1 11 0 -2.5 0 0 2.5 0 0.001$' \"$2\"; "
+            "then exec /usr/bin/nec2c \"$@\"; fi\necho moved >> " +
+                shellQuoted(dir / "moved.log") + "\n" + other + "\n");
   std::filesystem::permissions(dir / "bin/nec2c", std::filesystem::perms::owner_all);
 }
 
@@ -234,8 +235,8 @@ TEST_F(ToleranceEngine, AsDrawnWithoutSoundFiguresFailsTheRunWithTheReason) {
             "GW 1 11 0 -2.5 10 0 2.5 10 0.001\nGW 2 11 30 -2.6 10 30 2.6 10 0.001\n"
             "GW 3 11 -30 -2.4 10 -30 2.4 10 0.001\nGE 1\nGN 1\nEX 0 1 6 0 1 0\n" +
                 std::string(kThreeFrequencies) + "\nEN\n");
-  const CommandRun run = runAnalyze(
-      dir.path(), toleranceArgs("1cm", "3", {"--elevation", "0", "--csv", "t.csv"}));
+  const CommandRun run =
+      runAnalyze(dir.path(), toleranceArgs("1cm", "3", {"--elevation", "0", "--csv", "t.csv"}));
   EXPECT_EQ(run.status, 4) << run.out;
   EXPECT_NE(run.err.find("the design as drawn cannot be judged: at 28.500 MHz: no field at the "
                          "cut's elevation over this ground"),
@@ -274,10 +275,10 @@ TEST_F(ToleranceEngine, AnUnsoundTrialBuildCountsAsMissingWithItsReason) {
 TEST_F(ToleranceEngine, TheFirstTimeOutEndsTheRunAtOnceNamingTheBuild) {
   writeFile(dir / "DIPOLES.NEC", threeDipoles(kThreeFrequencies));
   writeEngine(dir, "exec sleep 60");
-  const CommandRun run = runProgram(
-      analyzeProgram(), dir.path(),
-      toleranceArgs("1cm", "50", {"--timeout", "0.5", "--parts", "1", "--csv", "t.csv"}),
-      withEngine(dir));
+  const CommandRun run =
+      runProgram(analyzeProgram(), dir.path(),
+                 toleranceArgs("1cm", "50", {"--timeout", "0.5", "--parts", "1", "--csv", "t.csv"}),
+                 withEngine(dir));
   EXPECT_EQ(run.status, 4) << run.out;
   EXPECT_NE(run.err.find("element 1 (tag 1) cut long: nec2c took longer than --timeout 0.5 s; "
                          "the run stops there, no further build was started"),
@@ -316,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"DIPOLES.NEC", "--tolerance", "1", "--find-tolerance=120"},
                 "is not a yield"},
         Refusal{"EmptyTolerance", {"DIPOLES.NEC", "--tolerance", ""}, "\"\" is not a length"},
-        Refusal{"HexadecimalTolerance", {"DIPOLES.NEC", "--tolerance", "0x1p-4"}, "is not a length"},
+        Refusal{
+            "HexadecimalTolerance", {"DIPOLES.NEC", "--tolerance", "0x1p-4"}, "is not a length"},
         Refusal{"CutsTheShortestToNothing",
                 {"DIPOLES.NEC", "--tolerance", "1e9"},
                 "would cut element 3 (tag 3, 4.8 m long) to nothing"},

@@ -60,7 +60,7 @@ class FakeEvaluator : public nec::BatchEvaluator {
  public:
   explicit FakeEvaluator(Landscape l) : nec::BatchEvaluator(50), landscape_(std::move(l)) {}
   int calls = 0;
-  int throwAt = 0;  // the call that throws, 0: none
+  int throwAt = 0;    // the call that throws, 0: none
   int timeOutAt = 0;  // from this call on, a call under a deadline finds it passed; 0: never
 
  protected:
@@ -399,7 +399,9 @@ TEST(SearchDecisions, WhenNoDesignMeetsTheLimitsTheClosestIsToldInTheTablesFigur
 // gives, each judged once.
 TEST(SearchStages, ArvensDesignsForTheOtherCountsAreThoseOtherCountsGives) {
   const Problem p = hfProblem();
-  const Landscape l = [](const Shape& s, double f) { return figures(f, 1.5, 5 + s.elements / 4.0); };
+  const Landscape l = [](const Shape& s, double f) {
+    return figures(f, 1.5, 5 + s.elements / 4.0);
+  };
   const FakeRun r = runSearch(p, l, 100);
   const int own = static_cast<int>(textbookDesign(p).design.N);
   const int limit = splitBudget(100).exploring;
@@ -484,6 +486,33 @@ TEST(SearchStages, ATimeLimitEndsTheExploringButNotTheVerification) {
   EXPECT_TRUE(o.result()->evaluation.solved);
   EXPECT_GE(o.fine.size(), 2u);  // ARVEN's own and the best explored
   for (const StageEnd& st : o.stages) EXPECT_NE(st.kind, StageEnd::Kind::Polishing) << st.name;
+}
+
+// Of two designs that miss the SWR limit, the one over the boom limit comes closer to it: the
+// closest line names the one that keeps the boom, with every value a builder needs.
+TEST(SearchDecisions, TheClosestDesignKeepsTheBoomLimitAndNamesTheTermination) {
+  Problem p = hfProblem();
+  const CandidateDesign longBoom = designOf(p, {0.93f, 0.06f, 200, std::nullopt});
+  const CandidateDesign shortBoom = designOf(p, {0.85f, 0.05f, 200, 4.0f});
+  ASSERT_TRUE(longBoom.calculable && shortBoom.calculable);
+  const double a = overallBoom(longBoom), b = overallBoom(shortBoom);
+  ASSERT_GT(a, b);
+  p.maxBoom = static_cast<float>((a + b) / 2);
+  auto tried = [&](const CandidateDesign& d, double swr) {
+    nec::Evaluation e;
+    e.solved = true;
+    e.rows = {figures(14, swr, 6), figures(18, swr, 6)};
+    e.summary = nec::summarise(e.rows);
+    return Tried{d, e, judge(p, d, e), 1, "test"};
+  };
+  SearchOutcome o;
+  o.fine = {tried(longBoom, 2.1), tried(shortBoom, 2.4)};
+  ASSERT_FALSE(o.fine[0].verdict.feasible);
+  const std::string text = shortfallReport(p, o);
+  EXPECT_NE(text.find("SWR 2.40 at worst"), std::string::npos) << text;
+  EXPECT_EQ(text.find("SWR 2.10"), std::string::npos) << text;
+  EXPECT_NE(text.find("ZCHAR 200, the short 4.00 in behind the rear element"), std::string::npos)
+      << text;
 }
 
 TEST(SearchDecisions, TheTimeLeftIsSaidInMinutesWithinTheHourOnly) {
