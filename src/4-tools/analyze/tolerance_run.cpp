@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <functional>
-#include "analyze/tolerance_statistics.hpp"
 
 #include "common/tolerance_statistics.hpp"
 #include "console/printf_text.hpp"

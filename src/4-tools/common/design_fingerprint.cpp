@@ -21,26 +21,26 @@ constexpr double kShortestElement = 0.06;
 // Numbers that agree to this share are one number: the CSV keeps nine digits.
 constexpr double kSame = 1e-6;
 
-Point sub(const Point& p, const Point& q) { return {p[0] - q[0], p[1] - q[1], p[2] - q[2]}; }
-double dot(const Point& p, const Point& q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; }
+Point fpSub(const Point& p, const Point& q) { return {p[0] - q[0], p[1] - q[1], p[2] - q[2]}; }
+double fpDot(const Point& p, const Point& q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; }
 
-bool same(double a, double b) {
+bool fpSame(double a, double b) {
   return std::fabs(a - b) <= kSame * std::max({std::fabs(a), std::fabs(b), 1e-3});
 }
-bool same(const std::optional<double>& a, const std::optional<double>& b) {
-  return a.has_value() == b.has_value() && (!a || same(*a, *b));
+bool fpSame(const std::optional<double>& a, const std::optional<double>& b) {
+  return a.has_value() == b.has_value() && (!a || fpSame(*a, *b));
 }
 
-std::string numberText(double x) { return printfText("%.9g", x); }
+std::string fpNumber(double x) { return printfText("%.9g", x); }
 
-std::string listText(const std::vector<double>& v) {
+std::string fpList(const std::vector<double>& v) {
   std::string out;
-  for (std::size_t i = 0; i < v.size(); ++i) out += (i ? " " : "") + numberText(v[i]);
+  for (std::size_t i = 0; i < v.size(); ++i) out += (i ? " " : "") + fpNumber(v[i]);
   return out;
 }
 
-std::string shown(double x) { return printfText("%g", x); }
-std::string metresShown(double x) { return printfText("%.4f m", x); }
+std::string fpShown(double x) { return printfText("%g", x); }
+std::string fpMetres(double x) { return printfText("%.4f m", x); }
 
 }  // namespace
 
@@ -61,11 +61,11 @@ ErrorOr<DesignFingerprint> deckFingerprint(const std::vector<nec::DeckCard>& car
   const Point first = d.dipoles[elements.front()].centre(d.axis);
   Point along{};
   if (elements.size() > 1) {
-    const Point span = sub(d.dipoles[elements.back()].centre(d.axis), first);
-    const double l = std::sqrt(dot(span, span));
+    const Point span = fpSub(d.dipoles[elements.back()].centre(d.axis), first);
+    const double l = std::sqrt(fpDot(span, span));
     if (l > 0) along = {span[0] / l, span[1] / l, span[2] / l};
   }
-  auto placeOf = [&](std::size_t k) { return dot(sub(d.dipoles[k].centre(d.axis), first), along); };
+  auto placeOf = [&](std::size_t k) { return fpDot(fpSub(d.dipoles[k].centre(d.axis), first), along); };
   for (std::size_t k : elements) {
     f.lengths.push_back(d.dipoles[k].span());
     f.places.push_back(placeOf(k));
@@ -88,10 +88,10 @@ ErrorOr<DesignFingerprint> deckFingerprint(const std::vector<nec::DeckCard>& car
 }
 
 std::string fingerprintText(const DesignFingerprint& f) {
-  return "f1=" + numberText(f.f1) + ";fh=" + numberText(f.fh) + ";z0=" + numberText(f.z0) +
-         ";zchar=" + (f.zchar ? numberText(*f.zchar) : "none") +
-         ";termination=" + (f.termination ? numberText(*f.termination) : "none") +
-         ";lengths=" + listText(f.lengths) + ";places=" + listText(f.places);
+  return "f1=" + fpNumber(f.f1) + ";fh=" + fpNumber(f.fh) + ";z0=" + fpNumber(f.z0) +
+         ";zchar=" + (f.zchar ? fpNumber(*f.zchar) : "none") +
+         ";termination=" + (f.termination ? fpNumber(*f.termination) : "none") +
+         ";lengths=" + fpList(f.lengths) + ";places=" + fpList(f.places);
 }
 
 ErrorOr<DesignFingerprint> parseFingerprint(const std::string& text) {
@@ -150,30 +150,30 @@ std::vector<std::string> fingerprintDifferences(const DesignFingerprint& r,
   auto differ = [&](const std::string& what, const std::string& report, const std::string& here) {
     out.push_back(what + ": " + report + " in the report, " + here + " here");
   };
-  if (!same(r.f1, h.f1) || !same(r.fh, h.fh))
-    differ("band", shown(r.f1) + "-" + shown(r.fh) + " MHz",
-           shown(h.f1) + "-" + shown(h.fh) + " MHz");
-  if (!same(r.z0, h.z0)) differ("reference", shown(r.z0) + " ohms", shown(h.z0) + " ohms");
+  if (!fpSame(r.f1, h.f1) || !fpSame(r.fh, h.fh))
+    differ("band", fpShown(r.f1) + "-" + fpShown(r.fh) + " MHz",
+           fpShown(h.f1) + "-" + fpShown(h.fh) + " MHz");
+  if (!fpSame(r.z0, h.z0)) differ("reference", fpShown(r.z0) + " ohms", fpShown(h.z0) + " ohms");
   if (r.lengths.size() != h.lengths.size()) {
     differ("elements", std::to_string(r.lengths.size()), std::to_string(h.lengths.size()));
   } else {
     for (std::size_t k = 0; k < r.lengths.size(); ++k) {
-      if (!same(r.lengths[k], h.lengths[k]))
-        differ("element " + std::to_string(k + 1) + "'s length", metresShown(r.lengths[k]),
-               metresShown(h.lengths[k]));
-      if (!same(r.places[k], h.places[k]))
-        differ("element " + std::to_string(k + 1) + "'s place", metresShown(r.places[k]),
-               metresShown(h.places[k]));
+      if (!fpSame(r.lengths[k], h.lengths[k]))
+        differ("element " + std::to_string(k + 1) + "'s length", fpMetres(r.lengths[k]),
+               fpMetres(h.lengths[k]));
+      if (!fpSame(r.places[k], h.places[k]))
+        differ("element " + std::to_string(k + 1) + "'s place", fpMetres(r.places[k]),
+               fpMetres(h.places[k]));
     }
   }
   auto ohmsText = [](const std::optional<double>& z) {
-    return z ? shown(*z) + " ohms" : std::string("no feeder");
+    return z ? fpShown(*z) + " ohms" : std::string("no feeder");
   };
-  if (!same(r.zchar, h.zchar)) differ("ZCHAR", ohmsText(r.zchar), ohmsText(h.zchar));
+  if (!fpSame(r.zchar, h.zchar)) differ("ZCHAR", ohmsText(r.zchar), ohmsText(h.zchar));
   auto terminationText = [](const std::optional<double>& t) {
-    return t ? "a short " + metresShown(*t) + " behind the first element" : std::string("none");
+    return t ? "a short " + fpMetres(*t) + " behind the first element" : std::string("none");
   };
-  if (!same(r.termination, h.termination))
+  if (!fpSame(r.termination, h.termination))
     differ("termination", terminationText(r.termination), terminationText(h.termination));
   return out;
 }

@@ -9,14 +9,14 @@ namespace arven::tools {
 namespace {
 
 // A number in the format, never "-0".
-std::string shown(const char* format, double x) {
+std::string csvNumber(const char* format, double x) {
   std::string t = printfText(format, x);
   if (t.starts_with('-') && t.find_first_of("123456789") == std::string::npos) t.erase(0, 1);
   return t;
 }
 
 // A reason on one line that a CSV field may hold: no comma, no quote.
-std::string csvReason(std::string why) {
+std::string csvText(std::string why) {
   for (char& c : why)
     if (c == ',')
       c = ';';
@@ -49,15 +49,15 @@ std::string toleranceCsvLine(const ToleranceCsvSettings& s, const ToleranceCsvBu
         "," +
         (std::isfinite(b.summary.worstSwr) ? printfText("%.4f", b.summary.worstSwr)
                                            : std::string("inf")) +
-        printfText(",%.10g,%s,%s", b.summary.worstSwrMhz, shown("%.3f", b.summary.minGain).c_str(),
-                   shown("%.2f", b.summary.minFrontToBack).c_str());
+        printfText(",%.10g,%s,%s", b.summary.worstSwrMhz, csvNumber("%.3f", b.summary.minGain).c_str(),
+                   csvNumber("%.2f", b.summary.minFrontToBack).c_str());
   else
     line += ",,,,";
   for (std::size_t k = 0; k < s.elements; ++k)
-    line += "," + shown("%.6g", k < b.lengthErrors.size() ? b.lengthErrors[k] * per : 0.0);
+    line += "," + csvNumber("%.6g", k < b.lengthErrors.size() ? b.lengthErrors[k] * per : 0.0);
   for (std::size_t k = 0; k < s.elements; ++k)
-    line += "," + shown("%.6g", k < b.positionErrors.size() ? b.positionErrors[k] * per : 0.0);
-  return line + "," + (b.solved ? std::string("solved") : "not solved: " + csvReason(b.failure)) +
+    line += "," + csvNumber("%.6g", k < b.positionErrors.size() ? b.positionErrors[k] * per : 0.0);
+  return line + "," + (b.solved ? std::string("solved") : "not solved: " + csvText(b.failure)) +
          "," + b.fingerprint + "\n";
 }
 

@@ -11,8 +11,8 @@ namespace arven::sheet {
 
 namespace {
 
-constexpr double kMetresPerInch = 0.0254;
-constexpr double kDefaultZ0 = 50;  // as arven-analyze takes a deck that names no reference
+constexpr double kReportMetresPerInch = 0.0254;
+constexpr double kReportDefaultZ0 = 50;  // as arven-analyze takes a deck that names no reference
 
 // The design as arven-analyze judges the sheet's input: a deck as it stands (over the band and
 // against the reference it records, else its sweep and "Input Z"), a design file as the deck
@@ -31,11 +31,11 @@ ErrorOr<tools::DesignFingerprint> sheetFingerprint(const SheetData& s) {
     f1 = source.sweep->frequency(0), fh = source.sweep->frequency(source.sweep->count - 1);
   }
   tools::DesignFingerprint f =
-      TRY(tools::deckFingerprint(cards, f1, fh, nec::deckReference(cards).value_or(kDefaultZ0)));
+      TRY(tools::deckFingerprint(cards, f1, fh, nec::deckReference(cards).value_or(kReportDefaultZ0)));
   if (!s.deck) {
     f.termination.reset();
     if (s.cuts.feeder.termination)
-      f.termination = s.cuts.feeder.termination->shortDistance * kMetresPerInch;
+      f.termination = s.cuts.feeder.termination->shortDistance * kReportMetresPerInch;
   }
   return f;
 }
