@@ -1,5 +1,6 @@
 #include "export/nec_deck.hpp"
 
+#include <charconv>
 #include <cstdio>
 #include <iterator>
 #include <string_view>
@@ -38,6 +39,13 @@ std::string pic(std::string_view picture, T x, int digits = kWideDigits[0]) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.*E", digits - 1, double(x));
   return buf;
+}
+
+// The fewest digits that read back as the same single-precision value: 0.0468.
+std::string shortestText(float x) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x);
+  return std::string(buf, r.ptr);
 }
 
 bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -131,7 +139,7 @@ std::string necDeck(const Design& design, const NecAnswers& a) {
   comment(Card("CM  TAU = ")
               .number(free7(design.TAU))
               .text(" SIGMA = ")
-              .number(pic("#.##", design.SIGMA))
+              .number(a.designDigits ? shortestText(design.SIGMA) : pic("#.##", design.SIGMA))
               .text(" L/D = ")
               .number(free7(design.LD_REAR)));
   comment(Card("CM  Input Z = ")
@@ -139,6 +147,7 @@ std::string necDeck(const Design& design, const NecAnswers& a) {
               .text(" ohms, Feeder Z = ")
               .number(free7(design.ZCHAR))
               .text(" ohms"));
+  for (const std::string& note : a.notes) comment(Card("CM  ").text(note));
   comment(Card("CE  ").text(a.nameDate));
 
   // Elements: wires along y, centred on the x axis, element k at x = DCUM(k-1).

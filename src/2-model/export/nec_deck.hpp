@@ -2,6 +2,7 @@
 // The NEC card deck (.NEC) of a calculated design: one card per line, fields separated by blanks.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "design/design.hpp"
 
@@ -23,6 +24,11 @@ struct NecAnswers {
   bool vertical = false;
   std::optional<NecGround> ground;
   float startMHz = 0, stepMHz = 0, count = 0;
+  // The optimizer's deck only (the export's answers leave them as they are): SIGMA with the
+  // digits the design holds rather than the export's two decimals, and comment cards of its
+  // own before the CE card.
+  bool designDigits = false;
+  std::vector<std::string> notes;
 };
 
 // The whole deck, CR LF after every card.

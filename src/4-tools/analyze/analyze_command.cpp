@@ -32,6 +32,7 @@
 #include "nec/engine_runner.hpp"
 #include "nec/figure_checks.hpp"
 #include "nec/figures.hpp"
+#include "nec/judged_cards.hpp"
 #include "nec/mpi_batches.hpp"
 #include "nec/sweep_parts.hpp"
 
@@ -79,7 +80,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
   app.add_option("FILE", o.file, "The deck or design file to analyse")->required();
   auto* z0Option = app.add_option("--z0", z0,
                                   "Reference impedance of the SWR, ohms (default: "
-                                  "the deck's \"Input Z\" comment card, else 50)")
+                                  "what the deck records it was judged against, else "
+                                  "its \"Input Z\" comment card, else 50)")
                        ->check(tools::within(0, kMostOhms, "ohms", true))
                        ->type_name("OHMS");
   app.add_option("--csv", o.csv, "Also write the table as CSV")->type_name("FILE");
@@ -208,7 +210,7 @@ ErrorOr<Plan> plan(const Options& o) {
   if (o.step && p.sweep.count > 1 && std::fabs(p.sweep.step - *o.step) > 1e-9 * *o.step)
     p.notes.push_back(printfText("step %g MHz \u2192 %.4g MHz to end at %g MHz", *o.step,
                                  p.sweep.step, p.sweep.frequency(p.sweep.count - 1)));
-  p.z0 = o.z0 ? *o.z0 : nec::designInputImpedance(p.cards).value_or(kDefaultZ0);
+  p.z0 = o.z0 ? *o.z0 : nec::deckReference(p.cards).value_or(kDefaultZ0);
   double front = 0;
   if (o.frontAzimuth) {
     front = *o.frontAzimuth;

@@ -11,10 +11,12 @@
 #include "analyze/tolerance_plot.hpp"
 #include "analyze/tolerance_run.hpp"
 #include "analyze/tolerance_text.hpp"
+#include "common/design_fingerprint.hpp"
 #include "common/paper_size.hpp"
 #include "common/write_outputs.hpp"
 #include "console/file_writer.hpp"
 #include "console/held_signals.hpp"
+#include "nec/judged_cards.hpp"
 
 namespace arven::analyze {
 
@@ -57,7 +59,11 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   s.sweep = in.sweep;
   s.cuts = in.cuts;
   s.z0 = in.z0;
-  s.limits = {o.maxSwr, o.minFrontToBack};
+  const auto judged = nec::judgedAgainst(in.cards);
+  s.limits.maxSwr = o.maxSwr.value_or(judged ? judged->maxSwr : nec::BandLimits{}.maxSwr);
+  s.limits.minFrontToBack = o.minFrontToBack ? o.minFrontToBack
+                            : judged         ? judged->minFrontToBack
+                                             : std::nullopt;
   s.parts = in.parts;
   if (in.timeoutSeconds)
     s.limit =
@@ -87,6 +93,9 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   h.limits = s.limits;
   h.sweep = in.sweep;
   h.findYield = o.findYield;
+  if (auto f = tools::deckFingerprint(in.cards, in.sweep.frequency(0),
+                                      in.sweep.frequency(in.sweep.count - 1), in.z0))
+    h.fingerprint = tools::fingerprintText(*f);
   std::vector<FileText> files;
   if (!in.csv.empty()) files.push_back({in.csv, toleranceCsv(h, s.elements, result.value())});
   if (!in.plot.empty()) {

@@ -15,7 +15,8 @@ struct ToleranceOptions {
   std::string positionTolerance;
   int trials = 100;
   std::uint64_t seed = 1;
-  double maxSwr = 2.0;
+  // Not given: what the deck records it was judged against, else SWR 2 and no F/B limit.
+  std::optional<double> maxSwr;
   std::optional<double> minFrontToBack;
   std::optional<double> findYield;  // 0 to 1
 };

@@ -32,7 +32,9 @@ ToleranceFlags::ToleranceFlags(CLI::App& app, ToleranceOptions& o) : o_(o) {
               ->group("Tolerance run");
   onlyWithTolerance_.push_back(seed_);
   onlyWithTolerance_.push_back(
-      app.add_option("--max-swr", o.maxSwr, "The SWR limit a build must keep (default 2)")
+      app.add_option("--max-swr", o.maxSwr,
+                     "The SWR limit a build must keep (default: the limit the deck records it was "
+                     "judged against, else 2)")
           ->check(tools::within(1, 1e6, ""))
           ->type_name("S")
           ->group("Tolerance run"));

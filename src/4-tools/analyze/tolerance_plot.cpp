@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analyze/tolerance_statistics.hpp"
+#include "common/tolerance_statistics.hpp"
 #include "console/printf_text.hpp"
 
 namespace arven::analyze {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <functional>
-#include "analyze/tolerance_statistics.hpp"
 
+#include "common/tolerance_statistics.hpp"
 #include "console/printf_text.hpp"
 #include "nec/band_judge.hpp"
 #include "nec/batch_evaluator.hpp"

@@ -8,13 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "analyze/tolerance_deck.hpp"
+#include "common/tolerance_deck.hpp"
+#include "common/tolerance_statistics.hpp"
 #include "console/error_or.hpp"
 #include "nec/band_verdict.hpp"
 #include "nec/deck_cards.hpp"
 #include "nec/figures.hpp"
 
 namespace arven::analyze {
+
+// The builds' elements, their errors and the statistics, shared with the optimizer (common/).
+using tools::DeckElements;
+using tools::deckElements;
+using tools::Interval;
+using tools::movedElements;
+using tools::quantile;
+using tools::TypedLength;
+using tools::typedLength;
+using tools::unitErrors;
+using tools::wilsonInterval;
 
 struct ToleranceSetup {
   std::string engine;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyze/tolerance_statistics.hpp"
+#include "common/tolerance_csv.hpp"
+#include "common/tolerance_statistics.hpp"
 #include "console/printf_text.hpp"
 
 namespace arven::analyze {
@@ -22,16 +23,6 @@ std::string shown(const char* format, double x) {
 }
 
 std::string lengthText(double x) { return shown("%.4g", x); }
-
-// A reason on one line that a CSV field may hold: no comma, no quote.
-std::string csvReason(std::string why) {
-  for (char& c : why)
-    if (c == ',')
-      c = ';';
-    else if (c == '"' || c == '\n' || c == '\r')
-      c = ' ';
-  return why;
-}
 
 // A change with its sign, to 4 decimals; one too small to show is 0, not "-0.0000".
 std::string signedCell(double x) {
@@ -198,51 +189,36 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
 std::string toleranceCsv(const ToleranceHeading& h, const DeckElements& elements,
                          const ToleranceResult& r) {
   const std::size_t n = elements.cards.size();
-  std::string out =
-      "run,index,tolerance,position_tolerance,unit,z0_ohm,limit_max_swr,limit_min_fb_dB,f1_MHz,"
-      "fh_MHz,met_limits,worst_swr,worst_swr_MHz,min_gain_dBi,min_front_to_back_dB";
-  for (std::size_t k = 1; k <= n; ++k) out += printfText(",length_error_%zu", k);
-  for (std::size_t k = 1; k <= n; ++k) out += printfText(",position_error_%zu", k);
-  out += ",status\n";
-  const double per = h.perDeckUnit();
-  const std::string minFb =
-      h.limits.minFrontToBack ? printfText("%g", *h.limits.minFrontToBack) : "";
+  std::string out = tools::toleranceCsvHeader(n);
+  const tools::ToleranceCsvSettings settings{h.tolerance.unit,
+                                             h.perDeckUnit(),
+                                             h.z0,
+                                             h.limits,
+                                             h.sweep.frequency(0),
+                                             h.sweep.frequency(h.sweep.count - 1),
+                                             n};
   auto row = [&](const char* run, std::size_t index, double tol, double posTol,
                  const BuildFigures& b, const std::vector<double>& lengthErrors,
-                 const std::vector<double>& positionErrors) {
-    std::string line = printfText("%s,%zu,%.6g,%.6g,%s,%g,%g,%s,%.10g,%.10g,%s", run, index,
-                                  tol * per, posTol * per, h.tolerance.unit.c_str(), h.z0,
-                                  h.limits.maxSwr, minFb.c_str(), h.sweep.frequency(0),
-                                  h.sweep.frequency(h.sweep.count - 1), b.passed() ? "yes" : "no");
-    if (b.solved)
-      line += "," + swrText(b.summary.worstSwr, "%.4f") +
-              printfText(",%.10g,%s,%s", b.summary.worstSwrMhz,
-                         shown("%.3f", b.summary.minGain).c_str(),
-                         shown("%.2f", b.summary.minFrontToBack).c_str());
-    else
-      line += ",,,,";
-    for (std::size_t k = 0; k < n; ++k)
-      line += "," + shown("%.6g", k < lengthErrors.size() ? lengthErrors[k] * per : 0.0);
-    for (std::size_t k = 0; k < n; ++k)
-      line += "," + shown("%.6g", k < positionErrors.size() ? positionErrors[k] * per : 0.0);
-    out += line + "," + (b.solved ? std::string("solved") : "not solved: " + csvReason(b.failure)) +
-           "\n";
+                 const std::vector<double>& positionErrors, const std::string& fingerprint) {
+    out +=
+        tools::toleranceCsvLine(settings, {run, index, tol, posTol, b.passed(), b.solved, b.summary,
+                                           lengthErrors, positionErrors, b.failure, fingerprint});
   };
-  row("as drawn", 0, 0, 0, r.nominal, {}, {});
+  row("as drawn", 0, 0, 0, r.nominal, {}, {}, h.fingerprint);
   std::vector<Sensitivity> byElement = r.sensitivity;
   std::sort(byElement.begin(), byElement.end(),
             [](const Sensitivity& a, const Sensitivity& b) { return a.element < b.element; });
   for (const Sensitivity& s : byElement) {
     std::vector<double> errors(n, 0.0);
     errors[s.element] = h.tolerance.deckUnits;
-    row("one element", s.element + 1, h.tolerance.deckUnits, 0, s.longer, errors, {});
+    row("one element", s.element + 1, h.tolerance.deckUnits, 0, s.longer, errors, {}, "");
     errors[s.element] = -h.tolerance.deckUnits;
-    row("one element", s.element + 1, h.tolerance.deckUnits, 0, s.shorter, errors, {});
+    row("one element", s.element + 1, h.tolerance.deckUnits, 0, s.shorter, errors, {}, "");
   }
   for (const TrialSet& set : r.sets)
     for (std::size_t i = 0; i < set.trials.size(); ++i)
       row("trial", i + 1, set.tolerance, set.positionTolerance, set.trials[i].figures,
-          set.trials[i].lengthErrors, set.trials[i].positionErrors);
+          set.trials[i].lengthErrors, set.trials[i].positionErrors, "");
   return out;
 }
 

@@ -15,6 +15,7 @@ struct ToleranceHeading {
   nec::BandLimits limits;
   nec::Sweep sweep;
   std::optional<double> findYield;
+  std::string fingerprint;     // of the design as drawn (common/design_fingerprint.hpp)
   double perDeckUnit() const;  // the typed unit's numbers per deck unit
 };
 
@@ -29,7 +30,8 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
 
 // A header line and one line per build: the design as drawn, each one-element build and each
 // trial of every tolerance tried; each line with the settings, whether it met the limits, its
-// worst SWR, band-minimum gain and smallest F/B, and every element's errors in the typed unit.
+// worst SWR, band-minimum gain and smallest F/B, and every element's errors in the typed unit;
+// the line of the design as drawn ends with the design's fingerprint, the sheet's check.
 std::string toleranceCsv(const ToleranceHeading& h, const DeckElements& elements,
                          const ToleranceResult& r);
 

@@ -105,6 +105,7 @@ NecAnswers exportAnswers(const Candidate& c, float startMHz, float stepMHz, floa
   a.nameDate = "arven-optimize";
   a.shortDistance = c.shortDistance;
   a.startMHz = startMHz, a.stepMHz = stepMHz, a.count = count;
+  a.designDigits = true;  // SIGMA as the design file keeps it, not rounded to 0.01
   return a;
 }
 

@@ -39,7 +39,7 @@ CandidateDesign textbookDesign(const Problem& p);
 CandidateDesign designByCount(const Problem& p, int elements);
 
 // The answers of the NEC export for a design: free space, horizontal, the termination of the
-// candidate, the sweep given.
+// candidate, the sweep given; SIGMA with the digits the design holds.
 NecAnswers exportAnswers(const Candidate& c, float startMHz, float stepMHz, float count,
                          const std::string& description);
 

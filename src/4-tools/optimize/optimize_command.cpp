@@ -18,9 +18,11 @@
 #include "common/plot.hpp"
 #include "common/write_outputs.hpp"
 #include "console/file_writer.hpp"
+#include "console/printf_text.hpp"
 #include "files/design_file.hpp"
 #include "nec/batch_evaluator.hpp"
 #include "nec/engine_runner.hpp"
+#include "nec/judged_cards.hpp"
 #include "optimize/optimize_options.hpp"
 #include "optimize/optimize_plot.hpp"
 #include "optimize/optimize_text.hpp"
@@ -30,6 +32,8 @@
 #include "optimize/shortfall.hpp"
 #include "optimize/stop_signals.hpp"
 #include "optimize/sweeps.hpp"
+#include "optimize/yield_search.hpp"
+#include "optimize/yield_text.hpp"
 
 namespace arven::optimize {
 
@@ -43,6 +47,7 @@ int fail(int status, const std::string& message) {
 
 struct Outputs {
   std::string lpd, nec, csv, plot;
+  std::string tolerance;  // with --tolerance: NAME-tolerance.csv
 };
 
 // What the search needs, once the input is checked.
@@ -54,6 +59,7 @@ struct Setup {
   SearchSettings settings;
   ExportSweep fine;
   Clock::time_point started;
+  std::optional<YieldOutcome> yield;  // with --tolerance
 };
 
 ErrorOr<std::string> plotBytes(const Options& o, const nec::Evaluation& startFine,
@@ -105,12 +111,14 @@ ErrorOr<Setup> prepare(const Options& o) {
   Setup s;
   s.options = o;
   const Problem& p = o.problem;
-  s.names = {o.out + ".LPD", o.out + ".NEC", o.out + ".csv", o.plot};
+  s.names = {o.out + ".LPD", o.out + ".NEC", o.out + ".csv", o.plot,
+             o.yield ? o.out + "-tolerance.csv" : std::string()};
   if (!o.plot.empty() && tools::plotFormat(o.plot) == tools::PlotFormat::Unknown)
     return Error{"--plot writes .svg, .png or .pdf files, not " + o.plot};
   // Each output tried as the writer will write it, and no two of them one file.
   std::vector<OutputName> outputs = {{s.names.lpd, ""}, {s.names.nec, ""}, {s.names.csv, ""}};
   if (!s.names.plot.empty()) outputs.push_back({s.names.plot, "--plot"});
+  if (!s.names.tolerance.empty()) outputs.push_back({s.names.tolerance, ""});
   TRY(checkOutputPaths(outputs, {}));
   s.space = SearchSpace::of(p);
   if (!s.space)
@@ -120,6 +128,7 @@ ErrorOr<Setup> prepare(const Options& o) {
   s.settings.evaluations = o.evaluations;
   s.settings.seed = o.seed;
   s.settings.deckDescription = "Optimized by arven-optimize";
+  s.settings.deckNotes = nec::judgedCardTexts({p.z0, p.f1, p.fh, p.maxSwr, p.minFrontToBack});
   s.settings.stepMHz = s.fine.step, s.settings.count = s.fine.count;
   return s;
 }
@@ -136,10 +145,20 @@ ErrorOr<SearchOutcome> searched(Setup& s, const CandidateDesign& textbook) {
                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   nec::BatchEvaluator evaluator(s.engine, parts, s.options.problem.z0);
   ProgressLine progress(s.settings.deadline);
-  SearchOutcome found = search(s.options.problem, *s.space, textbook, evaluator, s.settings,
-                               [&](const SearchProgress& p) {
-                                 progress.update(p.evaluations, p.budget, bestInWords(p.best));
-                               });
+  const auto onProgress = [&](const SearchProgress& p) {
+    progress.update(p.evaluations, p.budget, bestInWords(p.best));
+  };
+  SearchOutcome found;
+  if (s.options.yield) {
+    YieldOutcome y = yieldSearch(s.options.problem, *s.space, textbook, evaluator, s.settings,
+                                 *s.options.yield, onProgress);
+    found = y.nominal;
+    if (y.stop != SearchOutcome::Stop::Finished && y.stop != SearchOutcome::Stop::TimedOut)
+      found.stop = y.stop, found.signal = y.signal, found.message = y.message;
+    if (!y.candidates.empty()) s.yield = std::move(y);
+  } else {
+    found = search(s.options.problem, *s.space, textbook, evaluator, s.settings, onProgress);
+  }
   progress.clear();
   if (found.stop == SearchOutcome::Stop::Interrupted) {
     const Tried* best = found.bestSoFar();
@@ -177,9 +196,11 @@ ErrorOr<SearchOutcome> searched(Setup& s, const CandidateDesign& textbook) {
 int writeAndReport(const Setup& s, const SearchOutcome& found) {
   const Problem& p = s.options.problem;
   const Tried& start = *found.start();
-  const Tried& result = *found.result();
+  const Tried& result = s.yield ? s.yield->shown().tried : *found.result();
   std::vector<FileText> files = designFiles(s.names, result.design, s.settings);
   files.push_back({s.names.csv, verificationCsv(result.evaluation, start.evaluation, p.z0)});
+  if (s.yield)
+    files.push_back({s.names.tolerance, yieldCsv(p, *s.options.yield, *s.yield, s.settings)});
   if (!s.options.plot.empty()) {
     auto bytes = plotBytes(s.options, start.evaluation, result.evaluation);
     if (!bytes) return fail(tools::kExitOutput, bytes.error().message);
@@ -190,7 +211,8 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
     // Asked to stop while the files were written: that ends the run once they stand.
     std::cerr << "arven-optimize: stopped by " << strsignal(signal) << " while writing; "
               << (written ? "wrote " + s.names.lpd + ", " + s.names.nec + ", " + s.names.csv +
-                                (s.options.plot.empty() ? "" : ", " + s.options.plot)
+                                (s.options.plot.empty() ? "" : ", " + s.options.plot) +
+                                (s.names.tolerance.empty() ? "" : ", " + s.names.tolerance)
                           : written.error().message)
               << "\n";
     dieBy(signal);
@@ -209,17 +231,28 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
                    p, {"ARVEN's own design", &start.design, &start.evaluation, &start.verdict},
                    {"Result", &result.design, &result.evaluation, &result.verdict})
             << "\n"
+            << (s.yield ? yieldReport(p, *s.options.yield, *s.yield) + "\n" : std::string())
             << searchReport(found, searchCount, static_cast<int>(result.evaluation.rows.size()))
             << "\n";
   std::cout << tools::analysisTable({s.names.nec, p.z0}, result.evaluation.rows, std::nullopt);
   std::cout << "\nWrote " << s.names.lpd << ", " << s.names.nec << ", " << s.names.csv
-            << (s.options.plot.empty() ? "" : ", " + s.options.plot) << "\n";
-  std::cout << feederSpacingText(p, result.design.design) << sheetCommandText(p, s.names.nec);
+            << (s.options.plot.empty() ? "" : ", " + s.options.plot)
+            << (s.names.tolerance.empty() ? "" : ", " + s.names.tolerance) << "\n";
+  std::cout << feederSpacingText(p, result.design.design)
+            << sheetCommandText(p, s.names.nec, s.names.tolerance);
   std::cout.flush();
   if (!result.verdict.feasible) {
     std::string why = "no design found meets the limits; the best one found is written. It misses:";
     for (const std::string& m : result.verdict.misses) why += "\n  " + m;
     return fail(tools::kExitNotMet, why + "\n" + shortfallReport(p, found));
+  }
+  if (s.yield && !s.yield->answer) {
+    const YieldAsk& ask = *s.options.yield;
+    return fail(tools::kExitNotMet,
+                printfText("no design found keeps %g %% of its builds within the limits at "
+                           "\u00b1 %g %s; the closest is written: %.1f %% of %d builds",
+                           100 * ask.target, ask.tolerance * ask.perInch, ask.unit.c_str(),
+                           100 * s.yield->shown().best().yield(), s.yield->shown().best().count()));
   }
   return tools::kExitOk;
 }

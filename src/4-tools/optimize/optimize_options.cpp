@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cmath>
 
 #include "arven_version.hpp"
 #include "calc/feed_spacing.hpp"
+#include "common/tolerance_deck.hpp"
 #include "console/printf_text.hpp"
 #include "design/design_limits.hpp"
 #include "design/entry_math.hpp"
@@ -20,6 +22,20 @@ Error bad(const std::string& why) { return Error{why}; }
 constexpr int kMostEvaluations = 1000000;  // about eleven days at a second each
 constexpr double kLongestTimeLimit = 1e7;  // seconds: about 16 weeks
 constexpr int kMostParts = 256;
+constexpr int kMostTrials = 100000;
+
+// A length as typed, in the design's inches: a bare number in inches (millimetres with
+// --metric), or with its unit (3mm, 0.125in) as the tolerance run takes it.
+ErrorOr<tools::TypedLength> typedTolerance(std::string text, bool metric, const char* option) {
+  tools::DeckElements inches;
+  inches.unitName = "in", inches.unitMetres = 0.0254;
+  if (metric && !text.empty() &&
+      (std::isdigit(static_cast<unsigned char>(text.back())) || text.back() == '.'))
+    text += "mm";
+  auto t = tools::typedLength(text, inches);
+  if (!t) return Error{std::string(option) + ": " + t.error().message};
+  return t;
+}
 
 // The checks of ARVEN's parameter dialogue on the numbers given, with its limits.
 ErrorOr<Problem> checked(Problem p, double f1, double fh, double diameter,
@@ -114,6 +130,21 @@ ErrorOr<Parsed> parseOptions(int argc, char** argv) {
   app.add_option("--evaluations", o.evaluations, "candidates judged at most (default 100)");
   app.add_option("--parts", parts, "nec2c processes side by side (default: one per core)");
   app.add_option("--plot", o.plot, "plot file: .svg, .png or .pdf");
+  std::string tolerance, positionTolerance;
+  std::optional<double> yieldPercent;
+  std::optional<int> trials;
+  auto* tol = app.add_option("--tolerance", tolerance,
+                             "the answer must keep its yield with every element cut within this "
+                             "(3mm, 0.125in; a bare number in inches, mm with --metric)");
+  app.add_option("--position-tolerance", positionTolerance,
+                 "and every element placed along the boom within this")
+      ->needs(tol);
+  app.add_option("--yield", yieldPercent,
+                 "share of builds that must keep the limits, per cent "
+                 "(default 95)")
+      ->needs(tol);
+  app.add_option("--trials", trials, "builds of a design checked in full (default 200)")
+      ->needs(tol);
   app.add_option("--out", o.out, "name of the outputs NAME.LPD, NAME.NEC, NAME.csv")->required();
   app.set_version_flag("--version", std::string("arven-optimize ") + kVersion);
   try {
@@ -145,6 +176,28 @@ ErrorOr<Parsed> parseOptions(int argc, char** argv) {
     o.parts = *parts;
   }
   if (o.out.empty()) return bad("--out needs a name");
+  if (!tolerance.empty()) {
+    YieldAsk ask;
+    const tools::TypedLength t = TRY(typedTolerance(tolerance, metric, "--tolerance"));
+    if (!(t.deckUnits > 0)) return bad("--tolerance must be above 0");
+    ask.tolerance = t.deckUnits, ask.unit = t.unit, ask.perInch = t.shown / t.deckUnits;
+    if (!positionTolerance.empty()) {
+      const tools::TypedLength pt =
+          TRY(typedTolerance(positionTolerance, metric, "--position-tolerance"));
+      ask.positionTolerance = pt.deckUnits;
+    }
+    if (yieldPercent) {
+      if (!(*yieldPercent > 0 && *yieldPercent < 100))
+        return bad("--yield must be above 0 and below 100 per cent");
+      ask.target = *yieldPercent / 100;
+    }
+    if (trials) {
+      if (*trials < 1 || *trials > kMostTrials) return bad("--trials must be from 1 to 100000");
+      ask.trials = *trials;
+    }
+    ask.seed = o.seed;
+    o.yield = ask;
+  }
   return Parsed{o, {}};
 }
 

@@ -5,6 +5,7 @@
 
 #include "console/error_or.hpp"
 #include "optimize/problem.hpp"
+#include "optimize/yield_search.hpp"
 
 namespace arven::optimize {
 
@@ -15,6 +16,7 @@ struct Options {
   int evaluations = 100;
   int parts = 0;  // engine processes side by side; 0: one per core
   std::string out, plot;
+  std::optional<YieldAsk> yield;  // --tolerance: the answer must keep a yield at it
 };
 
 // What the command line asks: options, or help/version text to print (exit 0), or an error.

@@ -69,7 +69,8 @@ std::string feederSpacingText(const Problem& p, const Design& r) {
                    double(kMostBoomSpacingTubes));
 }
 
-std::string sheetCommandText(const Problem& p, const std::string& deck) {
+std::string sheetCommandText(const Problem& p, const std::string& deck,
+                             const std::string& toleranceReport) {
   std::string stem = deck;
   if (stem.size() > 4 && stem.ends_with(".NEC")) stem.resize(stem.size() - 4);
   std::string command = "arven-sheet " + shellWord(deck);
@@ -77,12 +78,15 @@ std::string sheetCommandText(const Problem& p, const std::string& deck) {
   if (p.boomOd)
     command +=
         " --boom-od " + printfText("%g", p.metric ? millimetres(*p.boomOd) : double(*p.boomOd));
-  else
-    command += " --boom-od D";
   if (p.squareBoom) command += " --square";
+  if (!toleranceReport.empty()) command += " --tolerance-report " + shellWord(toleranceReport);
   command += " --pdf " + shellWord(stem + "-sheet.pdf");
   return "Builder's sheet: " + command +
-         (p.boomOd ? "" : "\n  (D: the outside diameter of the boom tubes)") + "\n";
+         (p.boomOd ? ""
+                   : "\n  (without --boom-od the sheet leaves out the boom-to-boom spacing and "
+                     "each half's length outside its boom: add --boom-od and the tubes' outside "
+                     "diameter)") +
+         "\n";
 }
 
 std::string terminationText(const Problem& p, const Candidate& c) {

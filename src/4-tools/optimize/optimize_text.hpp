@@ -28,8 +28,11 @@ std::string verificationCsv(const nec::Evaluation& result, const nec::Evaluation
 // tube sizes, and the practical limit; empty with them (the table shows the spacing).
 std::string feederSpacingText(const Problem& p, const Design& result);
 
-// The arven-sheet command that makes the builder's sheet of the result's deck.
-std::string sheetCommandText(const Problem& p, const std::string& deck);
+// The arven-sheet command that makes the builder's sheet of the result's deck, as it runs: the
+// boom tubes given (without them the sheet's own default, said), the tolerance report when
+// there is one.
+std::string sheetCommandText(const Problem& p, const std::string& deck,
+                             const std::string& toleranceReport = "");
 
 // "short 12.5 in behind the rear element" or "none".
 std::string terminationText(const Problem& p, const Candidate& c);

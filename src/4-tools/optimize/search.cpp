@@ -282,8 +282,9 @@ const Tried* SearchOutcome::bestSoFar() const {
 }
 
 std::string candidateDeck(const CandidateDesign& d, const SearchSettings& s) {
-  return necDeck(d.design,
-                 exportAnswers(d.candidate, d.design.F1, s.stepMHz, s.count, s.deckDescription));
+  NecAnswers a = exportAnswers(d.candidate, d.design.F1, s.stepMHz, s.count, s.deckDescription);
+  a.notes = s.deckNotes;
+  return necDeck(d.design, a);
 }
 
 SearchOutcome search(const Problem& p, const SearchSpace& space, const CandidateDesign& start,

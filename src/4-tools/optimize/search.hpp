@@ -40,6 +40,7 @@ struct SearchSettings {
   unsigned seed = 1;
   std::optional<std::chrono::steady_clock::time_point> deadline;
   std::string deckDescription;
+  std::vector<std::string> deckNotes;  // comment cards of each deck: what it is judged against
   float stepMHz = 0, count = 0;  // the export sweep written on each deck, for a later analysis
   nec::BandJudgeSettings judge;  // how closely each design is judged on the band
   SearchTuning tuning;           // the stages' knobs

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "nec/deck_geometry.hpp"
+#include "nec/judged_cards.hpp"
 
 namespace arven::sheet {
 
@@ -184,7 +185,7 @@ ErrorOr<DeckAntenna> deckAntenna(const std::vector<DeckCard>& cards) {
   }
   out.zchar = static_cast<float>(zchar.value_or(0));
 
-  out.inputImpedance = nec::designInputImpedance(cards);
+  out.inputImpedance = nec::deckReference(cards);
   out.f1 = commentValue(cards, "F1 =");
   out.fh = commentValue(cards, "FH =");
   out.tau = commentValue(cards, "TAU =");

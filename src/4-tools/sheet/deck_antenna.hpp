@@ -18,10 +18,11 @@ struct DeckElement {
 };
 
 struct DeckAntenna {
-  std::vector<DeckElement> elements;     // rear (longest) to front (fed)
-  float zchar = 0;                       // of the lines between the elements; 0 when it has none
-  std::optional<double> shortDistance;   // the shorted line behind the rear element
-  std::optional<double> inputImpedance;  // ARVEN's comment "Input Z = ... ohms"
+  std::vector<DeckElement> elements;    // rear (longest) to front (fed)
+  float zchar = 0;                      // of the lines between the elements; 0 when it has none
+  std::optional<double> shortDistance;  // the shorted line behind the rear element
+  // What it records it was judged against (the optimizer's deck), else ARVEN's "Input Z" comment.
+  std::optional<double> inputImpedance;
   // The band and TAU as ARVEN's comments give them (its SIGMA there is rounded to 0.01).
   std::optional<std::string> f1, fh, tau;
   double sweepFirst = 0, sweepLast = 0;  // MHz, of its FR card

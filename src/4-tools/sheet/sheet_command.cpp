@@ -28,7 +28,7 @@
 #include "sheet/page_files.hpp"
 #include "sheet/sheet_page.hpp"
 #include "sheet/sheet_text.hpp"
-#include "sheet/tolerance_report.hpp"
+#include "sheet/tolerance_paper.hpp"
 
 namespace arven::sheet {
 
@@ -145,6 +145,7 @@ ErrorOr<SheetData> sheetOf(const Options& o, CutOptions cut,
     if (!read) return read.error();
     text = std::move(*read);
   }
+  sheet.source = text;
   if (!shortFormName(o.design) && looksLikeDeck(text)) {
     auto deck = deckAntenna(nec::readDeck(text));
     if (!deck)
@@ -180,16 +181,6 @@ ErrorOr<SheetData> sheetOf(const Options& o, CutOptions cut,
                    lengthWithUnit(r.half, o.metric) + ": that half would end inside the tube"};
 
   return sheet;
-}
-
-// The tolerance report's lines, for this array only.
-ErrorOr<std::string> toleranceLines(const std::string& path, std::size_t elements) {
-  const std::string text = TRY(readWholeFile(path, WholeRead::ToTheEnd));
-  const ToleranceSummary s = TRY(toleranceSummary(text));
-  if (static_cast<std::size_t>(s.elements) != elements)
-    return Error{path + " is the report of " + std::to_string(s.elements) +
-                 " elements, the design has " + std::to_string(elements)};
-  return toleranceText(s);
 }
 
 }  // namespace
@@ -246,6 +237,14 @@ int sheetCommand(const std::vector<std::string>& args) {
 
   auto made = sheetOf(o, cut, shortGiven);
   if (!made) return fail(tools::kExitInput, made.error().message);
+  std::string tolerance;
+  if (!o.toleranceReport.empty()) {
+    auto report = toleranceForSheet(o.toleranceReport, *made);
+    if (!report) return fail(tools::kExitInput, "--tolerance-report: " + report.error().message);
+    tolerance = report->text;
+    made->toleranceLines = report->lines;
+    made->holdClosest = report->holdClosest;
+  }
   const SheetData& sheet = *made;
 
   // Every byte made before anything is written.
@@ -263,13 +262,6 @@ int sheetCommand(const std::vector<std::string>& args) {
     if (!o.svg.empty()) files.push_back({o.svg, pageSvg(pages, title)});
   }
   if (!o.csv.empty()) files.push_back({o.csv, cutListCsv(sheet)});
-
-  std::string tolerance;
-  if (!o.toleranceReport.empty()) {
-    auto lines = toleranceLines(o.toleranceReport, sheet.cuts.rows.size());
-    if (!lines) return fail(tools::kExitInput, "--tolerance-report: " + lines.error().message);
-    tolerance = lines.value();
-  }
 
   // Standard output first: when it fails, no file is replaced either.
   std::cout << sheetText(sheet) << tolerance;

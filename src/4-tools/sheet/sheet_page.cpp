@@ -262,7 +262,9 @@ std::vector<Page> sheetPages(const SheetData& s, const tools::PaperSize& paper) 
   std::string legend = cutTableLegend();
   if (spacingLeftOut) legend += "  The spacings to the next element are in the CSV.";
   const std::vector<std::string> legendLines = wrapped({legend}, lineChars);
-  const std::vector<std::string> feeder = wrapped(feederLines(s), lineChars);
+  std::vector<std::string> below = feederLines(s);
+  below.insert(below.end(), s.toleranceLines.begin(), s.toleranceLines.end());
+  const std::vector<std::string> feeder = wrapped(below, lineChars);
   const double feederHeight = double(feeder.size()) * 10.5 + 8;
   const double legendHeight = double(legendLines.size()) * 10.5 + 4;
   auto tableHeight = [&](double at) { return (double(table.rows.size()) + 1.4) * at * kRowPitch; };

@@ -190,6 +190,16 @@ std::vector<std::string> sheetHints(const SheetData& s) {
   return hints;
 }
 
+namespace {
+
+// "*" on an element a tolerance report says to hold closest.
+std::string heldMark(const SheetData& s, int element) {
+  return std::find(s.holdClosest.begin(), s.holdClosest.end(), element) != s.holdClosest.end() ? "*"
+                                                                                               : "";
+}
+
+}  // namespace
+
 CutTable cutTable(const SheetData& s) {
   const bool metric = s.metric;
   const std::string u = std::string(" ") + unitName(metric);
@@ -202,7 +212,7 @@ CutTable cutTable(const SheetData& s) {
   };
   for (const CutRow& r : s.cuts.rows) {
     t.rows.push_back(
-        {std::to_string(r.element), cell(r.length), cell(r.half),
+        {std::to_string(r.element) + heldMark(s, r.element), cell(r.length), cell(r.half),
          r.outside ? cell(*r.outside) : "-", cell(r.position),
          r.spacingNext ? cell(*r.spacingNext) : "-", diameterText(r.diameter, metric, false),
          std::string(1, boomName(r.leftHalfOn)) + "/" + boomName(otherBoom(r.leftHalfOn))});

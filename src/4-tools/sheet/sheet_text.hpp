@@ -20,6 +20,11 @@ struct SheetData {
   CutList cuts;
   bool metric = false;
   std::string estimateRemark;  // the gain estimate's remark, when it made one
+  std::string source;          // the input's text, as read
+  // From a tolerance report of the design: its lines under the feeder on the page, and the
+  // elements to hold closest (from 1), marked "*" in the cut list.
+  std::vector<std::string> toleranceLines;
+  std::vector<int> holdClosest;
 };
 
 // "in" or "mm".

@@ -84,8 +84,12 @@ ErrorOr<ToleranceSummary> toleranceSummary(const std::string& csv) {
   if (number(first[at["limit_min_fb_dB"]], minFb))
     limits += printfText(" and F/B \u2265 %g dB", minFb);
   s.line =
-      printfText("cut to \u00b1 %g %s: %s %% of builds keep %s over %g\u2013%g MHz (%d trials)",
+      printfText("cut to \u00b1 %g %s: %s %% of builds keep %s over %g\u2013%g MHz, judged on the "
+                 "band (%d trials)",
                  tol, first[at["unit"]].c_str(), shareText.c_str(), limits.c_str(), f1, fh, count);
+
+  if (!drawn.empty() && at.count("design_fingerprint"))
+    s.fingerprint = drawn[at["design_fingerprint"]];
 
   double swr0 = 0;
   if (!drawn.empty() && number(drawn[at["worst_swr"]], swr0)) {
@@ -111,17 +115,31 @@ ErrorOr<ToleranceSummary> toleranceSummary(const std::string& csv) {
   return s;
 }
 
-std::string toleranceText(const ToleranceSummary& s) {
-  std::string out = "\nTolerance run: " + s.line + "\n";
-  if (s.critical.empty()) return out;
-  out += "Hold closest: ";
+namespace {
+
+std::string heldElements(const ToleranceSummary& s) {
+  std::string out;
   for (std::size_t i = 0; i < s.critical.size(); ++i) {
     const auto& [k, c] = s.critical[i];
     out += (i ? ", " : "") + printfText("element %d", k) +
            (std::isfinite(c) ? printfText(" (worst SWR moves %.3f)", c)
                              : std::string(" (not solved when off)"));
   }
-  return out + "\n";
+  return out;
+}
+
+}  // namespace
+
+std::string toleranceText(const ToleranceSummary& s) {
+  std::string out = "\nTolerance run: " + s.line + "\n";
+  if (s.critical.empty()) return out;
+  return out + "Hold closest: " + heldElements(s) + "\n";
+}
+
+std::vector<std::string> toleranceLinesOnPage(const ToleranceSummary& s) {
+  std::vector<std::string> out{"Tolerance run: " + s.line};
+  if (!s.critical.empty()) out.push_back("Hold closest (* in the cut list): " + heldElements(s));
+  return out;
 }
 
 }  // namespace arven::sheet

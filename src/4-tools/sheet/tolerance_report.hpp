@@ -16,6 +16,7 @@ struct ToleranceSummary {
   // within half of the largest change, at most three; with that change for an error of the
   // tolerance either way.
   std::vector<std::pair<int, double>> critical;
+  std::string fingerprint;  // of the design as drawn; empty in a report made without one
 };
 
 // From the CSV's text, or why it is no tolerance report.
@@ -23,5 +24,9 @@ ErrorOr<ToleranceSummary> toleranceSummary(const std::string& csv);
 
 // The lines printed under the cut list, LF ends.
 std::string toleranceText(const ToleranceSummary& s);
+
+// The same lines for the drawn page, the elements to hold closest named as marked in its cut
+// list.
+std::vector<std::string> toleranceLinesOnPage(const ToleranceSummary& s);
 
 }  // namespace arven::sheet

@@ -15,6 +15,8 @@
 #include "export/export_fixtures.hpp"
 #include "export/nec_engine.hpp"
 #include "files/design_file.hpp"
+#include "nec/deck_cards.hpp"
+#include "nec/judged_cards.hpp"
 #include "optimize/optimize_support.hpp"
 #include "support/harness.hpp"
 
@@ -123,7 +125,24 @@ TEST(OptimizeEngine, ResultRecallsInArvenAndItsExportIsTheWrittenDeck) {
   ProgramRun arven;
   arven.run(recallAndExport("BEAM", shapeOf(deck).shortDistance, sweepKeys(deck)));
   EXPECT_EQ(arven.session.design.N, float(shapeOf(deck).elements));
-  EXPECT_EQ(readFile("ARVEN.NEC"), deck) << arven.screen();
+  // Card for card the export's deck; only the comments differ: the optimizer's keeps SIGMA's
+  // digits and says what it was judged against.
+  auto cardsBeyondComments = [](const std::string& text) {
+    std::string out;
+    for (const nec::DeckCard& c : nec::readDeck(text))
+      if (c.name != "CM" && c.name != "CE") out += c.line + "\n";
+    return out;
+  };
+  const std::string exported = readFile("ARVEN.NEC");
+  EXPECT_EQ(cardsBeyondComments(exported), cardsBeyondComments(deck)) << arven.screen();
+  EXPECT_FALSE(nec::judgedAgainst(nec::readDeck(exported)));
+  const auto judged = nec::judgedAgainst(nec::readDeck(deck));
+  ASSERT_TRUE(judged) << deck;
+  EXPECT_EQ(judged->z0, 50);
+  EXPECT_EQ(judged->f1, 14);
+  EXPECT_EQ(judged->fh, 18);
+  EXPECT_EQ(judged->maxSwr, 2);
+  EXPECT_FALSE(judged->minFrontToBack);
 }
 
 // The plot of start and result, drawn through PLplot into the writer: an SVG that renders, and a

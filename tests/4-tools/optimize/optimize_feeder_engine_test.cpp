@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 
 #include "calc/feed_spacing.hpp"
 #include "files/design_file.hpp"
@@ -86,8 +88,20 @@ TEST(OptimizeFeederEngine, WithoutBoomTubesTheResultNamesTheSpacingItsZcharNeeds
   ASSERT_EQ(run.status, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("needs booms, centre to centre:"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" on 1 in,"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Builder's sheet: arven-sheet BEAM.NEC --boom-od D"), std::string::npos)
-      << run.out;
+  // The sheet's command runs as printed, and says what the sheet leaves out without the tubes.
+  const std::string marker = "Builder's sheet: arven-sheet ";
+  const std::size_t at = run.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const std::string args =
+      run.out.substr(at + marker.size(), run.out.find('\n', at) - at - marker.size());
+  EXPECT_EQ(args, "BEAM.NEC --pdf BEAM-sheet.pdf");
+  EXPECT_NE(run.out.find("(without --boom-od the sheet leaves out"), std::string::npos) << run.out;
+  std::vector<std::string> words;
+  std::istringstream split(args);
+  for (std::string w; split >> w;) words.push_back(w);
+  const CommandRun sheet = runProgram(ARVEN_SHEET_PROGRAM, dir.path(), words);
+  EXPECT_EQ(sheet.status, 0) << sheet.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/BEAM-sheet.pdf"));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "optimize/search_report.hpp"
 #include "optimize/shortfall.hpp"
 #include "optimize/sweeps.hpp"
+#include "optimize/yield_search.hpp"
+#include "optimize/yield_text.hpp"
 
 namespace arven::optimize {
 namespace {
@@ -27,15 +29,27 @@ struct Shape {
   int elements = 0;
   double boom = 0, zchar = 0;
   bool terminated = false;
+  // How far the elements' lengths stray from one ratio between neighbours: 0 as designed (to
+  // the deck's rounding), more in a build cut within a tolerance.
+  double irregularity = 0;
 };
 
 Shape shapeOf(const std::vector<nec::DeckCard>& cards) {
   Shape s;
+  std::vector<double> lengths;
   for (const nec::DeckCard& c : cards) {
     if (c.name == "GW" && c.number(0) == 100) s.terminated = true;
-    if (c.name == "GW" && c.number(0) != 100) ++s.elements, s.boom = std::max(s.boom, c.number(2));
+    if (c.name == "GW" && c.number(0) != 100) {
+      ++s.elements, s.boom = std::max(s.boom, c.number(2));
+      lengths.push_back(c.number(6) - c.number(3));
+    }
     if (c.name == "TL" && c.number(0) != 100) s.zchar = std::abs(c.number(4));
   }
+  std::vector<double> ratios;
+  for (std::size_t k = 1; k < lengths.size(); ++k) ratios.push_back(lengths[k] / lengths[k - 1]);
+  double mean = 0;
+  for (double r : ratios) mean += r / double(ratios.size());
+  for (double r : ratios) s.irregularity = std::max(s.irregularity, std::abs(r - mean));
   return s;
 }
 
@@ -507,6 +521,110 @@ TEST(SearchDecisions, TheTimeLeftIsSaidInMinutesWithinTheHourOnly) {
   EXPECT_EQ(timeLeftText(3601), "more than an hour left");
   EXPECT_EQ(timeLeftText(1555 * 60.0 + 2), "more than an hour left");
   EXPECT_EQ(timeLeftText(std::numeric_limits<double>::infinity()), "more than an hour left");
+}
+
+// The builds of the search for yield: +-3 mm on every element, the tolerance run's draws.
+YieldAsk threeMillimetres(int trials, int steering) {
+  YieldAsk a;
+  a.tolerance = 3 / 25.4, a.unit = "mm", a.perInch = 25.4;
+  a.trials = trials, a.searchTrials = steering;
+  return a;
+}
+
+struct YieldRun {
+  YieldOutcome outcome;
+  std::string report, csv;
+};
+
+YieldRun runYieldSearch(const Problem& p, const Landscape& l, int evaluations,
+                        const YieldAsk& ask) {
+  FakeEvaluator fake(l);
+  const auto space = SearchSpace::of(p);
+  EXPECT_TRUE(space);
+  SearchSettings s;
+  s.evaluations = evaluations;
+  s.seed = static_cast<unsigned>(ask.seed);
+  const ExportSweep fine = verificationSweep(p.f1, p.fh);
+  s.stepMHz = fine.step, s.count = fine.count;
+  YieldRun r;
+  r.outcome = yieldSearch(p, *space, textbookDesign(p), fake, s, ask, {});
+  if (!r.outcome.candidates.empty()) {
+    r.report = yieldReport(p, ask, r.outcome);
+    r.csv = yieldCsv(p, ask, r.outcome, s);
+  }
+  return r;
+}
+
+// The gain rises with ZCHAR; the SWR is 1.2 up to ZCHAR 300 (a plateau), then stands on a cliff
+// at 1.9 and reaches the limit 2 at 320. A build strays from the design and its SWR rises with
+// how far (about 0.3 at the most for +-3 mm at the cost 600).
+nec::BeamFigures cliffAndPlateau(const Shape& s, double f, double strayCost) {
+  const double swr =
+      (s.zchar <= 300 ? 1.2 : 1.9 + (s.zchar - 300) * 0.005) + strayCost * s.irregularity;
+  return figures(f, swr, 5 + s.zchar / 100);
+}
+
+TEST(SearchDecisions, AskedForAYieldTheAnswerLeavesTheCliffForThePlateau) {
+  const Problem p = hfProblem();
+  const Landscape l = [](const Shape& s, double f) { return cliffAndPlateau(s, f, 600); };
+  const YieldRun r = runYieldSearch(p, l, 100, threeMillimetres(60, 20));
+  ASSERT_EQ(r.outcome.stop, SearchOutcome::Stop::Finished) << r.outcome.message;
+  ASSERT_FALSE(r.outcome.candidates.empty());
+  // The plain answer sits on the cliff, at the limit, and nearly no build keeps it.
+  const YieldCandidate& plain = r.outcome.candidates.front();
+  EXPECT_GT(plain.tried.design.candidate.zchar, 300) << r.report;
+  EXPECT_LT(plain.quick.yield(), 0.5) << r.report;
+  // The answer is on the plateau, keeps the yield on the full count, and says what it cost.
+  ASSERT_TRUE(r.outcome.answer) << r.report;
+  const YieldCandidate& answer = r.outcome.shown();
+  EXPECT_LE(answer.tried.design.candidate.zchar, 300) << r.report;
+  ASSERT_TRUE(answer.full);
+  EXPECT_EQ(answer.full->count(), 60);
+  EXPECT_GE(answer.full->yield(), 0.95) << r.report;
+  EXPECT_TRUE(answer.tried.verdict.feasible);
+  EXPECT_LT(answer.tried.evaluation.summary.minGain, plain.tried.evaluation.summary.minGain);
+  EXPECT_NE(r.report.find("Yield at \u00b1 3 mm, judged on the band: "), std::string::npos)
+      << r.report;
+  EXPECT_NE(r.report.find("target 95 %\n"), std::string::npos) << r.report;
+  EXPECT_NE(r.report.find("Gain given up for it: "), std::string::npos) << r.report;
+  // The CSV: the design as drawn with its fingerprint, each element alone long and short, every
+  // build of the full count.
+  int trials = 0, single = 0;
+  for (std::size_t at = 0; (at = r.csv.find('\n', at)) != std::string::npos; ++at) {
+    trials += r.csv.compare(at + 1, 6, "trial,") == 0;
+    single += r.csv.compare(at + 1, 12, "one element,") == 0;
+  }
+  EXPECT_EQ(trials, 60);
+  EXPECT_EQ(single, 2 * answer.tried.design.design.N);
+  EXPECT_NE(r.csv.find("\nas drawn,0,0,0,mm,50,2,,14,18,yes,"), std::string::npos) << r.csv;
+  EXPECT_NE(r.csv.find(";zchar="), std::string::npos);
+
+  // The same seed gives the same search, builds and files; the builds are the seed's.
+  const YieldRun again = runYieldSearch(p, l, 100, threeMillimetres(60, 20));
+  EXPECT_EQ(again.report, r.report);
+  EXPECT_EQ(again.csv, r.csv);
+  YieldAsk other = threeMillimetres(60, 20);
+  other.seed = 7;
+  const YieldRun seven = runYieldSearch(p, l, 100, other);
+  EXPECT_NE(seven.csv, r.csv);
+}
+
+// Every build strays past the limit: no design keeps the yield. The closest is shown, checked on
+// the full count, and the report says the target was not reached.
+TEST(SearchDecisions, AYieldNeverReachedShowsTheClosest) {
+  const Problem p = hfProblem();
+  const Landscape l = [](const Shape& s, double f) { return cliffAndPlateau(s, f, 1e6); };
+  const YieldRun r = runYieldSearch(p, l, 40, threeMillimetres(30, 10));
+  ASSERT_EQ(r.outcome.stop, SearchOutcome::Stop::Finished) << r.outcome.message;
+  EXPECT_FALSE(r.outcome.answer);
+  const YieldCandidate& closest = r.outcome.shown();
+  ASSERT_TRUE(closest.full);
+  EXPECT_EQ(closest.full->count(), 30);
+  EXPECT_LT(closest.full->yield(), 0.95);
+  for (const YieldCandidate& c : r.outcome.candidates)
+    EXPECT_LE(c.best().yield(), closest.best().yield());
+  EXPECT_NE(r.report.find("target 95 % not reached\n"), std::string::npos) << r.report;
+  EXPECT_EQ(r.outcome.searches, 4) << r.report;  // the plain one and every round
 }
 
 }  // namespace

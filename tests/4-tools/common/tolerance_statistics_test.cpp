@@ -1,12 +1,12 @@
 // The random errors and the statistics of the tolerance run.
-#include "analyze/tolerance_statistics.hpp"
+#include "common/tolerance_statistics.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 
-namespace arven::analyze {
+namespace arven::tools {
 namespace {
 
 TEST(ToleranceStatistics, WilsonIntervalMatchesTheFormulaAtItsEdges) {
@@ -50,4 +50,4 @@ TEST(ToleranceStatistics, DrawsAreFixedBySeedAndIndependentOfTheTrialCount) {
 }
 
 }  // namespace
-}  // namespace arven::analyze
+}  // namespace arven::tools

@@ -1,4 +1,4 @@
-#include "analyze/tolerance_deck.hpp"
+#include "common/tolerance_deck.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 
 #include "console/printf_text.hpp"
 
-namespace arven::analyze {
+namespace arven::tools {
 
 namespace {
 
@@ -225,4 +225,4 @@ ErrorOr<std::vector<nec::DeckCard>> movedElements(const std::vector<nec::DeckCar
   return out;
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::tools

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace arven::analyze {
+namespace arven::tools {
 
 // The draws of the trials: trial t gets count numbers, each uniform in [-1, 1), the draws
 // numbered t * count to (t + 1) * count - 1 of std::mt19937_64 seeded with seed (whose sequence
@@ -27,4 +27,4 @@ Interval wilsonInterval(int passed, int trials);
 // "type 7" definition); 0 of no values.
 double quantile(std::vector<double> values, double p);
 
-}  // namespace arven::analyze
+}  // namespace arven::tools

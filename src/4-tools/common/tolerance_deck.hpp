@@ -8,7 +8,7 @@
 #include "nec/deck_cards.hpp"
 #include "nec/deck_geometry.hpp"
 
-namespace arven::analyze {
+namespace arven::tools {
 
 // The elements: the GW cards of the structure that run parallel to the most others (the
 // dipoles, each GW card one element: copies a GM card makes share their original's error),
@@ -49,4 +49,4 @@ ErrorOr<std::vector<nec::DeckCard>> movedElements(const std::vector<nec::DeckCar
                                                   const std::vector<double>& lengthErrors,
                                                   const std::vector<double>& positionErrors);
 
-}  // namespace arven::analyze
+}  // namespace arven::tools

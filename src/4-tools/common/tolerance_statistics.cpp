@@ -1,10 +1,10 @@
-#include "analyze/tolerance_statistics.hpp"
+#include "common/tolerance_statistics.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
 
-namespace arven::analyze {
+namespace arven::tools {
 
 double signedUnit(std::uint64_t draw) { return static_cast<double>(draw >> 11) * 0x1.0p-52 - 1.0; }
 
@@ -37,4 +37,4 @@ double quantile(std::vector<double> values, double p) {
   return values[below] + (at - static_cast<double>(below)) * (values[above] - values[below]);
 }
 
-}  // namespace arven::analyze
+}  // namespace arven::tools
