@@ -11,12 +11,12 @@
 #include <optional>
 #include <thread>
 
+#include "analyze/analysis_page.hpp"
 #include "analyze/tolerance_options.hpp"
 #include "arven_version.hpp"
 #include "common/analysis_table.hpp"
 #include "common/option_ranges.hpp"
 #include "common/paper_size.hpp"
-#include "analyze/analysis_page.hpp"
 #include "common/plot.hpp"
 #include "common/write_outputs.hpp"
 #include "console/channels_file.hpp"
@@ -361,13 +361,13 @@ int analyzeCommand(const std::vector<std::string>& args) {
     files.push_back({o.csv, tools::analysisCsv(a.rows, p.z0, o.keepGoing ? &a.failed : nullptr)});
   if (!o.plot.empty()) {
     const PlotPage page{fs::path(o.file).filename().string(),
-                               p.z0,
-                               p.cuts.frontAzimuth,
-                               p.overGround,
-                               p.cuts.cutElevation,
-                               a.rows,
-                               a.patterns(),
-                               a.patternRows()};
+                        p.z0,
+                        p.cuts.frontAzimuth,
+                        p.overGround,
+                        p.cuts.cutElevation,
+                        a.rows,
+                        a.patterns(),
+                        a.patternRows()};
     auto bytes = plotPageBytes(page, p.plotAs, tools::systemPaper());
     if (!bytes)
       return fail(tools::kExitOutput, "cannot plot " + o.plot + ": " + bytes.error().message);
