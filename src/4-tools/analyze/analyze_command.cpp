@@ -131,6 +131,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
   if (*z0Option) o.z0 = z0;
   if (*timeoutOption) o.timeout = timeout;
   if (*stepOption) o.step = step;
+  if (o.step && !o.tolerance.tolerance.empty()) {
+    // A grid would judge a build at its points alone and miss a peak between them.
+    status = fail(tools::kExitInput,
+                  "--step sets the plain table's grid; a tolerance run judges every build on the "
+                  "whole band and takes no --step\nTry arven-analyze --help.");
+    return std::nullopt;
+  }
   if (*partsOption) o.parts = parts;
   if (*frontOption) o.frontAzimuth = std::fmod(front + 360, 360);
   if (*elevationOption) o.elevation = elevation;

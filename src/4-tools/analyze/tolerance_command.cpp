@@ -43,6 +43,10 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
                       ": its elements share one centre, so there is no boom to move "
                       "them along (--position-tolerance)");
   }
+  if (const std::string problem =
+          toleranceProblem(in.cards, elements.value(), tolerance->deckUnits, position.deckUnits);
+      !problem.empty())
+    return fail(tools::kExitInput, problem);
   if (o.findYield && !(tolerance->deckUnits > 0))
     return fail(tools::kExitInput, "--find-tolerance starts from a --tolerance above 0");
 

@@ -10,9 +10,11 @@
 #include "optimize/candidate.hpp"
 #include "optimize/problem.hpp"
 
+#include "optimize/search_tuning.hpp"
+
 namespace arven::optimize {
 
-using Point = std::array<double, 4>;
+using Point = std::array<double, kBoxDimension>;
 
 class SearchSpace {
  public:
