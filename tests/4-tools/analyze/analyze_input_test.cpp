@@ -1,5 +1,6 @@
 // What arven-analyze refuses before any work (status 2): each refusal says why and leaves the
-// directory as it was. No engine runs, so the checking tree runs these too.
+// directory as it was. No engine runs, so the checking tree runs these too. (The tolerance run's
+// refusals are tolerance_engine_test.cpp's, beside the deck they cut.)
 #include <gtest/gtest.h>
 
 #include "analyze/analyze_support.hpp"
@@ -53,14 +54,6 @@ const ErrorCase kRefusals[] = {
      {"GOOD.NEC", "--tolerance", "1", "--min-fb", "1e30"},
      2,
      "--min-fb: must be from 0 to 60 dB, not 1e30"},
-    // The tolerance run's options.
-    {"UnknownUnit", {"GOOD.NEC", "--tolerance", "3furlongs"}, 2, "has a unit other"},
-    {"NotALength", {"GOOD.NEC", "--tolerance", "abc"}, 2, "is not a length"},
-    {"TrialsWithoutTolerance", {"GOOD.NEC", "--trials", "5"}, 2, "add --tolerance"},
-    {"YieldOverAHundred",
-     {"GOOD.NEC", "--tolerance", "1", "--find-tolerance=120"},
-     2,
-     "is not a yield"},
 };
 
 class AnalyzeInput : public ::testing::TestWithParam<ErrorCase> {};
