@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "common/exit_status.hpp"
 #include "console/channels_file.hpp"
 #include "console/printf_text.hpp"
 #include "nec/private_directory.hpp"
@@ -262,15 +263,16 @@ void elevationPanel(const nec::FrequencyResult& r, const nec::BeamFigures& row, 
       "Elevation" + (row.takeoff ? ", takeoff " + printfText("%.0f", *row.takeoff) + "°" : ""));
 }
 
-// PLplot ends the program on a fatal error; the handler tells why first and removes the
-// private directory of the page (status 1).
+// PLplot ends the program on a fatal error, with the status its handler gives; the handler
+// tells why first and removes the private directory of the page. Nothing of the run's outputs
+// is written yet: the status of an output that could not be made.
 const std::filesystem::path* drawingIn = nullptr;
 int onFatal(const char* message) {
   std::fprintf(stderr, "%s: the plot could not be drawn: %s\n", program_invocation_short_name,
                message);
   std::error_code ec;
   if (drawingIn) std::filesystem::remove_all(*drawingIn, ec);
-  return 1;
+  return kExitOutput;
 }
 
 void drawPage(const PlotPage& page) {

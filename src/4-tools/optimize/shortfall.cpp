@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/printf_text.hpp"
+#include "optimize/optimize_text.hpp"
 
 namespace arven::optimize {
 
@@ -48,6 +49,8 @@ std::string shortfallReport(const Problem& p, const SearchOutcome& o) {
   else if (std::isfinite(worst) && p.minFrontToBack)
     out += printfText("  SWR %.2f at worst (%s): the SWR limit is met\n", worst,
                       designText(*swr).c_str());
+  // The SWR limit missed: the feed impedance (and balun) that design would have met.
+  if (std::isfinite(worst) && worst > p.maxSwr) out += feedImpedanceText(p, swr->evaluation);
   if (p.minFrontToBack) {
     if (highestFb)
       out += printfText(
