@@ -73,6 +73,7 @@ sheet::SheetData sheetOf(const SavedDesign& s, float boomOd) {
 }
 
 void expectEveryElementShown(const sheet::SheetData& data) {
+  ASSERT_FALSE(data.cuts.rows.empty()) << "the design was not saved";
   const std::vector<Page> pages = sheet::sheetPages(data, {"a4", 595.276, 841.89});
   ASSERT_FALSE(pages.empty());
   const Page& page = pages.front();
@@ -131,6 +132,7 @@ TEST(SheetPage, TheBoomsAreToScaleOrTheWireLineIsDrawnInstead) {
   for (const SavedDesign& s : savedDesigns()) {
     SCOPED_TRACE(s.entered.name);
     const sheet::SheetData data = sheetOf(s, 1.0f);
+    ASSERT_FALSE(data.cuts.rows.empty()) << "the design was not saved";
     const Page page = sheet::sheetPages(data, {"a4", 595.276, 841.89}).front();
     const double k = viewScale(page, data.cuts);
     const sheet::FeederFacts& f = data.cuts.feeder;
