@@ -146,6 +146,11 @@ std::string verificationCsv(const nec::Evaluation& result, const nec::Evaluation
 
 std::string feedImpedanceText(const Problem& p, const nec::Evaluation& closest) {
   if (closest.rows.empty()) return {};
+  // A resistance of none (or less) no feed impedance matches: nothing to offer.
+  for (const nec::BeamFigures& r : closest.rows)
+    if (!(r.impedance.real() > 0) || !std::isfinite(r.impedance.real()) ||
+        !std::isfinite(r.impedance.imag()))
+      return {};
   auto worstAgainst = [&](double z0) {
     double worst = 0;
     for (const nec::BeamFigures& r : closest.rows)
