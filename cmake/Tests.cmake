@@ -7,15 +7,23 @@
 #   window   the program in a real window under a private Xvfb
 #   printer  the report through a private CUPS scheduler
 #   fuzz     the short libFuzzer run (trees built with ARVEN_FUZZ)
+#   install  the installed tree and the Debian package (cmake/Install.cmake)
+# A checking tree (ARVEN_SANITIZE) runs unit, flow and fuzz; its target `checked` builds the
+# programs those labels run and nothing else.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # Test code is compiled for quick builds: the program under test keeps the build's own flags in
-# its libraries; the tests only drive it. GoogleTest is parsed once per program (precompiled).
-set(ARVEN_TEST_COMPILE_OPTIONS -Og)
+# its libraries; the tests only drive it. Line tables and function names are all the debug
+# information a failing test's backtrace needs (the checking tree has only those anyway).
+set(ARVEN_TEST_COMPILE_OPTIONS -Og -g1)
 if(ARVEN_SANITIZE)
   set(ARVEN_TEST_COMPILE_OPTIONS -O1)
 endif()
+# The programs a checking tree runs (target `checked`, made at the end of the top CMakeLists).
+function(arven_checked_program target)
+  set_property(GLOBAL APPEND PROPERTY ARVEN_CHECKED_PROGRAMS ${target})
+endfunction()
 
 file(GLOB ARVEN_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
 add_library(arven_test_support STATIC ${ARVEN_TEST_SUPPORT})
@@ -50,6 +58,9 @@ function(arven_test_program name label)
     target_precompile_headers(${name} REUSE_FROM arven_test_support)
   endif()
   add_dependencies(${name} arven-script arven-format)
+  if(NOT label STREQUAL "engine")
+    arven_checked_program(${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300 LABELS ${label})
 endfunction()
@@ -74,6 +85,9 @@ function(arven_folder_tests name folder)
     target_include_directories(${name}_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/3-nec
       ${PROJECT_SOURCE_DIR}/tests/4-tools)
     target_compile_options(${name}_support PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
+    if(ARVEN_TEST_PCH)
+      target_precompile_headers(${name}_support REUSE_FROM arven_test_support)
+    endif()
     set(links ${name}_support)
   endif()
   foreach(kind unit engine)
@@ -92,6 +106,12 @@ function(arven_folder_tests name folder)
     target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests/3-nec
       ${PROJECT_SOURCE_DIR}/tests/4-tools)
     target_compile_options(${program} PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
+    if(ARVEN_TEST_PCH)
+      target_precompile_headers(${program} REUSE_FROM arven_test_support)
+    endif()
+    if(kind STREQUAL "unit")
+      arven_checked_program(${program})
+    endif()
     gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES TIMEOUT ${timeout} LABELS ${kind} ${ARVEN_FOLDER_TEST_PROPERTIES})
   endforeach()

@@ -1,5 +1,7 @@
 #include "storm_session.hpp"
 
+#include <cmath>
+
 namespace arven::storm {
 
 std::string extendedKeyNumber(std::size_t i) {
@@ -255,9 +257,11 @@ Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
   out.keysOffered = plan.keys.size();
   std::optional<Surface> own;
   Surface& surface = reuse ? *reuse : own.emplace();
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(maxSeconds));
+  const auto deadline = std::isfinite(maxSeconds)
+                            ? std::chrono::steady_clock::now() +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(maxSeconds))
+                            : std::chrono::steady_clock::time_point::max();
   TimedKeys keys(plan.keys, deadline, taken);
   Console con(surface, keys, font);
   Session session(con);

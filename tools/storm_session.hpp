@@ -338,6 +338,8 @@ struct Outcome {
 // Runs one session in the current directory, which it empties first. Exceptions other than the
 // end of the keys go to the caller: the program must never throw one. A surface may be handed in
 // to be reused (start-up clears it): a fresh one per session costs more than a short session.
+// A session of more than maxSeconds ends as if its keys had run out; with an infinite maxSeconds
+// only its keys end it.
 Outcome runPlan(const Plan& plan, const Font* font, double maxSeconds,
                 std::atomic<std::uint64_t>& taken, Surface* reuse = nullptr);
 

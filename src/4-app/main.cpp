@@ -7,6 +7,7 @@
 #include "console/console.hpp"
 #include "console/font.hpp"
 #include "console/surface.hpp"
+#include "console/window_wait.hpp"
 #include "flow/command_line.hpp"
 #include "flow/program.hpp"
 #include "platform/cups_printer.hpp"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         return keys.waitUntil(done, deadline);
       },
       &arven::SdlKeySource::wake};
-  con.setWindowWait(wait);
+  con.setWindowWait(&wait);
   printer.setWait({wait.wait, wait.wake});
   session.printer = &printer;
   return arven::runProgram(session);

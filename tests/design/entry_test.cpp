@@ -25,14 +25,14 @@ struct Expected {
 
 // Which rows a case pins: the whole screen from the top (each kind of screen once, and wherever
 // the case is about the first questions), or only its last rows, down to the closing prompt.
-enum Rows { kWholeScreen, kLastRows };
+enum RowsPinned { kWholeScreen, kLastRows };
 
 // The answers typed (the last one for the closing pause), the lines the dialogue leaves on the
 // screen, and the design afterwards.
 struct DialogueCase {
   const char* name;
   bool metric;
-  Rows rows;
+  RowsPinned rows;
   std::vector<std::string> typed;
   std::vector<std::string> lines;
   Expected e;

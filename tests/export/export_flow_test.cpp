@@ -252,7 +252,6 @@ class HookedKeys : public KeySource {
     if (next_ >= keys_.size()) throw KeysExhausted();
     return keys_[next_++];
   }
-  std::string pollKey() override { return {}; }
   std::size_t remaining() const { return keys_.size() - next_; }
 
  private:

@@ -7,6 +7,9 @@
 
 namespace arven::test {
 
+// exampleDesign() as its long-form design file holds it.
+inline constexpr const char* kLongLine = " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n";
+
 // F1 14, FH 30, TAU 0.9, SIGMA 0.15, BL 600, N 12, D(1) 96, L(1) 320, DIA 1.5, DIAF 0.5,
 // DIAR 1.5, ZCHAR 100: calculated, so the save menu takes it.
 inline Design exampleDesign() {

@@ -12,8 +12,6 @@ using namespace arven::test;
 
 namespace {
 
-constexpr const char* kLongLine = " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n";
-
 class RecallMenu : public ::testing::Test {
  protected:
   // The recall menu with a form key, a typed name, the Enter of the pause, and N on the review

@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kLongConfirm =
     "F1,FH,TAU,SIGMA,BL,N,D(1),L(1),DIA,DIAF,DIAR, and ZCHAR saved to:   ";
 constexpr const char* kShortConfirm = "F1,FH,TAU,SIGMA,BL,N,D(1),L(1), and DIA saved to:   ";
-constexpr const char* kLongLine = " 14 30 0.9 0.15 600 12 96 320 1.5 0.5 1.5 100\r\n";
 constexpr const char* kShortLine = " 14 30 0.9 0.15 600 12 96 320 1.5\r\n";
 
 class SaveMenu : public ::testing::Test {
@@ -213,8 +212,6 @@ FileState stateOf(const std::string& name) {
   return {readFile(name), st.st_ino, st.st_nlink, st.st_uid, st.st_gid, st.st_mode & 07777};
 }
 
-}  // namespace
-
 // A file the user may not write is not replaced, though the directory would let a rename through;
 // one the user may write is overwritten in place, so its hard links, owner, group and mode stay.
 TEST_F(SaveMenu, AnOrdinaryUserCannotReplaceAProtectedFileAndKeepsLinksAndOwners) {
@@ -303,3 +300,5 @@ TEST_F(SaveMenu, AnEmptyFileNameWritesNothing) {
     }
   }
 }
+
+}  // namespace

@@ -2,9 +2,10 @@
 // in an emptied temporary directory; none may crash, throw, hang or leave a broken design.
 // (tools/arven_storm.cpp runs as many as wanted.)
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <thread>
+#include <limits>
 
 #include "storm_session.hpp"
 #include "support/harness.hpp"
@@ -12,6 +13,8 @@
 namespace {
 
 using namespace arven;
+
+constexpr double kNoTimeLimit = std::numeric_limits<double>::infinity();
 
 int sessionsWanted() {
   if (const char* s = std::getenv("ARVEN_STORM_SESSIONS")) return std::atoi(s);
@@ -28,7 +31,8 @@ TEST(KeyStorm, RandomSessionsNeitherCrashNorHangNorBreakTheDesign) {
     watchdog.begin(plan.seed);
     storm::Outcome out;
     try {
-      out = storm::runPlan(plan, test::testFont(), 20, watchdog.taken);
+      // No time limit: what a session does depends on its seed alone, not on the machine's load.
+      out = storm::runPlan(plan, test::testFont(), kNoTimeLimit, watchdog.taken);
     } catch (const std::exception& e) {
       FAIL() << "seed " << s << ": the program threw: " << e.what()
              << " (replay: arven-storm --seed " << s << " --sessions 1 --max-keys 400 --screen)";
@@ -44,6 +48,7 @@ TEST(KeyStorm, RandomSessionsNeitherCrashNorHangNorBreakTheDesign) {
   }
   std::printf("key storm: %d sessions, %zu keys taken, %zu ended by the user, %zu cut by time\n",
               sessions, taken, ended, timedOut);
+  EXPECT_EQ(timedOut, 0u);
   // The bias toward valid answers must keep the sessions going: most keys are taken.
   EXPECT_GT(taken, static_cast<std::size_t>(sessions) * 50);
 }
@@ -56,7 +61,7 @@ TEST(KeyStormDeathTest, WatchdogEndsAStuckSession) {
       {
         storm::Watchdog watchdog(0.5);
         watchdog.begin(4242);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        for (;;) ::pause();  // a session that takes no key again; only the watchdog ends it
       },
       "HANG: session with seed 4242");
 }

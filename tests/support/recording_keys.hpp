@@ -22,7 +22,6 @@ struct RecordingKeys : KeySource {
     keys.pop_front();
     return k;
   }
-  std::string pollKey() override { return keys.empty() ? std::string() : waitKey(); }
   // The text typed, then Enter.
   void type(std::string_view text) {
     for (char c : text) keys.emplace_back(1, c);

@@ -54,7 +54,7 @@ bool Channels::openForOutput(int channel, const std::string& name) {
     slot->kind = Slot::Kind::Screen;
     return true;
   }
-  slot->out.setDeviceWait(screen_.windowWait());
+  if (const WindowWait* wait = screen_.windowWait()) slot->out.setDeviceWait(*wait);
   slot->out.setDeviceStallLimit(stallLimit_);
   if (!slot->out.open(name)) {
     slot->error = slot->out.error();

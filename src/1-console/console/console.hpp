@@ -6,11 +6,11 @@
 
 #include "console/keys.hpp"
 #include "console/surface.hpp"
-#include "console/window_wait.hpp"
 
 namespace arven {
 
 class Font;
+struct WindowWait;  // console/window_wait.hpp: <chrono> and <functional> stay out of the dialogues
 
 // The text screen with its keyboard, line editor and drawing. Knows nothing of the platform:
 // it writes into a Surface and takes keys from a KeySource.
@@ -28,13 +28,13 @@ class Console {
     newline();
   }
 
-  // Keys: inkey never waits and never echoes; waitKey blocks until a key arrives.
-  std::string inkey() { return keys_.pollKey(); }
+  // Keys: waitKey blocks until a key arrives.
   std::string waitKey() { return keys_.waitKey(); }
   void beep() { keys_.beep(); }
-  // How a wait for a device keeps the window painted; empty without a window.
-  void setWindowWait(WindowWait wait) { wait_ = std::move(wait); }
-  const WindowWait& windowWait() const { return wait_; }
+  // How a wait for a device keeps the window painted: the caller's, kept alive as long as this
+  // console; none without a window.
+  void setWindowWait(const WindowWait* wait) { wait_ = wait; }
+  const WindowWait* windowWait() const { return wait_; }
 
   // Input prompts: print the prompt (and "? " when asked), edit a line, go to the next line,
   // return one field of the typed line.
@@ -68,7 +68,7 @@ class Console {
   std::uint8_t fg_ = 15, bg_ = 9;
   int row_ = 1, col_ = 1;
   bool pendingWrap_ = false;
-  WindowWait wait_;
+  const WindowWait* wait_ = nullptr;
 };
 
 // Pixel position of a drawing coordinate: half away from zero (2.5 -> 3, -2.5 -> -3).

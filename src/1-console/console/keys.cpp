@@ -18,11 +18,6 @@ std::string ScriptKeySource::waitKey() {
   return k;
 }
 
-std::string ScriptKeySource::pollKey() {
-  if (keys_.empty()) return {};
-  return waitKey();
-}
-
 namespace {
 bool namedKey(std::string_view name, std::string& key) {
   static const std::array<std::pair<std::string_view, char>, 11> named{{{"up", 'H'},

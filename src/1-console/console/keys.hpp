@@ -38,8 +38,6 @@ class KeySource {
   virtual ~KeySource() = default;
   // Blocks until a key is available (a window presents the screen before it blocks).
   virtual std::string waitKey() = 0;
-  // The next queued key, or "" when none is queued. Never blocks.
-  virtual std::string pollKey() = 0;
   virtual void beep() {}
 };
 
@@ -57,7 +55,6 @@ class ScriptKeySource : public KeySource {
   // Each character of text as a key, then Enter.
   void pushLine(std::string_view text);
   std::string waitKey() override;
-  std::string pollKey() override;
   void beep() override { ++beeps_; }
   std::size_t remaining() const { return keys_.size(); }
   std::size_t consumed() const { return consumed_; }

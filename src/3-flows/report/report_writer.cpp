@@ -10,7 +10,7 @@ namespace arven {
 
 namespace {
 
-constexpr const char* kPause = "PRESS ENTER TO CONTINUE:";
+constexpr const char* kReportPause = "PRESS ENTER TO CONTINUE:";
 
 // Only a finite impedance of zero or more gives an input resistance, and a design file that
 // reads back (a negative field runs into the one before it); anything else is asked again.
@@ -30,9 +30,9 @@ void writeReportLines(Console& con, Design& d, ReportOutput& out, ReportSink sin
   const char* estimate = workOutReportValues(d);
   DesignReport report = designReport(d, sink);
   out.print(report.spacings);
-  if (screen) pauseForEnter(con, kPause);
+  if (screen) pauseForEnter(con, kReportPause);
   out.print(report.elements);
-  if (screen) pauseForEnter(con, kPause);
+  if (screen) pauseForEnter(con, kReportPause);
   if (d.ZCHAR < 1) {
     // Asked once the element pages are out; the rest of the report follows from the answer.
     askFeederImpedance(con, d);
@@ -49,7 +49,7 @@ namespace {
 // Says how the job went, then the final pause.
 void finish(Console& con, const std::string& failure) {
   con.printLine(failure.empty() ? "Printing job complete!" : printFailureLine(failure));
-  pauseForEnter(con, kPause);
+  pauseForEnter(con, kReportPause);
 }
 
 void reportOnParallelPort(Console& con, Design& design, const std::string& lpt1Path) {

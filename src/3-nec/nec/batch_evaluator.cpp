@@ -5,6 +5,7 @@
 
 #include "nec/engine_output.hpp"
 #include "nec/engine_runner.hpp"
+#include "nec/figure_checks.hpp"
 #include "nec/mpi_batches.hpp"
 #include "nec/sweep_parts.hpp"
 
@@ -18,16 +19,19 @@ std::string sweepKey(const Sweep& s) {
   std::ostringstream k;
   k.precision(17);
   k << s.multiply << ' ' << s.count << ' ' << s.start << ' ' << s.step;
+  for (const double f : s.listed) k << ' ' << f;
   return k.str();
 }
 
 // One candidate's sweep as the engine's job: cut into parts run side by side, with the guard's
 // time limit.
-EngineJob jobOf(const std::vector<DeckCard>& cards, const Sweep& s, int parts) {
+EngineJob jobOf(const std::vector<DeckCard>& cards, const Sweep& s, int parts,
+                const PatternCuts& cuts, std::optional<std::chrono::milliseconds> limit) {
   EngineJob job;
   const auto cut = splitSweep(s.count, parts);
-  for (const auto& [first, count] : cut) job.decks.push_back(partDeck(cards, s, first, count));
-  job.limit = engineGuardLimit(cards, cut.front().second);
+  for (const auto& [first, count] : cut)
+    job.decks.push_back(partDeck(cards, s, first, count, cuts));
+  job.limit = limit ? *limit : engineGuardLimit(cards, cut.front().second);
   return job;
 }
 
@@ -42,13 +46,15 @@ bool withinDeadline(EngineJob& job, std::optional<Clock::time_point> deadline) {
 
 // Why the batch must stop at this run (interrupted, out of the whole time, the engine not
 // started), or nothing: then the run's answer or refusal is the candidate's own.
-std::optional<Solved> stopAt(const EngineRun& run, std::optional<Clock::time_point> deadline) {
+std::optional<Solved> stopAt(const EngineRun& run, std::optional<Clock::time_point> deadline,
+                             bool endAtTimeOut) {
   using S = EngineRun::Status;
   Solved stop;
   if (run.status == S::Interrupted)
-    stop.status = BatchOutcome::Status::Interrupted, stop.signal = run.signal;
-  else if (run.status == S::TimedOut && deadline && Clock::now() >= *deadline)
-    stop.status = BatchOutcome::Status::TimedOut;
+    stop.status = BatchOutcome::Status::Interrupted, stop.signal = run.signal,
+    stop.message = run.message;
+  else if (run.status == S::TimedOut && (endAtTimeOut || (deadline && Clock::now() >= *deadline)))
+    stop.status = BatchOutcome::Status::TimedOut, stop.message = run.message;
   else if (run.status == S::Failed)
     stop.message = run.message;
   else
@@ -71,6 +77,10 @@ struct BatchEvaluator::Pending {
   EngineJob job;
 };
 
+PatternCuts BatchEvaluator::cutsOf(const std::vector<DeckCard>& cards) const {
+  return cuts_ ? *cuts_ : deckCuts(cards, frontAzimuth(cards));
+}
+
 Evaluation BatchEvaluator::evaluationOf(const std::vector<DeckCard>& cards, const Sweep& sweep,
                                         const EngineRun& run) const {
   using S = EngineRun::Status;
@@ -79,11 +89,16 @@ Evaluation BatchEvaluator::evaluationOf(const std::vector<DeckCard>& cards, cons
     std::vector<FrequencyResult> results;
     for (const std::string& o : run.outputs)
       for (FrequencyResult& r : readEngineOutput(o)) results.push_back(std::move(r));
-    const double front = frontAzimuth(cards);
+    const PatternCuts cuts = cutsOf(cards);
+    const FigureSetting setting{overGround(cards), cuts.cutElevation, cuts.frontAzimuth};
     e.solved = results.size() == static_cast<std::size_t>(sweep.count);
+    // The engine prints a frequency to five figures; a listed one is known exactly.
+    if (e.solved && !sweep.listed.empty())
+      for (std::size_t i = 0; i < results.size(); ++i) results[i].mhz = sweep.listed[i];
     for (const FrequencyResult& r : results) {
       if (!r.haveImpedance || r.pattern.empty()) e.solved = false;
-      e.rows.push_back(beamFigures(r, z0_, front));
+      e.rows.push_back(beamFigures(r, z0_, cuts.frontAzimuth));
+      e.unsound.push_back(unsoundFigures(r, e.rows.back(), setting, cards));
     }
     if (e.solved)
       e.summary = summarise(e.rows);
@@ -100,6 +115,12 @@ Evaluation BatchEvaluator::evaluationOf(const std::vector<DeckCard>& cards, cons
 BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
                                       const std::optional<Sweep>& sweep,
                                       std::optional<Clock::time_point> deadline) {
+  return evaluate(decks, std::vector<std::optional<Sweep>>(decks.size(), sweep), deadline);
+}
+
+BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
+                                      const std::vector<std::optional<Sweep>>& sweeps,
+                                      std::optional<Clock::time_point> deadline) {
   BatchOutcome out;
   std::vector<Pending> pending;
   std::vector<std::optional<Evaluation>> answers(decks.size());
@@ -109,6 +130,7 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
     Pending c;
     c.at = i;
     c.cards = readDeck(decks[i]);
+    const std::optional<Sweep>& sweep = sweeps.at(i);
     const std::optional<Sweep> own = readSweep(c.cards);
     if (!sweep && !own) {
       out.message = "the deck has no frequency card";
@@ -125,7 +147,7 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
       repeats.emplace_back(i, again->second);
       continue;
     }
-    c.job = jobOf(c.cards, c.sweep, parts_);
+    c.job = jobOf(c.cards, c.sweep, parts_, cutsOf(c.cards), limit_);
     firstOf.emplace(c.key, pending.size());
     pending.push_back(std::move(c));
   }
@@ -144,10 +166,11 @@ BatchOutcome BatchEvaluator::evaluate(const std::vector<std::string>& decks,
       engineTime_ += Clock::now() - started;
       if (solved.status != BatchOutcome::Status::Done) {
         out.status = solved.status, out.signal = solved.signal, out.message = solved.message;
+        out.at = c.at;
         return out;
       }
       ++solved_;
-      cache_.emplace(c.key, solved.evaluation);
+      if (keep_) cache_.emplace(c.key, solved.evaluation);
       answers[c.at] = std::move(solved.evaluation);
     }
   }
@@ -178,14 +201,15 @@ std::optional<BatchOutcome> BatchEvaluator::solveTogether(
   engineTime_ += Clock::now() - started;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const EngineRun& run = runs[k];
-    if (const auto stop = stopAt(run, deadline)) {
+    if (const auto stop = stopAt(run, deadline, endAtTimeOut_)) {
       out.status = stop->status, out.signal = stop->signal, out.message = stop->message;
+      out.at = pending[k].at;
       return out;
     }
     ++solved_;
     const Pending& c = pending[k];
     Evaluation e = evaluationOf(c.cards, c.sweep, run);
-    cache_.emplace(c.key, e);
+    if (keep_) cache_.emplace(c.key, e);
     answers[c.at] = std::move(e);
   }
   return std::nullopt;
@@ -194,13 +218,13 @@ std::optional<BatchOutcome> BatchEvaluator::solveTogether(
 Solved BatchEvaluator::solve(const std::string& /*deck*/, const std::vector<DeckCard>& cards,
                              const Sweep& s, std::optional<Clock::time_point> deadline) {
   Solved out;
-  EngineJob job = jobOf(cards, s, parts_);
+  EngineJob job = jobOf(cards, s, parts_, cutsOf(cards), limit_);
   if (!withinDeadline(job, deadline)) {
     out.status = BatchOutcome::Status::TimedOut;
     return out;
   }
   const EngineRun run = runEngineJobs(engine_, {job}).front();
-  if (auto stop = stopAt(run, deadline)) return std::move(*stop);
+  if (auto stop = stopAt(run, deadline, endAtTimeOut_)) return std::move(*stop);
   out.status = BatchOutcome::Status::Done;
   out.evaluation = evaluationOf(cards, s, run);
   return out;

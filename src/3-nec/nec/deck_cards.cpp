@@ -127,6 +127,7 @@ std::string deckTextProblem(const std::string& text) {
 }
 
 double Sweep::frequency(int i) const {
+  if (!listed.empty()) return listed[static_cast<std::size_t>(i)];
   if (end && i == count - 1 && count > 1) return *end;
   return multiply ? start * std::pow(step, i) : start + i * step;
 }

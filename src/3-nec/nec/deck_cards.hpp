@@ -43,6 +43,9 @@ struct Sweep {
   double start = 0, step = 0;
   // The last frequency exactly, when the sweep was made to end there (a band swept anew).
   std::optional<double> end{};
+  // When not empty, these frequencies exactly, in order (count is their number): the points a
+  // band judge chose, which no start and step give.
+  std::vector<double> listed{};
   // Frequency i worked out from start and step alone (start + i * step, or start * step^i), so
   // a long sweep carries no sum of rounding errors and any part can start anywhere.
   double frequency(int i) const;

@@ -1,7 +1,7 @@
 #pragma once
 // A batch of engine work spread however the machine (or the MPI job) allows: each job is the
 // part decks of one sweep, and every deck is solved on its own, so where it is solved changes no
-// figure. The one place that decides where the engine runs.
+// figure. The one place that decides where a batch is solved.
 #include <chrono>
 #include <string>
 #include <vector>

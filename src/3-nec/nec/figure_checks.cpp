@@ -10,19 +10,6 @@ namespace {
 
 bool noField(double gain) { return gain <= kNoFieldGain; }
 
-double angleApart(double a, double b) {
-  const double d = std::fmod(std::fabs(a - b), 360.0);
-  return d > 180 ? 360 - d : d;
-}
-
-// The point of the cut nearest the azimuth, as the figures take it.
-const PatternPoint* nearest(const std::vector<PatternPoint>& pattern, double azimuth) {
-  const PatternPoint* best = nullptr;
-  for (const PatternPoint& p : pattern)
-    if (!best || angleApart(p.phi, azimuth) < angleApart(best->phi, azimuth)) best = &p;
-  return best;
-}
-
 std::string notANumber(const std::string& what, const std::vector<DeckCard>& cards) {
   const std::string cause = cardsWithoutNumbers(cards);
   return "nec2c's " + what + " is not a number" + (cause.empty() ? "" : ": " + cause);
@@ -77,10 +64,10 @@ std::string unsoundFigures(const FrequencyResult& r, const BeamFigures& f, const
     return printfText("its input resistance is not positive (%.4g ohms), so it has no SWR",
                       r.impedance.real());
   if (noField(f.maxGain)) return "no field anywhere in the azimuth cut";
-  if (const PatternPoint* front = nearest(r.pattern, s.frontAzimuth);
+  if (const PatternPoint* front = nearestPoint(r.pattern, s.frontAzimuth);
       !front || noField(front->gain))
     return printfText("no field toward the front (%g deg) in the azimuth cut", s.frontAzimuth);
-  if (const PatternPoint* back = nearest(r.pattern, s.frontAzimuth + 180);
+  if (const PatternPoint* back = nearestPoint(r.pattern, s.frontAzimuth + 180);
       !back || noField(back->gain))
     return printfText(
         "no field toward the back (%g deg) in the azimuth cut, so no front-to-back "
@@ -88,7 +75,7 @@ std::string unsoundFigures(const FrequencyResult& r, const BeamFigures& f, const
         std::fmod(s.frontAzimuth + 180, 360.0));
   bool rearField = false;
   for (const PatternPoint& p : r.pattern)
-    if (angleApart(p.phi, s.frontAzimuth) > 90 + 1e-9 && !noField(p.gain)) rearField = true;
+    if (inRearHalf(p.phi, s.frontAzimuth) && !noField(p.gain)) rearField = true;
   if (!rearField)
     return "no field anywhere in the rear half of the azimuth cut, so no front-to-rear ratio";
   // The -3 dB edge of a lobe lies between a point at or above the level and the next below it:

@@ -8,14 +8,24 @@
 
 namespace arven::nec {
 
-namespace {
-
 double angleApart(double a, double b) {
   const double d = std::fmod(std::fabs(a - b), 360.0);
   return d > 180 ? 360 - d : d;
 }
 
-}  // namespace
+bool inRearHalf(double azimuth, double frontAzimuth) {
+  return angleApart(azimuth, frontAzimuth) > 90 + 1e-9;
+}
+
+const PatternPoint* nearestPoint(const std::vector<PatternPoint>& pattern, double azimuth) {
+  const PatternPoint* best = nullptr;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const PatternPoint& p : pattern) {
+    const double apart = angleApart(p.phi, azimuth);
+    if (apart < nearest) nearest = apart, best = &p;
+  }
+  return best;
+}
 
 double standingWaveRatio(std::complex<double> z, double z0) {
   const double rho = std::abs((z - z0) / (z + z0));
@@ -24,12 +34,8 @@ double standingWaveRatio(std::complex<double> z, double z0) {
 }
 
 double gainToward(const std::vector<PatternPoint>& pattern, double azimuth) {
-  double nearest = 1e9, gain = -999.99;
-  for (const PatternPoint& p : pattern) {
-    const double apart = angleApart(p.phi, azimuth);
-    if (apart < nearest) nearest = apart, gain = p.gain;
-  }
-  return gain;
+  const PatternPoint* p = nearestPoint(pattern, azimuth);
+  return p ? p->gain : -999.99;
 }
 
 std::optional<double> halfPowerBeamwidth(const std::vector<PatternPoint>& pattern) {
@@ -65,7 +71,7 @@ double frontToRearRatio(const std::vector<PatternPoint>& pattern, double frontAz
   const double front = gainToward(pattern, frontAzimuth);
   double rear = -999.99;
   for (const PatternPoint& p : pattern)
-    if (angleApart(p.phi, frontAzimuth) > 90 + 1e-9) rear = std::max(rear, p.gain);
+    if (inRearHalf(p.phi, frontAzimuth)) rear = std::max(rear, p.gain);
   return front - rear;
 }
 
@@ -80,7 +86,7 @@ BeamFigures beamFigures(const FrequencyResult& r, double z0, double frontAzimuth
   for (const PatternPoint& p : r.pattern)
     if (p.gain > f.maxGain) f.maxGain = p.gain, f.maxAzimuth = p.phi;
   f.frontToRear = frontToRearRatio(r.pattern, frontAzimuth);
-  f.backward = !r.pattern.empty() && angleApart(f.maxAzimuth, frontAzimuth) > 90 + 1e-9;
+  f.backward = !r.pattern.empty() && inRearHalf(f.maxAzimuth, frontAzimuth);
   // A backward lobe's width is not the beam's: none rather than a figure that reads as one.
   if (!f.backward) f.beamwidth = halfPowerBeamwidth(r.pattern);
   if (!r.pattern.empty()) f.cutElevation = 90 - r.pattern.front().theta;

@@ -32,6 +32,15 @@ struct BeamFigures {
 // reflection.
 double standingWaveRatio(std::complex<double> z, double z0);
 
+// Degrees between two azimuths, from 0 to 180.
+double angleApart(double a, double b);
+
+// Whether the azimuth lies in the rear half: more than 90 degrees from the front.
+bool inRearHalf(double azimuth, double frontAzimuth);
+
+// The pattern point nearest the azimuth (the first of equally near ones); none in an empty cut.
+const PatternPoint* nearestPoint(const std::vector<PatternPoint>& pattern, double azimuth);
+
 // Gain at the pattern point nearest the azimuth.
 double gainToward(const std::vector<PatternPoint>& pattern, double azimuth);
 

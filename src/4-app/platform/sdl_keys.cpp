@@ -56,10 +56,4 @@ void SdlKeySource::wake() {
   SDL_PushEvent(&event);
 }
 
-std::string SdlKeySource::pollKey() {
-  SDL_Event event;
-  while (queue_.empty() && SDL_PollEvent(&event)) queue_.handle(event);
-  return queue_.empty() ? std::string() : queue_.take();
-}
-
 }  // namespace arven

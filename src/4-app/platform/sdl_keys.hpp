@@ -22,7 +22,6 @@ class SdlKeySource : public KeySource {
   SdlKeySource(SdlWindow& window, const Surface& surface) : window_(window), surface_(surface) {}
 
   std::string waitKey() override;
-  std::string pollKey() override;
   void beep() override { beep_.beep(); }
 
   // Waits until done() or the deadline, keeping the window painted and collecting keys meanwhile

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "analyze/analysis_page.hpp"
 #include "analyze/tolerance_options.hpp"
 #include "arven_version.hpp"
 #include "common/analysis_table.hpp"
@@ -121,6 +122,12 @@ ErrorOr<std::optional<Options>> parseOptions(const std::vector<std::string>& arg
   if (*z0Option) o.z0 = z0;
   if (*timeoutOption) o.timeout = timeout;
   if (*stepOption) o.step = step;
+  if (o.step && !o.tolerance.tolerance.empty()) {
+    // A grid would judge a build at its points alone and miss a peak between them.
+    return Error{
+        "--step sets the plain table's grid; a tolerance run judges every build on the whole "
+        "band and takes no --step\nTry arven-analyze --help."};
+  }
   if (*partsOption) o.parts = parts;
   if (*frontOption) o.frontAzimuth = std::fmod(front + 360, 360);
   if (*elevationOption) o.elevation = elevation;
@@ -352,14 +359,14 @@ tools::Ended analyzeCommand(const std::vector<std::string>& args) {
   if (!o.csv.empty())
     files.push_back({o.csv, tools::analysisCsv(a.rows, p.z0, o.keepGoing ? &a.failed : nullptr)});
   if (!o.plot.empty()) {
-    const tools::PlotPage page{fs::path(o.file).filename().string(),
-                               p.z0,
-                               p.cuts.frontAzimuth,
-                               p.overGround,
-                               p.cuts.cutElevation,
-                               a.rows,
-                               a.patterns(),
-                               a.patternRows()};
+    const PlotPage page{fs::path(o.file).filename().string(),
+                        p.z0,
+                        p.cuts.frontAzimuth,
+                        p.overGround,
+                        p.cuts.cutElevation,
+                        a.rows,
+                        a.patterns(),
+                        a.patternRows()};
     auto bytes = plotPageBytes(page, p.plotAs, tools::systemPaper());
     if (!bytes)
       return tools::failure(tools::kExitOutput,

@@ -38,6 +38,10 @@ tools::Ended toleranceCommand(const ToleranceOptions& o, const ToleranceInput& i
                                 ": its elements share one centre, so there is no boom to move "
                                 "them along (--position-tolerance)");
   }
+  if (const std::string problem =
+          toleranceProblem(in.cards, elements.value(), tolerance->deckUnits, position.deckUnits);
+      !problem.empty())
+    return tools::failure(tools::kExitInput, problem);
   if (o.findYield && !(tolerance->deckUnits > 0))
     return tools::failure(tools::kExitInput, "--find-tolerance starts from a --tolerance above 0");
 

@@ -1,10 +1,13 @@
 #include "analyze/tolerance_deck.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+
+#include "console/printf_text.hpp"
 
 namespace arven::analyze {
 
@@ -104,15 +107,38 @@ ErrorOr<DeckElements> deckElements(const std::vector<nec::DeckCard>& cards) {
   return e;
 }
 
+// The length of a plain decimal number at the start of the text (digits, at most one point, an
+// exponent), 0 when it starts with none: strtod also reads hexadecimal, "inf" and "nan".
+std::size_t decimalLength(const std::string& t) {
+  std::size_t i = 0, digits = 0;
+  if (i < t.size() && t[i] == '+') ++i;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    const std::size_t first = j;
+    while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
+    if (j > first) i = j;
+  }
+  return i;
+}
+
 ErrorOr<TypedLength> typedLength(const std::string& text, const DeckElements& elements) {
-  const char* start = text.c_str();
+  const std::size_t length = decimalLength(text);
+  const std::string number = text.substr(0, length);
+  const char* start = number.c_str();
   char* end = nullptr;
-  const double value = std::strtod(start, &end);
-  if (end == start || !std::isfinite(value) || value < 0)
+  const double value = length == 0 ? 0 : std::strtod(start, &end);
+  if (length == 0 || end == start || !std::isfinite(value) || value < 0)
     return Error{
         "\"" + text +
         "\" is not a length (a number, in the deck's unit or with mm, cm, m, in or ft after it)"};
-  std::string unit(end);
+  std::string unit = text.substr(length);
   while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.front()))) unit.erase(0, 1);
   TypedLength t;
   t.shown = value;
@@ -120,12 +146,50 @@ ErrorOr<TypedLength> typedLength(const std::string& text, const DeckElements& el
     t.deckUnits = value, t.unit = elements.unitName;
     return t;
   }
+  if (unit.starts_with('x') || unit.starts_with('X'))
+    return Error{"\"" + text +
+                 "\" is not a length (a decimal number, in the deck's unit or with "
+                 "mm, cm, m, in or ft after it)"};
   for (const Unit& u : kUnits)
     if (unit == u.name) {
       t.deckUnits = value * u.metres / elements.unitMetres, t.unit = u.name;
       return t;
     }
   return Error{"\"" + text + "\" has a unit other than mm, cm, m, in or ft"};
+}
+
+std::string toleranceProblem(const std::vector<nec::DeckCard>& cards, const DeckElements& elements,
+                             double tolerance, double positionTolerance) {
+  std::size_t shortest = 0;
+  for (std::size_t k = 1; k < elements.lengths.size(); ++k)
+    if (elements.lengths[k] < elements.lengths[shortest]) shortest = k;
+  if (!elements.lengths.empty() && !(tolerance < elements.lengths[shortest]))
+    return printfText(
+        "--tolerance: \u00b1 %.4g %s would cut element %zu (tag %d, %.4g %s long) to nothing",
+        tolerance, elements.unitName.c_str(), shortest + 1, elements.tags[shortest],
+        elements.lengths[shortest], elements.unitName.c_str());
+  if (positionTolerance > 0 && elements.haveBoom) {
+    // Along the boom, in deck order: neighbours each moved toward the other by the tolerance
+    // would meet.
+    std::vector<double> along;
+    for (const std::size_t c : elements.cards) {
+      const GwWire w = wireOf(cards[c]);
+      const nec::Point centre = scaled({w.a[0] + w.b[0], w.a[1] + w.b[1], w.a[2] + w.b[2]}, 0.5);
+      along.push_back(centre[0] * elements.boom[0] + centre[1] * elements.boom[1] +
+                      centre[2] * elements.boom[2]);
+    }
+    std::vector<double> sorted = along;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t k = 1; k < sorted.size(); ++k) {
+      const double apart = sorted[k] - sorted[k - 1];
+      if (apart > 0 && !(2 * positionTolerance < apart))
+        return printfText(
+            "--position-tolerance: \u00b1 %.4g %s could move an element past its neighbour "
+            "(two of them are %.4g %s apart)",
+            positionTolerance, elements.unitName.c_str(), apart, elements.unitName.c_str());
+    }
+  }
+  return {};
 }
 
 ErrorOr<std::vector<nec::DeckCard>> movedElements(const std::vector<nec::DeckCard>& cards,

@@ -35,6 +35,12 @@ struct TypedLength {
 };
 ErrorOr<TypedLength> typedLength(const std::string& text, const DeckElements& elements);
 
+// Why builds within these tolerances (deck units) could not be made, or empty: a length
+// tolerance that would cut the shortest element to nothing, a place tolerance that would let
+// an element pass its neighbour.
+std::string toleranceProblem(const std::vector<nec::DeckCard>& cards, const DeckElements& elements,
+                             double tolerance, double positionTolerance);
+
 // The cards with every element's length changed by its length error (half at each end, about
 // its centre) and its centre moved along the boom by its position error, deck units; an empty
 // list of position errors moves none. Why not when an element would have no length left.

@@ -21,6 +21,9 @@ class ToleranceFlags {
   CLI::Option* tolerance_ = nullptr;
   CLI::Option* minFb_ = nullptr;
   CLI::Option* find_ = nullptr;
+  CLI::Option* trials_ = nullptr;
+  CLI::Option* seed_ = nullptr;
+  std::string trialsText_, seedText_;
   std::vector<CLI::Option*> onlyWithTolerance_;
   double minFbValue_ = 0;
   std::string findText_;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <functional>
 #include "analyze/tolerance_statistics.hpp"
-#include "nec/engine_jobs.hpp"
-#include "nec/engine_output.hpp"
-#include "nec/sweep_parts.hpp"
+
+#include "console/printf_text.hpp"
+#include "nec/band_judge.hpp"
+#include "nec/batch_evaluator.hpp"
 
 namespace arven::analyze {
 
@@ -17,86 +19,77 @@ namespace {
 constexpr int kMostDoublings = 6;
 constexpr int kBisections = 4;
 
-struct Stopped {};
+// Builds judged together: wide enough to keep every engine process (and an MPI job's ranks)
+// busy, few enough that what a batch holds does not grow with the number of trials.
+constexpr std::size_t kBuildsAtOnce = 64;
 
-BuildFigures figuresOf(const ToleranceSetup& s, const nec::EngineRun& run) {
-  BuildFigures b;
-  if (run.status != nec::EngineRun::Status::Done) {
-    b.failure = run.status == nec::EngineRun::Status::TimedOut
-                    ? "nec2c took too long"
-                    : "nec2c refused the deck: " + run.message;
-    while (!b.failure.empty() && b.failure.back() == '\n') b.failure.pop_back();
-    return b;
-  }
-  std::vector<nec::FrequencyResult> results;
-  for (const std::string& o : run.outputs)
-    for (nec::FrequencyResult& r : nec::readEngineOutput(o)) results.push_back(std::move(r));
-  if (results.size() != static_cast<std::size_t>(s.sweep.count)) {
-    b.failure = "nec2c answered " + std::to_string(results.size()) + " of " +
-                std::to_string(s.sweep.count) + " frequencies";
-    return b;
-  }
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    nec::FrequencyResult& r = results[i];
-    r.mhz = s.sweep.frequency(static_cast<int>(i));
-    if (!r.haveImpedance || r.pattern.empty()) {
-      b.failure = "nec2c gave no input impedance or pattern at " + std::to_string(r.mhz) + " MHz";
-      b.rows.clear();
-      return b;
-    }
-    b.rows.push_back(nec::beamFigures(r, s.z0, s.cuts.frontAzimuth));
-  }
-  b.solved = true;
-  b.summary = nec::summarise(b.rows);
-  b.verdict = nec::judgeBand(s.limits, b.rows);
-  return b;
-}
-
-// The figures of each build (its cards), in order. A build whose moved deck cannot be made (an
-// element cut to nothing) is not solved and says why.
-ErrorOr<std::vector<BuildFigures>> solveBuilds(
-    const ToleranceSetup& s, const std::vector<ErrorOr<std::vector<nec::DeckCard>>>& builds,
-    ToleranceStop& stop) {
-  const auto parts = nec::splitSweep(s.sweep.count, s.parts);
-  std::vector<nec::EngineJob> jobs;
-  std::vector<std::size_t> jobOf;
-  std::vector<BuildFigures> out(builds.size());
-  for (std::size_t i = 0; i < builds.size(); ++i) {
-    if (!builds[i]) {
-      out[i].failure = builds[i].error().message;
-      continue;
-    }
-    nec::EngineJob job;
-    for (const auto& [first, count] : parts)
-      job.decks.push_back(nec::partDeck(builds[i].value(), s.sweep, first, count, s.cuts));
-    job.limit = s.limit ? *s.limit : nec::engineGuardLimit(builds[i].value(), parts.front().second);
-    jobs.push_back(std::move(job));
-    jobOf.push_back(i);
-  }
-  const std::vector<nec::EngineRun> runs = nec::runEngineJobs(s.engine, jobs);
-  for (std::size_t k = 0; k < runs.size(); ++k) {
-    const nec::EngineRun& run = runs[k];
-    if (run.status == nec::EngineRun::Status::Interrupted) {
-      stop.signal = run.signal;
-      stop.message = run.message;
-      return Error{run.message};
-    }
-    if (run.status == nec::EngineRun::Status::Failed) {
-      stop.message = run.message;
-      return Error{run.message};
-    }
-    if (run.status == nec::EngineRun::Status::TimedOut) {
-      stop.message = run.message;
-      return Error{run.message};
-    }
-    out[jobOf[k]] = figuresOf(s, run);
-  }
-  if (runs.size() < jobs.size()) return Error{stop.message = "the engine runs ended early"};
+std::string deckText(const std::vector<nec::DeckCard>& cards) {
+  std::string out;
+  for (const nec::DeckCard& c : cards) out += c.line + "\n";
+  if (cards.empty() || cards.back().name != "EN") out += "EN\n";
   return out;
 }
 
-ErrorOr<TrialSet> runSet(const ToleranceSetup& s, const std::vector<std::vector<double>>& draws,
-                         double tolerance, double positionTolerance, ToleranceStop& stop) {
+BuildFigures figuresOf(nec::JudgedBand&& j, bool keepRows) {
+  BuildFigures b;
+  b.solved = j.solved;
+  b.failure = std::move(j.failure);
+  while (!b.failure.empty() && b.failure.back() == '\n') b.failure.pop_back();
+  for (char& c : b.failure)
+    if (c == '\n') c = ' ';
+  b.summary = j.summary;
+  b.verdict = std::move(j.verdict);
+  if (keepRows) b.rows = std::move(j.rows);
+  return b;
+}
+
+// The figures of each build (its cards) judged on the band, in order; names[i] is what the
+// report calls build i. A build whose moved deck cannot be made (an element cut to nothing) is
+// not solved and says why. Only a trial's figures are kept, not its rows. The first build whose
+// engine run takes longer than its limit ends the run, named; no further build is started.
+ErrorOr<std::vector<BuildFigures>> solveBuilds(
+    const ToleranceSetup& s, nec::BatchEvaluator& engine,
+    const std::vector<ErrorOr<std::vector<nec::DeckCard>>>& builds,
+    const std::function<std::string(std::size_t)>& name, bool keepRows, ToleranceStop& stop) {
+  std::vector<BuildFigures> out(builds.size());
+  const nec::Band band{s.sweep.frequency(0), s.sweep.frequency(s.sweep.count - 1)};
+  for (std::size_t from = 0; from < builds.size(); from += kBuildsAtOnce) {
+    const std::size_t to = std::min(builds.size(), from + kBuildsAtOnce);
+    std::vector<std::string> decks;
+    std::vector<std::size_t> whose;
+    for (std::size_t i = from; i < to; ++i) {
+      if (!builds[i]) {
+        out[i].failure = builds[i].error().message;
+        continue;
+      }
+      decks.push_back(deckText(builds[i].value()));
+      whose.push_back(i);
+    }
+    nec::JudgeOutcome judged = nec::judgeBands(engine, decks, band, s.limits);
+    using Status = nec::BatchOutcome::Status;
+    if (judged.status == Status::Interrupted) {
+      stop.signal = judged.signal;
+      return Error{stop.message = judged.message};
+    }
+    if (judged.status == Status::TimedOut) {
+      const std::string who = judged.deck ? name(whose.at(*judged.deck)) : "a build";
+      stop.message =
+          who + ": nec2c took longer than " +
+          (s.limit ? printfText("--timeout %g s", static_cast<double>(s.limit->count()) / 1000)
+                   : std::string("its time limit")) +
+          "; the run stops there, no further build was started";
+      return Error{stop.message};
+    }
+    if (judged.status != Status::Done) return Error{stop.message = judged.message};
+    for (std::size_t k = 0; k < whose.size(); ++k)
+      out[whose[k]] = figuresOf(std::move(judged.bands[k]), keepRows);
+  }
+  return out;
+}
+
+ErrorOr<TrialSet> runSet(const ToleranceSetup& s, nec::BatchEvaluator& engine,
+                         const std::vector<std::vector<double>>& draws, double tolerance,
+                         double positionTolerance, ToleranceStop& stop) {
   TrialSet set;
   set.tolerance = tolerance, set.positionTolerance = positionTolerance;
   const std::size_t n = s.elements.cards.size();
@@ -110,7 +103,10 @@ ErrorOr<TrialSet> runSet(const ToleranceSetup& s, const std::vector<std::vector<
     builds.push_back(movedElements(s.cards, s.elements, t.lengthErrors, t.positionErrors));
     set.trials.push_back(std::move(t));
   }
-  const std::vector<BuildFigures> figures = TRY(solveBuilds(s, builds, stop));
+  const auto name = [&](std::size_t i) {
+    return printfText("trial %zu of %zu", i + 1, draws.size());
+  };
+  const std::vector<BuildFigures> figures = TRY(solveBuilds(s, engine, builds, name, false, stop));
   for (std::size_t i = 0; i < figures.size(); ++i) {
     set.trials[i].figures = figures[i];
     if (figures[i].passed()) ++set.passed;
@@ -130,6 +126,11 @@ double TrialSet::yield() const {
 ErrorOr<ToleranceResult> runTolerance(const ToleranceSetup& s, ToleranceStop& stop) {
   ToleranceResult result;
   const std::size_t n = s.elements.cards.size();
+  nec::BatchEvaluator engine(s.engine, s.parts, s.z0);
+  engine.useCuts(s.cuts);
+  if (s.limit) engine.limitEachRun(*s.limit);
+  engine.endAtTimeOut(true);
+  engine.keepAnswers(false);  // every build is solved once
 
   // The design as drawn and the one-at-a-time builds go to the engine in one batch.
   std::vector<ErrorOr<std::vector<nec::DeckCard>>> builds;
@@ -141,7 +142,13 @@ ErrorOr<ToleranceResult> runTolerance(const ToleranceSetup& s, ToleranceStop& st
         errors[k] = sign * s.tolerance;
         builds.push_back(movedElements(s.cards, s.elements, errors, {}));
       }
-  const std::vector<BuildFigures> first = TRY(solveBuilds(s, builds, stop));
+  const auto name = [&](std::size_t i) -> std::string {
+    if (i == 0) return "the design as drawn";
+    const std::size_t k = (i - 1) / 2;
+    return printfText("element %zu (tag %d) cut %s", k + 1, s.elements.tags[k],
+                      i % 2 ? "long" : "short");
+  };
+  const std::vector<BuildFigures> first = TRY(solveBuilds(s, engine, builds, name, true, stop));
   result.nominal = first.front();
   if (!result.nominal.solved)
     return Error{"the design as drawn cannot be judged: " + result.nominal.failure};
@@ -152,9 +159,9 @@ ErrorOr<ToleranceResult> runTolerance(const ToleranceSetup& s, ToleranceStop& st
       e.longer = first[1 + 2 * k], e.shorter = first[2 + 2 * k];
       if (e.longer.solved && e.shorter.solved) {
         const nec::BandSummary& o = result.nominal.summary;
-        e.swrPerUnit = largerChange(e.longer.summary.worstSwr - o.worstSwr,
-                                    e.shorter.summary.worstSwr - o.worstSwr) /
-                       s.tolerance;
+        e.swrLongerPerUnit = (e.longer.summary.worstSwr - o.worstSwr) / s.tolerance;
+        e.swrShorterPerUnit = (e.shorter.summary.worstSwr - o.worstSwr) / s.tolerance;
+        e.swrPerUnit = largerChange(e.swrLongerPerUnit, e.swrShorterPerUnit);
         e.gainPerUnit = largerChange(e.longer.summary.minGain - o.minGain,
                                      e.shorter.summary.minGain - o.minGain) /
                         s.tolerance;
@@ -175,7 +182,7 @@ ErrorOr<ToleranceResult> runTolerance(const ToleranceSetup& s, ToleranceStop& st
   // Every tolerance tried uses the same draws, scaled: the builds differ only by the tolerance.
   const auto draws = unitErrors(s.seed, s.trials, static_cast<int>(2 * n));
   const double ratio = s.tolerance > 0 ? s.positionTolerance / s.tolerance : 0;
-  result.sets.push_back(TRY(runSet(s, draws, s.tolerance, s.positionTolerance, stop)));
+  result.sets.push_back(TRY(runSet(s, engine, draws, s.tolerance, s.positionTolerance, stop)));
   if (!s.findYield) return result;
 
   auto holds = [&](const TrialSet& set) { return set.yield() >= *s.findYield - 1e-12; };
@@ -187,12 +194,12 @@ ErrorOr<ToleranceResult> runTolerance(const ToleranceSetup& s, ToleranceStop& st
   (holds(result.sets[0]) ? held : missed) = 0;
   for (int i = 0; i < kMostDoublings && !missed; ++i) {
     const double t = result.sets[*held].tolerance * 2;
-    result.sets.push_back(TRY(runSet(s, draws, t, t * ratio, stop)));
+    result.sets.push_back(TRY(runSet(s, engine, draws, t, t * ratio, stop)));
     (holds(result.sets.back()) ? held : missed) = result.sets.size() - 1;
   }
   for (int i = 0; i < kMostDoublings + 4 && !held; ++i) {
     const double t = result.sets[*missed].tolerance / 2;
-    result.sets.push_back(TRY(runSet(s, draws, t, t * ratio, stop)));
+    result.sets.push_back(TRY(runSet(s, engine, draws, t, t * ratio, stop)));
     (holds(result.sets.back()) ? held : missed) = result.sets.size() - 1;
   }
   if (!held || !missed) {
@@ -201,7 +208,7 @@ ErrorOr<ToleranceResult> runTolerance(const ToleranceSetup& s, ToleranceStop& st
   }
   for (int i = 0; i < kBisections; ++i) {
     const double t = (result.sets[*held].tolerance + result.sets[*missed].tolerance) / 2;
-    result.sets.push_back(TRY(runSet(s, draws, t, t * ratio, stop)));
+    result.sets.push_back(TRY(runSet(s, engine, draws, t, t * ratio, stop)));
     (holds(result.sets.back()) ? held : missed) = result.sets.size() - 1;
   }
   result.found = held;

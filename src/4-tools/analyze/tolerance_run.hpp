@@ -33,11 +33,13 @@ struct ToleranceSetup {
   std::optional<double> findYield;  // search the largest tolerance keeping this share (0 to 1)
 };
 
-// One build through the engine.
+// One build judged on the band (nec/band_judge.hpp).
 struct BuildFigures {
   bool solved = false;
-  std::string failure;  // why not solved: the engine refused the moved deck
-  std::vector<nec::BeamFigures> rows;
+  std::string failure;  // why not solved: the moved deck could not be made, the engine refused
+                        // it, or a frequency gave no sound figures (on one line)
+  std::vector<nec::BeamFigures> rows;  // the frequencies solved; kept for the one-at-a-time
+                                       // builds and the design as drawn, not for trials
   nec::BandSummary summary;
   nec::BandVerdict verdict;
   bool passed() const { return solved && verdict.met(); }
@@ -61,6 +63,7 @@ struct TrialSet {
 struct Sensitivity {
   std::size_t element = 0;  // index into the elements
   double swrPerUnit = 0, gainPerUnit = 0;
+  double swrLongerPerUnit = 0, swrShorterPerUnit = 0;  // the change of the worst SWR each way
   BuildFigures longer, shorter;
 };
 

@@ -14,7 +14,24 @@ std::string swrText(double swr, const char* format) {
   return std::isfinite(swr) ? printfText(format, swr) : std::string("inf");
 }
 
-std::string lengthText(double x) { return printfText("%.4g", x); }
+// A figure as the format shows it, never "-0" (a change too small to show has no sign).
+std::string shown(const char* format, double x) {
+  std::string t = printfText(format, x);
+  if (t.starts_with('-') && t.find_first_of("123456789") == std::string::npos) t.erase(0, 1);
+  return t;
+}
+
+std::string lengthText(double x) { return shown("%.4g", x); }
+
+// A reason on one line that a CSV field may hold: no comma, no quote.
+std::string csvReason(std::string why) {
+  for (char& c : why)
+    if (c == ',')
+      c = ';';
+    else if (c == '"' || c == '\n' || c == '\r')
+      c = ' ';
+  return why;
+}
 
 // A change with its sign, to 4 decimals; one too small to show is 0, not "-0.0000".
 std::string signedCell(double x) {
@@ -23,8 +40,10 @@ std::string signedCell(double x) {
 }
 
 std::string bandText(const ToleranceHeading& h) {
-  return printfText("%.3f-%.3f MHz (%d frequencies)", h.sweep.frequency(0),
-                    h.sweep.frequency(h.sweep.count - 1), h.sweep.count);
+  return printfText(
+      "the band %.3f-%.3f MHz (each build's worst SWR to 0.005, its lowest gain and F/B to "
+      "0.02 dB)",
+      h.sweep.frequency(0), h.sweep.frequency(h.sweep.count - 1));
 }
 
 std::string limitsText(const ToleranceHeading& h) {
@@ -36,8 +55,9 @@ std::string limitsText(const ToleranceHeading& h) {
 std::string buildText(const BuildFigures& b) {
   if (!b.solved) return "not solved: " + b.failure;
   std::string s = "worst SWR " + swrText(b.summary.worstSwr, "%.2f") +
-                  printfText(" at %.3f MHz, band-minimum gain %.2f dBi, smallest F/B %.1f dB",
-                             b.summary.worstSwrMhz, b.summary.minGain, b.summary.minFrontToBack);
+                  printfText(" at %.3f MHz, band-minimum gain %s dBi, smallest F/B %s dB",
+                             b.summary.worstSwrMhz, shown("%.2f", b.summary.minGain).c_str(),
+                             shown("%.1f", b.summary.minFrontToBack).c_str());
   return s + (b.passed() ? ": meets the limits" : ": misses the limits");
 }
 
@@ -46,8 +66,7 @@ std::string spreadRow(const char* name, const std::vector<double>& v, const char
   std::string row = printfText("%-24s", name);
   for (double p : {0.5, 0.05, 0.95}) {
     const double q = quantile(v, p);
-    row +=
-        printfText("%9s", (std::isfinite(q) ? printfText(format, q) : std::string("inf")).c_str());
+    row += printfText("%9s", (std::isfinite(q) ? shown(format, q) : std::string("inf")).c_str());
   }
   return row + "\n";
 }
@@ -101,9 +120,11 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
   out += yieldLine(set.passed, static_cast<int>(set.trials.size())) + "\n";
   std::vector<double> swr, gain, fb;
   int unsolved = 0;
-  for (const Trial& t : set.trials) {
+  std::size_t firstUnsolved = 0;
+  for (std::size_t i = 0; i < set.trials.size(); ++i) {
+    const Trial& t = set.trials[i];
     if (!t.figures.solved) {
-      ++unsolved;
+      if (unsolved++ == 0) firstUnsolved = i;
       continue;
     }
     swr.push_back(t.figures.summary.worstSwr);
@@ -111,7 +132,11 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
     fb.push_back(t.figures.summary.minFrontToBack);
   }
   if (unsolved > 0)
-    out += printfText("%d builds could not be solved and count as missing the limits.\n", unsolved);
+    out += printfText(
+               "%d builds could not be solved and count as missing the limits (the CSV's status "
+               "column says why); the first, trial %zu: ",
+               unsolved, firstUnsolved + 1) +
+           set.trials[firstUnsolved].figures.failure + "\n";
   if (!swr.empty()) {
     out += printfText("\n%-24s%9s%9s%9s\n", "Over the builds", "median", "5 %", "95 %");
     out += spreadRow("Worst SWR", swr, "%.2f");
@@ -121,22 +146,24 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
 
   if (!r.sensitivity.empty()) {
     out += printfText(
-        "\nSensitivity: each element alone cut %s %s long and %s %s short; the larger change "
-        "per %s\n",
+        "\nSensitivity: each element alone cut %s %s long and %s %s short; the change of the "
+        "worst SWR each way and of the gain the larger change per %s\n",
         lengthText(h.tolerance.shown).c_str(), unit.c_str(), lengthText(h.tolerance.shown).c_str(),
         unit.c_str(), unit.c_str());
-    out += printfText("%4s %8s %6s %12s %12s %14s\n", "Rank", "Element", "Tag",
-                      ("Length, " + elements.unitName).c_str(), "Worst SWR", "Min gain, dB");
+    out += printfText("%4s %8s %6s %12s %12s %12s %14s\n", "Rank", "Element", "Tag",
+                      ("Length, " + elements.unitName).c_str(), "SWR if long", "SWR if short",
+                      "Min gain, dB");
     int rank = 0;
     for (const Sensitivity& s : r.sensitivity) {
       const std::size_t k = s.element;
-      std::string swrCell = "unsolved", gainCell = "unsolved";
+      std::string longCell = "unsolved", shortCell = "unsolved", gainCell = "unsolved";
       if (s.longer.solved && s.shorter.solved) {
-        swrCell = signedCell(s.swrPerUnit / h.perDeckUnit());
+        longCell = signedCell(s.swrLongerPerUnit / h.perDeckUnit());
+        shortCell = signedCell(s.swrShorterPerUnit / h.perDeckUnit());
         gainCell = signedCell(s.gainPerUnit / h.perDeckUnit());
       }
-      out += printfText("%4d %8zu %6d %12.4f %12s %14s\n", ++rank, k + 1, elements.tags[k],
-                        elements.lengths[k], swrCell.c_str(), gainCell.c_str());
+      out += printfText("%4d %8zu %6d %12.4f %12s %12s %14s\n", ++rank, k + 1, elements.tags[k],
+                        elements.lengths[k], longCell.c_str(), shortCell.c_str(), gainCell.c_str());
     }
   }
 
@@ -147,8 +174,19 @@ std::string toleranceReport(const ToleranceHeading& h, const DeckElements& eleme
                                 : "none: the design as drawn misses the limits\n";
     } else {
       const TrialSet& f = r.sets[*r.found];
-      out += setSummary(h, f) + ", " +
-             yieldLine(f.passed, static_cast<int>(f.trials.size())).substr(7) + "\n";
+      // Held at every tolerance tried: the largest is a floor, not the answer.
+      bool everyHeld = true;
+      double largest = 0;
+      for (const TrialSet& t : r.sets) {
+        everyHeld = everyHeld && t.yield() >= *h.findYield - 1e-12;
+        largest = std::max(largest, t.tolerance);
+      }
+      if (everyHeld && f.tolerance == largest)
+        out += "at least " + setSummary(h, f) + " (the largest tried), " +
+               yieldLine(f.passed, static_cast<int>(f.trials.size())).substr(7) + "\n";
+      else
+        out += setSummary(h, f) + ", " +
+               yieldLine(f.passed, static_cast<int>(f.trials.size())).substr(7) + "\n";
     }
     out += "Tolerances tried:\n";
     for (const TrialSet& t : r.sets)
@@ -165,7 +203,7 @@ std::string toleranceCsv(const ToleranceHeading& h, const DeckElements& elements
       "fh_MHz,met_limits,worst_swr,worst_swr_MHz,min_gain_dBi,min_front_to_back_dB";
   for (std::size_t k = 1; k <= n; ++k) out += printfText(",length_error_%zu", k);
   for (std::size_t k = 1; k <= n; ++k) out += printfText(",position_error_%zu", k);
-  out += "\n";
+  out += ",status\n";
   const double per = h.perDeckUnit();
   const std::string minFb =
       h.limits.minFrontToBack ? printfText("%g", *h.limits.minFrontToBack) : "";
@@ -178,15 +216,17 @@ std::string toleranceCsv(const ToleranceHeading& h, const DeckElements& elements
                                   h.sweep.frequency(h.sweep.count - 1), b.passed() ? "yes" : "no");
     if (b.solved)
       line += "," + swrText(b.summary.worstSwr, "%.4f") +
-              printfText(",%.10g,%.3f,%.2f", b.summary.worstSwrMhz, b.summary.minGain,
-                         b.summary.minFrontToBack);
+              printfText(",%.10g,%s,%s", b.summary.worstSwrMhz,
+                         shown("%.3f", b.summary.minGain).c_str(),
+                         shown("%.2f", b.summary.minFrontToBack).c_str());
     else
       line += ",,,,";
     for (std::size_t k = 0; k < n; ++k)
-      line += printfText(",%.6g", k < lengthErrors.size() ? lengthErrors[k] * per : 0.0);
+      line += "," + shown("%.6g", k < lengthErrors.size() ? lengthErrors[k] * per : 0.0);
     for (std::size_t k = 0; k < n; ++k)
-      line += printfText(",%.6g", k < positionErrors.size() ? positionErrors[k] * per : 0.0);
-    out += line + "\n";
+      line += "," + shown("%.6g", k < positionErrors.size() ? positionErrors[k] * per : 0.0);
+    out += line + "," + (b.solved ? std::string("solved") : "not solved: " + csvReason(b.failure)) +
+           "\n";
   };
   row("as drawn", 0, 0, 0, r.nominal, {}, {});
   std::vector<Sensitivity> byElement = r.sensitivity;

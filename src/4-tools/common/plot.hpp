@@ -1,7 +1,6 @@
 #pragma once
-// The page of plots: gain, front-to-back and front-to-rear ratios and SWR against frequency,
-// and the azimuth pattern (over ground with the elevation pattern through the front beside
-// it) at the lowest, middle and highest frequency. Drawn with PLplot.
+// A page drawn with PLplot, as every tool draws its plots: the format by the file's name, and
+// the page's bytes for the file writer.
 #include <array>
 #include <functional>
 #include <string>
@@ -19,21 +18,6 @@ enum class PlotFormat { Svg, Png, Pdf, Unknown };
 // By the extension, in either case: .svg, .png, .pdf.
 PlotFormat plotFormat(const std::string& path);
 
-struct PlotPage {
-  std::string title;  // names the file analysed
-  double z0 = 0;      // reference impedance of the SWR, ohms
-  double frontAzimuth = 0;
-  bool overGround = false;
-  double cutElevation = 0;  // degrees above the horizon of the azimuth cut
-  std::vector<nec::BeamFigures> rows;
-  // The patterns drawn: those of the lowest, middle and highest frequency, and their rows.
-  std::vector<nec::FrequencyResult> patterns;
-  std::array<std::size_t, 3> patternRows{};
-};
-
-// SWRs above this run off the top of the SWR axis and are drawn there as clipped.
-inline constexpr double kSwrAxisTop = 10;
-
 // How a page is set up for PLplot: the format, a PDF page's size in points (other formats are
 // 1200 x 900 pixels) and the colour map, one (r, g, b) for each colour index from 0.
 struct PageFrame {
@@ -46,10 +30,5 @@ struct PageFrame {
 // the device is asked of the installed PLplot first (one it lacks would end the program inside
 // plinit), then draw() runs between plinit and plend.
 ErrorOr<std::string> drawnPageBytes(const PageFrame& frame, const std::function<void()>& draw);
-
-// The page's bytes in the format (a PDF landscape on the paper given), drawn by PLplot into a
-// private temporary file that is removed afterwards; why not when the library cannot.
-ErrorOr<std::string> plotPageBytes(const PlotPage& page, PlotFormat format,
-                                   const tools::PaperSize& paper);
 
 }  // namespace arven::tools

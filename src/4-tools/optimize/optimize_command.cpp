@@ -79,6 +79,18 @@ std::string bestInWords(const Tried* t) {
   return buf;
 }
 
+// What is known of an interrupted run's best design when it was not judged on the band: the
+// limits it misses on the search sweep, or that it meets them there.
+std::string unverifiedText(const SearchOutcome& found, const Tried& best) {
+  if (!found.fine.empty()) return "";
+  std::string out = " (not judged on the band; on the search sweep it ";
+  if (best.verdict.misses.empty()) return out + "meets the limits)";
+  out += "misses them: ";
+  for (std::size_t i = 0; i < best.verdict.misses.size(); ++i)
+    out += (i ? "; " : "") + best.verdict.misses[i];
+  return out + ")";
+}
+
 // The design files of a candidate: what an interrupted run leaves.
 std::vector<FileText> designFiles(const Outputs& n, const CandidateDesign& d,
                                   const SearchSettings& s) {
@@ -133,10 +145,8 @@ ErrorOr<SearchOutcome> searched(Setup& s, const CandidateDesign& textbook) {
     std::cerr << "arven-optimize: stopped by " << strsignal(found.signal) << " after "
               << found.tried.size() + found.fine.size() << " evaluations; "
               << (!written ? written.error().message
-                  : best   ? "wrote the best design so far" +
-                               std::string(found.fine.empty() ? " (not verified on the fine sweep)"
-                                                              : "") +
-                               " as " + s.names.lpd + " and " + s.names.nec
+                  : best ? "wrote the best design so far" + unverifiedText(found, *best) + " as " +
+                               s.names.lpd + " and " + s.names.nec
                          : "ARVEN's own design was not judged yet; wrote it as " + s.names.lpd +
                                " and " + s.names.nec)
               << "\n";
@@ -196,7 +206,8 @@ tools::Ended writeAndReport(const Setup& s, const SearchOutcome& found) {
                    p, {"ARVEN's own design", &start.design, &start.evaluation, &start.verdict},
                    {"Result", &result.design, &result.evaluation, &result.verdict})
             << "\n"
-            << searchReport(found, searchCount, static_cast<int>(s.fine.count)) << "\n";
+            << searchReport(found, searchCount, static_cast<int>(result.evaluation.rows.size()))
+            << "\n";
   std::cout << tools::analysisTable({s.names.nec, p.z0}, result.evaluation.rows, std::nullopt);
   std::cout << "\nWrote " << s.names.lpd << ", " << s.names.nec << ", " << s.names.csv
             << (s.options.plot.empty() ? "" : ", " + s.options.plot) << "\n";

@@ -10,23 +10,18 @@ namespace arven::optimize::detail {
 
 namespace {
 
-// Designs judged on the verification sweep, and the polish's starts, are unlike each other
-// (kUnlike apart in the box): near twins would spend the turns on the same ground.
-constexpr double kUnlike = 0.05;
-// The polish starts from this many of the best designs judged on the verification sweep.
-constexpr std::size_t kPolishStarts = 2;
-// The evaluations a polish start needs at least to move after its first simplex.
-constexpr int kLeastPolish = 6;
-// The polish's first steps in the box: small for TAU, SIGMA and ZCHAR (a local refinement),
-// large for the termination so that the polish tries the other side (none, or a short).
-constexpr double kPolishStep = 0.03, kTerminationStep = 0.3;
+// The objective of a design without figures: far below any gain.
 constexpr double kUnsolvedGain = -1000;
-constexpr double kWorstSwr = 100;  // as judged: an SWR counted as at most this
+// An SWR counted as at most this (nec/band_verdict.hpp), so one frequency does not outweigh
+// the band; a design without figures misses the SWR limit by as much.
+constexpr double kWorstSwr = nec::kWorstCountedSwr;
+// A design without figures misses the F/B limit by this, dB: more than any real shortfall.
+constexpr double kUnsolvedFbShortfall = 100;
 
-bool unlike(const SearchSpace& space, const Candidate& a, const Candidate& b) {
-  const Point x = space.point(a), y = space.point(b);
+bool unlike(const Context& c, const Candidate& a, const Candidate& b) {
+  const Point x = c.space.point(a), y = c.space.point(b);
   for (std::size_t i = 0; i < x.size(); ++i)
-    if (std::abs(x[i] - y[i]) > kUnlike) return true;
+    if (std::abs(x[i] - y[i]) > c.settings.tuning.unlike) return true;
   return false;
 }
 
@@ -69,12 +64,7 @@ double expectedScore(const Context& c, const std::vector<Judged>& judged, const 
 const Tried* polished(Context& c, const std::vector<double>& x) {
   if (x == c.lastX) return &c.outcome.fine[c.lastIndex];
   if (c.calls >= c.limit) return nullptr;
-  const Tried* t = nullptr;
-  try {
-    t = judgeOne(c, designOf(c.problem, c.space.candidate({x[0], x[1], x[2], x[3]})));
-  } catch (const std::exception& e) {
-    c.error = e.what();
-  }
+  const Tried* t = judgeAt(c, x);
   if (!t) return nullptr;
   c.lastX = x;
   c.lastIndex = static_cast<std::size_t>(t - c.outcome.fine.data());
@@ -103,21 +93,21 @@ double fbConstraint(const std::vector<double>& x, std::vector<double>& /*gradien
   Context& c = *static_cast<Context*>(data);
   const Tried* t = polished(c, x);
   if (!t) throw nlopt::forced_stop();
-  if (!t->evaluation.solved) return kWorstSwr;
+  if (!t->evaluation.solved) return kUnsolvedFbShortfall;
   return c.problem.minFrontToBack.value_or(0) - t->evaluation.summary.minFrontToBack;
 }
 
-// The design judged on the verification sweep with the most gain above the best one's that
-// misses the limits narrowly: SWR within kNearSwr of its limit, F/B within kNearFb dB.
-constexpr double kNearSwr = 1.1, kNearFb = 1.5;
+// The design judged on the band with the most gain above the best one's that misses the limits
+// narrowly: SWR within the tuning's nearSwr of its limit, F/B within its nearFb dB.
 const Tried* nearMiss(const Context& c, const Tried& best) {
   const Tried* out = nullptr;
   for (const Tried& t : c.outcome.fine) {
     const nec::BandSummary& s = t.evaluation.summary;
     if (!t.evaluation.solved || t.verdict.feasible || s.minGain <= best.evaluation.summary.minGain)
       continue;
-    if (!(s.worstSwr <= c.problem.maxSwr * kNearSwr)) continue;
-    if (c.problem.minFrontToBack && s.minFrontToBack < *c.problem.minFrontToBack - kNearFb)
+    if (!(s.worstSwr <= c.problem.maxSwr * c.settings.tuning.nearSwr)) continue;
+    if (c.problem.minFrontToBack &&
+        s.minFrontToBack < *c.problem.minFrontToBack - c.settings.tuning.nearFb)
       continue;
     if (!out || s.minGain > out->evaluation.summary.minGain) out = &t;
   }
@@ -126,7 +116,7 @@ const Tried* nearMiss(const Context& c, const Tried& best) {
 
 }  // namespace
 
-bool judgeOnFineSweep(Context& c, int budget) {
+bool judgeOnFineSweep(Context& c, int /*budget*/) {
   c.fine = true;
   c.stageCalls = 0;
   const int before = c.calls;
@@ -134,28 +124,26 @@ bool judgeOnFineSweep(Context& c, int budget) {
   c.timed = false;
   c.stage = "ARVEN's own design";
   if (!judgeOne(c, c.outcome.tried.front().design)) return false;
-  c.stage = "judged on the verification sweep";
+  c.stage = "judged on the band";
   std::vector<const Tried*> waiting = ranked(c.outcome.tried);
-  for (int judged = 0; !waiting.empty() && judged <= budget; ++judged) {
-    // The explored design expected to score best on the verification sweep, if it could still
-    // become the answer: better than the best judged there on its search sweep's figures, and,
-    // when that best meets the limits, expected to keep more than its gain. A dip found near a
-    // design lowers what its neighbours are expected to keep, so the turns go elsewhere; while
-    // no design judged there meets the limits, any that met them on the search sweep may.
+  for (bool first = true; !waiting.empty(); first = false) {
+    // Every explored design that could still become the answer is judged before it is taken,
+    // whatever the budget (more budget never gives a worse answer): each one better on its
+    // search sweep's figures than the best judged on the band, the one expected to score best
+    // there first. A dip found near a design lowers what its neighbours are expected to keep,
+    // so the order goes elsewhere first; near twins of a design judged already are left out.
     const std::vector<Judged> both = judgedOnBoth(c);
     const Tried& best = *c.outcome.result();
     auto pick = waiting.end();
     double pickScore = 0;
     for (auto w = waiting.begin(); w != waiting.end(); ++w) {
-      // Unlike those judged already: a cluster of near twins does not use up the turns.
       if (std::any_of(c.outcome.fine.begin(), c.outcome.fine.end(), [&](const Tried& f) {
-            return !unlike(c.space, f.design.candidate, (*w)->design.candidate);
+            return !unlike(c, f.design.candidate, (*w)->design.candidate);
           }))
         continue;
-      const double expected = expectedScore(c, both, **w);
-      if (judged > 0 && !(better((*w)->verdict, (*w)->evaluation, best.verdict, best.evaluation) &&
-                          (!best.verdict.feasible || expected > best.verdict.score)))
+      if (!first && !better((*w)->verdict, (*w)->evaluation, best.verdict, best.evaluation))
         continue;
+      const double expected = expectedScore(c, both, **w);
       if (pick == waiting.end() || expected > pickScore) pick = w, pickScore = expected;
     }
     if (pick == waiting.end()) break;
@@ -165,7 +153,7 @@ bool judgeOnFineSweep(Context& c, int budget) {
     c.timed = true;
   }
   c.outcome.stages.push_back(
-      {StageEnd::Kind::Judging, "judged on the verification sweep", c.calls - before, {}, {}});
+      {StageEnd::Kind::Judging, "judged on the band", c.calls - before, {}, {}});
   c.timed = true;
   return c.outcome.stop == SearchOutcome::Stop::Finished;
 }
@@ -173,14 +161,15 @@ bool judgeOnFineSweep(Context& c, int budget) {
 bool polish(Context& c, int budget) {
   c.fine = true;
   // COBYLA spends n + 1 = 5 evaluations on its first simplex: a start needs a few more to move.
-  const auto most =
-      std::min<std::size_t>(kPolishStarts, static_cast<std::size_t>(budget / kLeastPolish));
+  const SearchTuning& tuning = c.settings.tuning;
+  const auto most = std::min<std::size_t>(static_cast<std::size_t>(tuning.polishStarts),
+                                          static_cast<std::size_t>(budget / tuning.leastPolish));
   const std::vector<const Tried*> order = ranked(c.outcome.fine);
   std::vector<const Tried*> starts;
   const auto add = [&](const Tried* t) {
     if (starts.size() < std::max<std::size_t>(1, most) && t && t->evaluation.solved &&
         std::all_of(starts.begin(), starts.end(), [&](const Tried* s) {
-          return unlike(c.space, s->design.candidate, t->design.candidate);
+          return unlike(c, s->design.candidate, t->design.candidate);
         }))
       starts.push_back(t);
   };
@@ -201,12 +190,15 @@ bool polish(Context& c, int budget) {
     c.limit = c.calls + each;
     std::vector<double> x(points[i].begin(), points[i].end());
     c.lastX.clear();
-    nlopt::opt stage(nlopt::LN_COBYLA, 4);
+    nlopt::opt stage(nlopt::LN_COBYLA, kBoxDimension);
     stage.set_maxeval(each);
-    stage.set_initial_step({kPolishStep, kPolishStep, kPolishStep, kTerminationStep});
-    stage.set_xtol_abs(1e-4);
-    stage.add_inequality_constraint(swrConstraint, &c, 1e-3);
-    if (c.problem.minFrontToBack) stage.add_inequality_constraint(fbConstraint, &c, 1e-2);
+    std::vector<double> step(kBoxDimension, tuning.polishStep);
+    step.back() = tuning.terminationStep;  // the termination is the box's last value
+    stage.set_initial_step(step);
+    stage.set_xtol_abs(tuning.polishTolerance);
+    stage.add_inequality_constraint(swrConstraint, &c, tuning.swrConstraintTolerance);
+    if (c.problem.minFrontToBack)
+      stage.add_inequality_constraint(fbConstraint, &c, tuning.fbConstraintTolerance);
     if (!runStage(stage, StageEnd::Kind::Polishing, "COBYLA", c, x, polishGain)) return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "export/nec_deck.hpp"
+#include "nec/band_judge.hpp"
 #include "optimize/search_context.hpp"
 #include "optimize/stop_signals.hpp"
 #include "optimize/sweeps.hpp"
@@ -13,9 +14,6 @@ namespace arven::optimize {
 using detail::Context;
 
 namespace {
-
-// ARVEN's designs for other element counts judged besides its own, at most.
-constexpr int kOtherCounts = 10;
 
 void report(Context& c) {
   SearchProgress p;
@@ -39,48 +37,16 @@ double exploringObjective(const std::vector<double>& x, std::vector<double>& /*g
                           void* data) {
   Context& c = *static_cast<Context*>(data);
   if (c.calls >= c.limit) throw nlopt::forced_stop();
-  const Tried* t = nullptr;
-  try {
-    t = detail::judgeOne(c, designOf(c.problem, c.space.candidate({x[0], x[1], x[2], x[3]})));
-  } catch (const std::exception& e) {
-    // NLopt would turn it into a bare failure code: its text is kept for the report.
-    c.error = e.what();
-  }
+  const Tried* t = detail::judgeAt(c, x);
   if (!t) throw nlopt::forced_stop();
   return t->verdict.score;
-}
-
-// BOBYQA's first step in the box; a start nearer a bound than kOnBound is put on it.
-constexpr double kLocalStep = 0.08, kOnBound = 1e-3;
-
-struct LocalStart {
-  Point x, step;
-};
-
-// Where BOBYQA starts from a point, and its first step along each value. BOBYQA moves a start
-// that lies closer to a bound than its first step to that step's distance from the bound: from
-// ARVEN's own design, which sits near the box's corner (the most elements, the longest boom),
-// that is a design with an element less and another SWR. So the step along that value is cut
-// to the distance instead.
-LocalStart localStart(const Point& p) {
-  LocalStart s{p, {}};
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    s.step[i] = kLocalStep;
-    const double room = std::min(p[i], 1 - p[i]);
-    if (room >= kLocalStep) continue;
-    if (room < kOnBound)
-      s.x[i] = p[i] < 0.5 ? 0 : 1;
-    else
-      s.step[i] = room;
-  }
-  return s;
 }
 
 // ARVEN's own design for every other element count (by count and boom, the feeder found for
 // z0), judged in one batch: the textbook design for the largest count often misses a limit
 // that a smaller count on the same boom holds, and the global stage alone may not reach it.
 bool judgeOtherCounts(Context& c, const CandidateDesign& start, std::optional<std::size_t>& best) {
-  const int extras = std::min(kOtherCounts, (c.limit - 1) / 4);
+  const int extras = std::min(c.settings.tuning.otherCounts, (c.limit - 1) / 4);
   std::vector<CandidateDesign> others;
   for (const int n : otherCounts(c.problem, static_cast<int>(start.design.N), extras))
     others.push_back(designByCount(c.problem, n));
@@ -108,10 +74,13 @@ bool explore(Context& c, const CandidateDesign& start) {
 
   // Global: DIRECT-L divides the box systematically and needs no population to begin with; its
   // tie-breaks draw on NLopt's generator, seeded here, so a run repeats exactly.
-  std::vector<double> x(4, 0.5);
-  if (const int global = share(c.limit - c.calls, 2, 5); global > 0) {
+  const SearchTuning& tuning = c.settings.tuning;
+  std::vector<double> x(kBoxDimension, 0.5);
+  if (const int global =
+          share(c.limit - c.calls, tuning.globalShareNumerator, tuning.globalShareDenominator);
+      global > 0) {
     nlopt::srand(c.settings.seed);
-    nlopt::opt stage(nlopt::GN_DIRECT_L_RAND, 4);
+    nlopt::opt stage(nlopt::GN_DIRECT_L_RAND, kBoxDimension);
     stage.set_maxeval(global);
     if (!detail::runStage(stage, StageEnd::Kind::Exploring, "DIRECT-L", c, x, exploringObjective))
       return false;
@@ -124,21 +93,22 @@ bool explore(Context& c, const CandidateDesign& start) {
   std::vector<const Tried*> from = {order.front()};
   if (bestOther) from.push_back(&c.outcome.tried[*bestOther]);
   from.push_back(&c.outcome.tried.front());
-  std::vector<LocalStart> starts;
+  std::vector<detail::LocalStart> starts;
   for (const Tried* t : from) {
-    const LocalStart s = localStart(c.space.point(t->design.candidate));
+    const detail::LocalStart s = detail::localStart(c.space.point(t->design.candidate), tuning);
     // Two starts BOBYQA would begin from the same point walk the same path.
-    if (std::none_of(starts.begin(), starts.end(), [&](const LocalStart& o) { return o.x == s.x; }))
+    if (std::none_of(starts.begin(), starts.end(),
+                     [&](const detail::LocalStart& o) { return o.x == s.x; }))
       starts.push_back(s);
   }
   for (std::size_t i = 0; i < starts.size(); ++i) {
     const int each = share(c.limit - c.calls, 1, static_cast<long long>(starts.size() - i));
     if (each <= 0) break;
     x.assign(starts[i].x.begin(), starts[i].x.end());
-    nlopt::opt stage(nlopt::LN_BOBYQA, 4);
+    nlopt::opt stage(nlopt::LN_BOBYQA, kBoxDimension);
     stage.set_maxeval(each);
     stage.set_initial_step(std::vector<double>(starts[i].step.begin(), starts[i].step.end()));
-    stage.set_xtol_abs(1e-3);
+    stage.set_xtol_abs(tuning.localTolerance);
     if (!detail::runStage(stage, StageEnd::Kind::Exploring, "BOBYQA", c, x, exploringObjective))
       return false;
   }
@@ -148,6 +118,36 @@ bool explore(Context& c, const CandidateDesign& start) {
 }  // namespace
 
 namespace detail {
+
+// Where BOBYQA starts from a point, and its first step along each value. BOBYQA moves a start
+// that lies closer to a bound than its first step to that step's distance from the bound: from
+// ARVEN's own design, which sits near the box's corner (the most elements, the longest boom),
+// that is a design with an element less and another SWR. So the step along that value is cut
+// to the distance instead.
+LocalStart localStart(const Point& p, const SearchTuning& t) {
+  LocalStart s{p, {}};
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    s.step[i] = t.localStep;
+    const double room = std::min(p[i], 1 - p[i]);
+    if (room >= t.localStep) continue;
+    if (room < t.onBound)
+      s.x[i] = p[i] < 0.5 ? 0 : 1;
+    else
+      s.step[i] = room;
+  }
+  return s;
+}
+
+nec::Band judgedBand(const Problem& p) { return {double(p.f1), double(p.fh)}; }
+
+nec::Evaluation evaluationOf(nec::JudgedBand&& j) {
+  nec::Evaluation e;
+  e.solved = j.solved;
+  e.failure = std::move(j.failure);
+  e.rows = std::move(j.rows);
+  e.summary = j.summary;
+  return e;
+}
 
 bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
                 std::vector<std::size_t>& out) {
@@ -160,10 +160,18 @@ bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
     if (d.calculable) decks.push_back(candidateDeck(d, c.settings));
   std::vector<nec::Evaluation> evaluations;
   if (!decks.empty()) {
-    // The verification sweep is the deck's own (the export's FR card).
-    nec::BatchOutcome b =
-        c.evaluator.evaluate(decks, c.fine ? std::nullopt : std::optional(c.sweep),
-                             c.timed ? c.settings.deadline : std::nullopt);
+    const auto deadline = c.timed ? c.settings.deadline : std::nullopt;
+    nec::BatchOutcome b;
+    if (c.fine) {
+      // On the band: the band judge finds each design's worst frequencies.
+      nec::JudgeOutcome j =
+          nec::judgeBands(c.evaluator, decks, judgedBand(c.problem),
+                          {c.problem.maxSwr, c.problem.minFrontToBack}, c.settings.judge, deadline);
+      b.status = j.status, b.signal = j.signal, b.message = j.message;
+      for (nec::JudgedBand& band : j.bands) b.evaluations.push_back(evaluationOf(std::move(band)));
+    } else {
+      b = c.evaluator.evaluate(decks, std::optional(c.sweep), deadline);
+    }
     switch (b.status) {
       case nec::BatchOutcome::Status::Done:
         evaluations = std::move(b.evaluations);
@@ -204,6 +212,18 @@ bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
   return true;
 }
 
+const Tried* judgeAt(Context& c, const std::vector<double>& x) {
+  Point at{};
+  std::copy_n(x.begin(), kBoxDimension, at.begin());
+  try {
+    return judgeOne(c, designOf(c.problem, c.space.candidate(at)));
+  } catch (const std::exception& e) {
+    // NLopt would turn it into a bare failure code: its text is kept for the report.
+    c.error = e.what();
+    return nullptr;
+  }
+}
+
 const Tried* judgeOne(Context& c, const CandidateDesign& d) {
   std::vector<std::size_t> i;
   if (!judgeBatch(c, {d}, i)) return nullptr;
@@ -212,8 +232,8 @@ const Tried* judgeOne(Context& c, const CandidateDesign& d) {
 
 bool runStage(nlopt::opt& stage, StageEnd::Kind kind, const std::string& name, Context& c,
               std::vector<double>& x, nlopt::vfunc objective) {
-  stage.set_lower_bounds(std::vector<double>(4, 0.0));
-  stage.set_upper_bounds(std::vector<double>(4, 1.0));
+  stage.set_lower_bounds(std::vector<double>(kBoxDimension, 0.0));
+  stage.set_upper_bounds(std::vector<double>(kBoxDimension, 1.0));
   stage.set_max_objective(objective, &c);
   c.stageCalls = 0;
   c.stage = name;
@@ -242,10 +262,10 @@ bool runStage(nlopt::opt& stage, StageEnd::Kind kind, const std::string& name, C
 
 }  // namespace detail
 
-Budget splitBudget(int evaluations) {
+Budget splitBudget(int evaluations, const SearchTuning& t) {
   Budget b;
-  const int onFine = std::max(0, evaluations) / 5;
-  b.judging = onFine / 4;
+  const int onFine = std::max(0, evaluations) / t.onBandShareDenominator;
+  b.judging = onFine / t.judgingShareDenominator;
   b.polishing = onFine - b.judging;
   b.exploring = std::max(0, evaluations) - onFine;
   return b;
@@ -271,7 +291,7 @@ SearchOutcome search(const Problem& p, const SearchSpace& space, const Candidate
                      const std::function<void(const SearchProgress&)>& progress) {
   SearchOutcome outcome;
   Context c{p, space, evaluator, settings, progress, searchSweep(p.f1, p.fh), outcome};
-  const Budget budget = splitBudget(settings.evaluations);
+  const Budget budget = splitBudget(settings.evaluations, settings.tuning);
   c.limit = std::max(1, budget.exploring);
   const bool explored = explore(c, start);
   // A time limit ends the exploring, not the verification of what it found.
@@ -279,8 +299,9 @@ SearchOutcome search(const Problem& p, const SearchSpace& space, const Candidate
     return outcome;
   if (!detail::judgeOnFineSweep(c, explored ? budget.judging : 0)) return outcome;
   if (explored) {
+    // The polish keeps its share however many designs had to be judged before it.
     const int left = settings.evaluations - c.calls;
-    detail::polish(c, std::max(0, left));
+    detail::polish(c, std::max(left, budget.polishing));
   }
   return outcome;
 }

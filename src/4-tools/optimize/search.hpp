@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "nec/band_judge.hpp"
 #include "nec/batch_evaluator.hpp"
 #include "optimize/candidate.hpp"
 #include "optimize/search_space.hpp"
+#include "optimize/search_tuning.hpp"
 #include "optimize/verdict.hpp"
 
 namespace arven::optimize {
@@ -38,7 +40,9 @@ struct SearchSettings {
   unsigned seed = 1;
   std::optional<std::chrono::steady_clock::time_point> deadline;
   std::string deckDescription;
-  float stepMHz = 0, count = 0;  // the export sweep written on each deck: the verification sweep
+  float stepMHz = 0, count = 0;  // the export sweep written on each deck, for a later analysis
+  nec::BandJudgeSettings judge;  // how closely each design is judged on the band
+  SearchTuning tuning;           // the stages' knobs
 };
 
 // How the budget is shared: exploring on the search sweep, judging further designs and
@@ -46,7 +50,7 @@ struct SearchSettings {
 struct Budget {
   int exploring = 0, judging = 0, polishing = 0;
 };
-Budget splitBudget(int evaluations);
+Budget splitBudget(int evaluations, const SearchTuning& tuning = {});
 
 struct SearchProgress {
   int evaluations = 0, budget = 0;

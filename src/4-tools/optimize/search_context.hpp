@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "nec/band_judge.hpp"
 #include "optimize/search.hpp"
 
 namespace arven::optimize::detail {
@@ -31,13 +32,27 @@ struct Context {
   std::size_t lastIndex = 0;
 };
 
-// Judges a batch of candidates in one call of the evaluator, on the sweep c.fine says; `out`
+// Where BOBYQA starts from a point, and its first step along each value (search.cpp).
+struct LocalStart {
+  Point x, step;
+};
+LocalStart localStart(const Point& p, const SearchTuning& t);
+
+// The band the answer is judged on, and a judged band as the search records it.
+nec::Band judgedBand(const Problem& p);
+nec::Evaluation evaluationOf(nec::JudgedBand&& j);
+
+// Judges a batch of candidates in one call of the evaluator, on the search sweep or (c.fine)
+// on the band by the band judge; `out`
 // receives each one's index in outcome.tried (or outcome.fine). False when the search must stop
 // (time, signal, engine failure; outcome.stop says which).
 bool judgeBatch(Context& c, const std::vector<CandidateDesign>& designs,
                 std::vector<std::size_t>& out);
 // One candidate; its record, or nothing when the search must stop.
 const Tried* judgeOne(Context& c, const CandidateDesign& d);
+// The candidate at a point of the box as an NLopt objective asks for it: nothing when the search
+// must stop or judging raised an exception (its text in c.error, for the report).
+const Tried* judgeAt(Context& c, const std::vector<double>& x);
 
 // Runs one NLopt stage over the box from x, maximising `objective` with c as its data, and notes
 // how it ended; false when the search was stopped (outcome.stop).

@@ -23,8 +23,9 @@ std::string searchReport(const SearchOutcome& o, int searchFrequencies, int fine
   std::string out = "Evaluations: " + std::to_string(count[0]) + " exploring on " +
                     std::to_string(searchFrequencies) + " frequencies (" + detail[0] + "), " +
                     std::to_string(count[1]) + " judged and " + std::to_string(count[2]) +
-                    " polishing on the " + std::to_string(fineFrequencies) +
-                    " frequencies of the verification" + (count[2] ? " (" + detail[2] + ")" : "");
+                    " polishing on the band" + (count[2] ? " (" + detail[2] + ")" : "") +
+                    ", the result at the " + std::to_string(fineFrequencies) +
+                    " frequencies the band judge solved";
   if (const Tried* r = o.result())
     out += "; the result was found at evaluation " + std::to_string(r->at) + " (" + r->stage + ")";
   out += ".\n";

@@ -10,9 +10,11 @@
 #include "optimize/candidate.hpp"
 #include "optimize/problem.hpp"
 
+#include "optimize/search_tuning.hpp"
+
 namespace arven::optimize {
 
-using Point = std::array<double, 4>;
+using Point = std::array<double, kBoxDimension>;
 
 class SearchSpace {
  public:
@@ -23,8 +25,6 @@ class SearchSpace {
   // The point nearest a candidate (clamped into the box).
   Point point(const Candidate& c) const;
 
-  float lowestTau() const { return tauLo_; }
-  float highestTau() const { return tauHi_; }
   // The largest SIGMA the boom limit allows at a TAU (at most ARVEN's 0.20).
   float highestSigma(float tau) const;
   // The length the boom limit leaves behind the rear element for the termination's stub.

@@ -12,8 +12,7 @@ namespace arven::optimize {
 
 namespace {
 
-constexpr double kUnsolved = -1000;     // the score of a design the engine or ARVEN refuses
-constexpr double kBoomRounding = 1e-5;  // a boom this share over its limit is on it
+constexpr double kUnsolved = -1000;  // the score of a design the engine or ARVEN refuses
 
 }  // namespace
 

@@ -10,6 +10,10 @@
 
 namespace arven::optimize {
 
+// A boom this share over its limit is on it: the element table adds the spacings up in single
+// precision, so a boom typed as the limit may come out a few millionths over it.
+inline constexpr double kBoomRounding = 1e-5;
+
 struct Verdict {
   bool feasible = false;
   double violation = 0;  // how far outside the limits, summed in comparable units; 0 when met

@@ -14,6 +14,7 @@ namespace arven::sheet {
 // The two booms of the feeder. The feed line is crossed between neighbours, so the halves of
 // each element swap booms from one element to the next.
 enum class Boom { A, B };
+inline Boom otherBoom(Boom b) { return b == Boom::A ? Boom::B : Boom::A; }
 
 struct CutRow {
   int element = 0;

@@ -17,7 +17,6 @@ constexpr Colour kBoomA{0.08, 0.28, 0.72};
 constexpr Colour kBoomB{0.75, 0.16, 0.10};
 
 Colour boomColour(Boom b) { return b == Boom::A ? kBoomA : kBoomB; }
-Boom other(Boom b) { return b == Boom::A ? Boom::B : Boom::A; }
 
 double textWidth(const std::string& s, double size) { return double(s.size()) * kAdvance * size; }
 
@@ -228,7 +227,7 @@ void drawTopView(Writer& w, const SheetData& s, double left, double top, double 
   std::vector<double> leftTip, rightTip;
   for (const CutRow& r : c.rows) {
     const double thick = std::max(r.diameter * k, 0.6);
-    const Boom up = r.leftHalfOn, down = other(up);
+    const Boom up = r.leftHalfOn, down = otherBoom(up);
     leftTip.push_back(boomAcross(up) + r.half * k);
     rightTip.push_back(-(boomAcross(down) - r.half * k));
     line(r.position, boomAcross(up), r.position, leftTip.back(), thick, boomColour(up));

@@ -38,7 +38,6 @@ std::string shownNumber(float x) {
 }
 
 char boomName(Boom b) { return b == Boom::A ? 'A' : 'B'; }
-Boom other(Boom b) { return b == Boom::A ? Boom::B : Boom::A; }
 
 std::string trimmedLine(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -206,7 +205,7 @@ CutTable cutTable(const SheetData& s) {
         {std::to_string(r.element), cell(r.length), cell(r.half),
          r.outside ? cell(*r.outside) : "-", cell(r.position),
          r.spacingNext ? cell(*r.spacingNext) : "-", diameterText(r.diameter, metric, false),
-         std::string(1, boomName(r.leftHalfOn)) + "/" + boomName(other(r.leftHalfOn))});
+         std::string(1, boomName(r.leftHalfOn)) + "/" + boomName(otherBoom(r.leftHalfOn))});
   }
   return t;
 }
@@ -254,7 +253,7 @@ std::string cutListCsv(const SheetData& s) {
            "," + plainLength(r.position, metric) + "," +
            (r.spacingNext ? plainLength(*r.spacingNext, metric) : "") + "," +
            plainLength(r.diameter, metric) + "," + boomName(r.leftHalfOn) + "," +
-           boomName(other(r.leftHalfOn)) + "\n";
+           boomName(otherBoom(r.leftHalfOn)) + "\n";
   }
   return out;
 }

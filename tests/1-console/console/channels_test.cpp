@@ -18,6 +18,7 @@
 
 #include "console/channels_file.hpp"
 #include "console/directory_listing.hpp"
+#include "console/window_wait.hpp"
 #include "support/child_run.hpp"
 #include "support/harness.hpp"
 
@@ -170,24 +171,28 @@ TEST_F(ChannelsTest, FifoIsWrittenDirectly) {
 }
 
 // A port that stops taking bytes (a printer out of paper; here a FIFO whose reader stopped
-// reading) is waited for a bounded time, the window kept painted meanwhile, and its writes then
-// fail with the reason. A reader that only pauses loses nothing.
+// reading) is waited for until a second has passed without a byte taken, the window kept painted
+// meanwhile, and its writes then fail with the reason. A reader that only pauses loses nothing.
 TEST_F(ChannelsTest, PortThatStopsTakingBytesIsGivenUpAfterABoundedWait) {
   struct Window {
     std::mutex mutex;
     std::condition_variable changed;
     int waits = 0;
+    std::chrono::steady_clock::time_point lastDeadline;
   } window;
-  tc.con.setWindowWait(
-      {[&](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+  const arven::WindowWait painting{
+      [&](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
          std::unique_lock lock(window.mutex);
          ++window.waits;
+         window.lastDeadline = deadline;
+         window.changed.notify_all();  // for the reader below, which waits for a full port
          return window.changed.wait_until(lock, deadline, done);
        },
-       [&] {
-         std::lock_guard lock(window.mutex);
-         window.changed.notify_all();
-       }});
+      [&] {
+        std::lock_guard lock(window.mutex);
+        window.changed.notify_all();
+      }};
+  tc.con.setWindowWait(&painting);
   Channels port(tc.con);
   port.setDeviceStallLimit(std::chrono::seconds(1));
   ASSERT_EQ(::mkfifo("lpt", 0600), 0);
@@ -195,15 +200,16 @@ TEST_F(ChannelsTest, PortThatStopsTakingBytesIsGivenUpAfterABoundedWait) {
 
   const int stuck = ::open("lpt", O_RDONLY | O_NONBLOCK);
   ASSERT_TRUE(port.openForOutput(3, "lpt"));
-  const auto start = std::chrono::steady_clock::now();
+  const auto beforeFirstByte = std::chrono::steady_clock::now();
   for (int i = 0; i < 2000 && port.writeError(3).empty(); ++i) port.printLine(3, line);
-  const auto waited = std::chrono::steady_clock::now() - start;
+  const auto gaveUp = std::chrono::steady_clock::now();
   EXPECT_EQ(port.writeError(3), "it took no bytes for 1 second");
   EXPECT_FALSE(port.closeChannel(3));
   EXPECT_EQ(port.lastError(3), "it took no bytes for 1 second");
-  EXPECT_GE(waited, std::chrono::seconds(1));
-  EXPECT_LT(waited, std::chrono::seconds(5));
-  EXPECT_GE(window.waits, 1) << "the window was kept painted";
+  ASSERT_GE(window.waits, 1) << "the window was kept painted";
+  // The wait ran to its deadline, a second after the last byte taken (so after the first).
+  EXPECT_GE(window.lastDeadline - beforeFirstByte, std::chrono::seconds(1));
+  EXPECT_GE(gaveUp, window.lastDeadline);
 
   // Without a window (the headless program) the wait is the same, in poll() alone.
   TestConsole headless;
@@ -215,10 +221,15 @@ TEST_F(ChannelsTest, PortThatStopsTakingBytesIsGivenUpAfterABoundedWait) {
   EXPECT_EQ(plain.lastError(3), "it took no bytes for 1 second");
   ::close(stuck);
 
+  // The reader starts once the port is full and the writer waits for it.
   const int slow = ::open("lpt", O_RDONLY | O_NONBLOCK);
+  const int waitsBefore = window.waits;
   std::string got;
   std::thread reader([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    {
+      std::unique_lock lock(window.mutex);
+      window.changed.wait(lock, [&] { return window.waits > waitsBefore; });
+    }
     ::fcntl(slow, F_SETFL, 0);
     char buf[4096];
     for (ssize_t n; (n = ::read(slow, buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
@@ -228,6 +239,7 @@ TEST_F(ChannelsTest, PortThatStopsTakingBytesIsGivenUpAfterABoundedWait) {
   EXPECT_TRUE(port.closeChannel(3)) << port.lastError(3);
   reader.join();
   ::close(slow);
+  EXPECT_GT(window.waits, waitsBefore) << "the writer waited for the paused reader";
   EXPECT_EQ(got.size(), 2000 * (line.size() + 2));
 }
 

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,11 +20,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <set>
-#include <thread>
 
 #include "console/channels_file.hpp"
+#include "saved_decks.hpp"
 #include "support/child_run.hpp"
 #include "support/harness.hpp"
 
@@ -31,18 +31,12 @@ namespace fs = std::filesystem;
 using arven::OutputFile;
 using arven::test::inChild;
 using arven::test::InTempDir;
+using arven::test::deck;
 using arven::test::readFile;
+using arven::test::save;
 using arven::test::writeFile;
 
 namespace {
-
-// Saves bytes under name as the program does; "" on success, else the reason.
-std::string save(const std::string& name, const std::string& bytes) {
-  OutputFile out;
-  if (!out.open(name)) return out.error();
-  out.write(bytes);
-  return out.commit() ? std::string() : out.error();
-}
 
 std::set<std::string> namesIn(const std::string& dir) {
   std::set<std::string> names;
@@ -61,13 +55,6 @@ constexpr uid_t kOtherUser = 65533;
 
 void becomeUser() {
   if (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(2);
-}
-
-std::string deck(char letter, std::size_t size) {
-  std::string text;
-  for (std::size_t line = 0; text.size() < size; ++line)
-    text += "GW " + std::to_string(line) + " " + std::string(60, letter) + "\r\n";
-  return text;
 }
 
 // A POSIX access ACL in its extended-attribute form: owner rw, user 4321 r, group r, mask r.
@@ -511,32 +498,80 @@ TEST(FileWriter, TwoProcessesSavingOneNameNeverMix) {
   EXPECT_EQ(namesIn("."), (std::set<std::string>{"NEW.NEC", "LINKED.NEC", "linked-too.NEC"}));
 }
 
-// A save killed at a random moment leaves the old file or the new one, whole. When a file
-// written in place was cut short, its backup holds the old one whole and the next save says so.
+namespace {
+
+// A save in a child that the test stops at each system call it makes (ptrace): killed on
+// entering its call number `killAt` (counted from 0), or run to its end when killAt < 0.
+struct TracedSave {
+  int calls = 0;        // the calls the save entered before it ended or was killed
+  bool saved = false;   // ended by itself, saying it saved
+  bool killed = false;  // killed at the call, inside the save
+};
+TracedSave tracedSave(const std::string& name, const std::string& bytes, int killAt) {
+  TracedSave t;
+  const pid_t kid = ::fork();
+  if (kid < 0) return t;
+  if (kid == 0) {
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::raise(SIGSTOP);  // the test takes over here, before the save's first call
+    ::_exit(save(name, bytes).empty() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(kid, &status, 0) != kid || !WIFSTOPPED(status)) return t;
+  ::ptrace(PTRACE_SETOPTIONS, kid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  bool entering = true;
+  long pass = 0;  // a signal the child got on its own goes on to it
+  for (;;) {
+    ::ptrace(PTRACE_SYSCALL, kid, nullptr, pass);
+    pass = 0;
+    if (::waitpid(kid, &status, 0) != kid) return t;
+    if (WIFEXITED(status)) {
+      t.saved = WEXITSTATUS(status) == 0;
+      return t;
+    }
+    if (WIFSIGNALED(status)) return t;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pass = WSTOPSIG(status);
+      continue;
+    }
+    if (entering && t.calls == killAt) {
+      ::kill(kid, SIGKILL);
+      ::waitpid(kid, &status, 0);
+      t.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      return t;
+    }
+    if (entering) ++t.calls;
+    entering = !entering;
+  }
+}
+
+}  // namespace
+
+// A save killed at any step leaves the old file or the new one, whole: the kill comes on entering
+// each system call of the save in turn (the steps that change the file system are all calls),
+// until a save gets past its last call and ends by itself. When a file written in place was cut
+// short, its backup holds the old one whole and the next save says so.
 TEST(FileWriter, KilledAtAnyMomentLeavesOldOrNewWhole) {
   InTempDir tmp("writer-kill");
   const std::string old = deck('o', 150000), fresh = deck('n', 250000);
-  std::mt19937 random(12345);
   for (const bool linked : {false, true}) {
-    // Kills fall anywhere in the time a whole save takes here (forking included).
-    writeFile("K.NEC", old);
-    if (linked) fs::create_hard_link("K.NEC", "k-link.NEC");
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t timed = ::fork();
-    if (timed == 0) ::_exit(save("K.NEC", fresh).empty() ? 0 : 1);
-    ::waitpid(timed, nullptr, 0);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::steady_clock::now() - start)
-                           .count();
-    int cutShort = 0, keptOld = 0, gotNew = 0;
-    for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(linked ? "in place" : "replaced");
+    int cutShort = 0, keptOld = 0, gotNew = 0, calls = 0;
+    for (int call = 0;; ++call) {
+      SCOPED_TRACE("killed at call " + std::to_string(call));
+      ASSERT_LT(call, 1000) << "a save of a few hundred kilobytes in a thousand calls";
+      // Each save starts alike: no temporary of an earlier kill to remove.
+      for (const auto& name : namesIn("."))
+        if (name.rfind(".arven-", 0) == 0) fs::remove(name);
       writeFile("K.NEC", old);
       if (linked && !fs::exists("k-link.NEC")) fs::create_hard_link("K.NEC", "k-link.NEC");
-      const pid_t kid = ::fork();
-      if (kid == 0) ::_exit(save("K.NEC", fresh).empty() ? 0 : 1);
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole + 1)));
-      ::kill(kid, SIGKILL);
-      ::waitpid(kid, nullptr, 0);
+      const TracedSave traced = tracedSave("K.NEC", fresh, call);
+      if (!traced.killed) {  // past its last call: the whole save
+        ASSERT_TRUE(traced.saved);
+        ASSERT_EQ(readFile("K.NEC"), fresh);
+        calls = traced.calls;
+        break;
+      }
       const std::string now = readFile("K.NEC");
       struct stat st {};
       ASSERT_EQ(::stat("K.NEC", &st), 0);
@@ -555,12 +590,20 @@ TEST(FileWriter, KilledAtAnyMomentLeavesOldOrNewWhole) {
         fs::remove(backup);
         continue;
       }
-      ASSERT_TRUE(now == old || now == fresh) << "round " << round << ": " << now.size();
+      ASSERT_TRUE(now == old || now == fresh) << now.size();
       ++(now == old ? keptOld : gotNew);
     }
     for (const auto& name : namesIn("."))
       if (name.rfind(".arven-", 0) == 0) fs::remove(name);  // a named temporary of a kill
-    std::printf("%s: old %d, new %d, cut short %d\n", linked ? "in place" : "replaced", keptOld,
-                gotNew, cutShort);
+    std::printf("%s: %d calls; old %d, new %d, cut short %d\n", linked ? "in place" : "replaced",
+                calls, keptOld, gotNew, cutShort);
+    EXPECT_GE(calls, 5) << "the save's steps were each a kill's moment";
+    // A kill before the file is touched keeps the old one; one after the save's last step finds
+    // the new one; written in place, some kill cuts the file short (its backup then holds it).
+    EXPECT_GE(keptOld, 1);
+    EXPECT_GE(gotNew, 1);
+    if (linked) {
+      EXPECT_GE(cutShort, 1);
+    }
   }
 }

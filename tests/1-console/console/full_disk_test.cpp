@@ -13,21 +13,17 @@
 #include <set>
 
 #include "console/channels_file.hpp"
+#include "saved_decks.hpp"
 #include "support/child_run.hpp"
 #include "support/harness.hpp"
 
 namespace fs = std::filesystem;
+using arven::test::deck;
 using arven::test::readFile;
+using arven::test::save;
 using arven::test::writeFile;
 
 namespace {
-
-std::string deck(char letter, std::size_t size) {
-  std::string text;
-  for (std::size_t line = 0; text.size() < size; ++line)
-    text += "GW " + std::to_string(line) + " " + std::string(60, letter) + "\r\n";
-  return text;
-}
 
 // Mounts a fresh 1 MiB ext2 image on dir/mnt in this (child) process's own mount namespace and
 // enters it. "" when done, else why not.
@@ -53,13 +49,6 @@ void fillLeaving(std::size_t room) {
     ADD_FAILURE() << "the filler could not be cut back";
   ::fsync(fd);
   ::close(fd);
-}
-
-std::string save(const std::string& name, const std::string& bytes) {
-  arven::OutputFile out;
-  if (!out.open(name)) return out.error();
-  out.write(bytes);
-  return out.commit() ? std::string() : out.error();
 }
 
 }  // namespace

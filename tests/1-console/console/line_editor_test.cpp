@@ -64,7 +64,6 @@ class PeekingKeys : public arven::KeySource {
     markSeen.push_back(surface.pixel(16, 15) == 15 && surface.pixel(16, 14) == 9);
     return keys.at(next++);
   }
-  std::string pollKey() override { return {}; }
   arven::Surface& surface;
   std::vector<std::string> keys{"a", "\r"};
   std::size_t next = 0;

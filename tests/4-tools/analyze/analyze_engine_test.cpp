@@ -179,116 +179,19 @@ TEST(AnalyzeEngineSplit, ReferenceImpedanceFromTheDeckOrChosen) {
 }
 
 // ---- errors: the status, the message, and nothing written ---------------------------------
-
-struct ErrorCase {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  const char* says;
-  bool hideEngine = false;
-};
-
-std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << c.name; }
+// (The refusals before the engine, status 2, are analyze_input_test.cpp's.)
 
 const ErrorCase kErrors[] = {
     {"EngineMissing", {"GOOD.NEC"}, 3, "install the Debian package nec2c", true},
     {"EngineRefusesDeck", {"REFUSED.NEC"}, 4, "NON-NUMERICAL CHARACTER '.' IN INTEGER FIELD"},
     {"TimeLimit", {"GOOD.NEC", "--timeout", "0.001"}, 4, "time limit of 0.001 s ran out"},
-    {"NoSuchFile", {"MISSING.NEC"}, 2, "cannot read MISSING.NEC"},
-    {"DirectoryAsFile", {"DIR.NEC"}, 2, "cannot read DIR.NEC"},
-    {"ShortDesignFile",
-     {"OLD.LPA"},
-     2,
-     "holds no feeder impedance: save the design in the long form (.LPD)"},
-    {"WrongForm", {"GOOD.ANT"}, 2, "neither a NEC deck (.NEC) nor a long-form design file (.LPD)"},
-    {"BrokenDesignFile", {"BROKEN.LPD"}, 2, "is not a usable long-form design file"},
-    {"DeckWithoutSource", {"NOSOURCE.NEC"}, 2, "no source (EX card)"},
-    // Counts that crashed (a wrapped count) or aborted (memory): refused before the engine.
-    {"AbsurdCount", {"ABSURD.NEC"}, 2, "its FR card asks for more than 10 000 frequencies"},
-    {"HugeCount", {"HUGE.NEC"}, 2, "its FR card asks for more than 10 000 frequencies"},
-    {"StepBeyondTheMaximum",
-     {"GOOD.NEC", "--step", "0.0001"},
-     2,
-     "--step 0.0001 gives 150 001 frequencies, more than 10 000"},
-    {"DesignFileStepBeyondTheMaximum",
-     {"GOOD.LPD", "--step", "0.0001"},
-     2,
-     "arven-analyze: --step 0.0001 gives 150 001 frequencies, more than 10 000\n"},
-    {"PlotFormat", {"GOOD.NEC", "--plot", "new.gif"}, 2, "--plot writes .svg, .png or .pdf files"},
-    {"UnknownOption", {"GOOD.NEC", "--colour"}, 2, "--colour"},
-    {"NoFile", {"--z0", "50"}, 2, "FILE is required"},
-    {"NegativeImpedance",
-     {"GOOD.NEC", "--z0=-50"},
-     2,
-     "--z0: must be above 0 and at most 100000 ohms, not -50"},
-    // Every number option has a finite upper bound, said in words.
-    {"EndlessTimeLimit",
-     {"GOOD.NEC", "--timeout", "1e300"},
-     2,
-     "--timeout: must be above 0 and at most 1e+06 seconds, not 1e300"},
-    {"ZeroStep",
-     {"GOOD.NEC", "--step", "0"},
-     2,
-     "--step: must be above 0 and at most 100000 MHz, not 0"},
-    {"NoParts", {"GOOD.NEC", "--parts", "0"}, 2, "--parts: must be from 1 to 256, not 0"},
-    {"FrontPastAFullTurn",
-     {"GOOD.NEC", "--front-azimuth", "400"},
-     2,
-     "--front-azimuth: must be from -360 to 360 degrees, not 400"},
-    {"EndlessFrontToBackLimit",
-     {"GOOD.NEC", "--tolerance", "1", "--min-fb", "1e30"},
-     2,
-     "--min-fb: must be from 0 to 60 dB, not 1e30"},
 };
 
 class AnalyzeEngineErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(AnalyzeEngineErrors, StatusMessageAndNothingWritten) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
-  const ErrorCase& c = GetParam();
-  const TempDir dir("analyze-error");
-  const Design d = smallDesign();
-  const std::string good = necDeck(d, plainAnswers(d, 3));
-  writeFile(dir / "GOOD.NEC", good);
-  writeFile(dir / "GOOD.ANT", good);
-  writeFile(dir / "GOOD.LPD", designFileText(d, true));
-  std::string refused = good;
-  refused.replace(refused.find("GW 2 "), 5, "GW 2.");
-  writeFile(dir / "REFUSED.NEC", refused);
-  writeFile(dir / "OLD.LPA", designFileText(d, false));
-  writeFile(dir / "BROKEN.LPD", " 14 30 0.9\r\n");
-  std::string noSource = good;
-  noSource.erase(noSource.find("EX "),
-                 noSource.find('\n', noSource.find("EX ")) + 1 - noSource.find("EX "));
-  writeFile(dir / "NOSOURCE.NEC", noSource);
-  auto withCount = [&](const std::string& count) {
-    std::string deck = good;
-    const std::size_t fr = deck.find("FR 0 ");
-    deck.replace(fr, deck.find(" 0 0 ", fr) - fr, "FR 0 " + count);
-    return deck;
-  };
-  writeFile(dir / "ABSURD.NEC", withCount("99999999999"));
-  writeFile(dir / "HUGE.NEC", withCount("300000000"));
-  fs::create_directory(dir / "DIR.NEC");
-  writeFile(dir / "old.csv", "the old table\n");
-  const fs::path emptyPath = dir / "empty-path";
-  fs::create_directory(emptyPath);
-
-  std::vector<std::string> args = c.args;
-  for (const char* out : {"--csv", "old.csv", "--plot", "new.svg"}) args.push_back(out);
-  if (c.args.size() > 1 && c.args[1] == "--plot")
-    args.resize(args.size() - 2);  // its own plot name
-  const CommandRun run = runAnalyze(dir.path(), args, c.hideEngine ? emptyPath.string() : "");
-  EXPECT_EQ(run.status, c.status) << run.err;
-  EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.rfind("arven-analyze: ", 0), 0u) << run.err;
-  EXPECT_EQ(run.out, "");
-  // Nothing written: the old CSV as it was, no plot, no temporary left.
-  EXPECT_EQ(readFile(dir / "old.csv"), "the old table\n");
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name.find("new.") == std::string::npos && name[0] != '.') << name;
-  }
+  expectErrorAndNothingWritten(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnalyzeEngineErrors, ::testing::ValuesIn(kErrors),

@@ -118,34 +118,36 @@ TEST(AnalyzeEngineOutputs, NoFileReplacedWhenStandardOutputFails) {
   EXPECT_FALSE(fs::exists(b.dir / "new.svg"));
 }
 
-// Interrupts at several moments: while the engine runs, as it ends, and after it (while the
-// analysis reads, plots and writes). Whenever one lands, no scratch file is left, no output is
-// half made, and the program ends by that signal (or, when it came too late, has finished).
+// Interrupts at several moments, each an event of the run: while the engine runs, as it ends,
+// while the page of plots is drawn (its scratch directory made: strace delivers the signal at
+// that call) and while the outputs are put in place (the first rename). Wherever one lands, no
+// scratch file is left, no output is half made, and the program ends by that signal.
 TEST(AnalyzeEngineOutputs, InterruptRemovesScratchFilesAndEndsByTheSameSignal) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   const struct {
     const char* when;
-    const char* lines;
+    const char* engineLines;  // shell lines of the stand-in for nec2c, before the real one
+    const char* atCall;       // or strace's call of the program that the signal comes with
   } moments[] = {
-      {"during the run", "kill -$SIG $PPID; exec sleep 5"},
-      {"as the engine ends", "trap 'kill -$SIG $PPID' EXIT"},
-      {"just after", "(sleep 0.05; kill -$SIG $PPID) >/dev/null 2>&1 &"},
-      {"well after, while plotting", "(sleep 0.2; kill -$SIG $PPID) >/dev/null 2>&1 &"},
+      {"during the run", "kill -$SIG $PPID; exec sleep 5", ""},
+      {"as the engine ends", "trap 'kill -$SIG $PPID' EXIT", ""},
+      {"while plotting (the engine's and then the plot's scratch directory)", "", "mkdir:when=2"},
+      {"while the outputs are put in place", "", "rename:when=1"},
   };
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     for (const auto& m : moments) {
       SCOPED_TRACE(std::string(m.when) + ", signal " + std::to_string(sig));
       const Bench b;
-      b.engine("SIG=" + std::to_string(sig) + "\n" + m.lines);
-      const int raw = b.run("GOOD.NEC --parts 1 --csv old.csv --plot new.svg");
-      if (WIFSIGNALED(raw)) {
-        EXPECT_EQ(WTERMSIG(raw), sig);
-      } else {
-        // Only a signal that came after the end may leave the run finished.
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(WEXITSTATUS(raw), 0) << readFile(b.dir / "err");
-        EXPECT_NE(std::string(m.when).find("after"), std::string::npos);
-      }
+      b.engine("SIG=" + std::to_string(sig) + "\n" + m.engineLines);
+      const std::string tracer =
+          *m.atCall ? "strace -qq -o /dev/null -e inject=" + std::string(m.atCall) +
+                          ":signal=" + std::to_string(sig)
+                    : std::string();
+      const int raw = b.run("GOOD.NEC --parts 1 --csv old.csv --plot new.svg", "/dev/null", tracer);
+      ASSERT_TRUE(WIFSIGNALED(raw)) << "the signal did not land: status " << raw << "\n"
+                                    << readFile(b.dir / "err");
+      EXPECT_EQ(WTERMSIG(raw), sig);
       EXPECT_TRUE(fs::is_empty(b.dir / "tmp"));
       const std::string csv = readFile(b.dir / "old.csv");
       EXPECT_TRUE(csv == "the old table\n" || csv.rfind("frequency_MHz,", 0) == 0) << csv;

@@ -1,5 +1,6 @@
 #pragma once
 // Running arven-analyze as a user does, and the designs and files its tests start from.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,23 @@ std::string analyzeProgram();
 // set, PATH is that directory alone (to hide nec2c).
 CommandRun runAnalyze(const std::string& dir, const std::vector<std::string>& args,
                       const std::string& pathDir = "");
+
+// A run of arven-analyze that fails: its arguments (input files of a bench in a fresh directory:
+// GOOD.NEC, GOOD.LPD, GOOD.ANT, REFUSED.NEC, OLD.LPA, BROKEN.LPD, NOSOURCE.NEC, ABSURD.NEC,
+// HUGE.NEC, a directory DIR.NEC), the status it ends with and what its message says.
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* says;
+  bool hideEngine = false;  // PATH without nec2c
+};
+std::ostream& operator<<(std::ostream& os, const ErrorCase& c);
+
+// Runs the case with --csv old.csv --plot new.svg added (but its own --plot) and checks its
+// status and message, nothing on standard output and nothing written: the old CSV as it was, no
+// plot, no temporary left.
+void expectErrorAndNothingWritten(const ErrorCase& c);
 
 // The texts of an SVG file: each <text> element's characters, entities decoded.
 std::vector<std::string> svgTexts(const std::string& svg);

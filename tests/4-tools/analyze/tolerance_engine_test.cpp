@@ -3,6 +3,7 @@
 // touch its impedance, so the fed one's length is what matters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +182,19 @@ TEST_F(ToleranceEngine, FindToleranceReportsTheLargestKeepingTheYield) {
   EXPECT_NE(run.out.find("Tolerances tried:\n  \u00b1 1 cm: "), std::string::npos) << run.out;
 }
 
+// A limit every build keeps: the yield holds at every doubling, and the largest tolerance tried
+// is a floor, said so.
+TEST_F(ToleranceEngine, FindToleranceThatHoldsAtEveryDoublingSaysAtLeast) {
+  writeFile(dir / "DIPOLES.NEC", threeDipoles(kOneFrequency));
+  const CommandRun run =
+      runAnalyze(dir.path(), toleranceArgs("1cm", "2", {"--max-swr", "1000", "--find-tolerance"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Largest tolerance keeping a yield of 95.0 %: at least \u00b1 64 cm (the "
+                         "largest tried), 100.0 % of 2 trials"),
+            std::string::npos)
+      << run.out;
+}
+
 // A terminate signal in the middle of the builds: the engine processes stop, the scratch files
 // go, nothing is written and the program ends by the signal.
 TEST_F(ToleranceEngine, TerminateStopsTheBuildsAndWritesNothing) {
@@ -196,6 +210,82 @@ TEST_F(ToleranceEngine, TerminateStopsTheBuildsAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir / "t.csv"));
   EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
   EXPECT_EQ(run.out, "");
+}
+
+// A stand-in for nec2c that solves the design as drawn (its first element's card as written)
+// and does what `other` says for every moved build, each of whose starts is logged to moved.log.
+void writeEngine(const TempDir& dir, const std::string& other) {
+  std::filesystem::create_directories(dir / "bin");
+  writeFile(dir / "bin/nec2c",
+            "#!/bin/sh\nif grep -q '^GW 1 11 0 -2.5 0 0 2.5 0 0.001$' \"$2\"; "
+            "then exec /usr/bin/nec2c \"$@\"; fi\necho moved >> " +
+                shellQuoted(dir / "moved.log") + "\n" + other + "\n");
+  std::filesystem::permissions(dir / "bin/nec2c", std::filesystem::perms::owner_all);
+}
+
+std::string withEngine(const TempDir& dir) {
+  return "PATH=" + shellQuoted(dir / "bin") + ":\"$PATH\"";
+}
+
+// Over a perfect ground the space wave cancels at the horizon: a cut there has no field, and
+// the run fails before any build with the plain analysis's reason.
+TEST_F(ToleranceEngine, AsDrawnWithoutSoundFiguresFailsTheRunWithTheReason) {
+  writeFile(dir / "DIPOLES.NEC",
+            "CM three dipoles 10 m over a perfect ground\nCE\n"
+            "GW 1 11 0 -2.5 10 0 2.5 10 0.001\nGW 2 11 30 -2.6 10 30 2.6 10 0.001\n"
+            "GW 3 11 -30 -2.4 10 -30 2.4 10 0.001\nGE 1\nGN 1\nEX 0 1 6 0 1 0\n" +
+                std::string(kThreeFrequencies) + "\nEN\n");
+  const CommandRun run =
+      runAnalyze(dir.path(), toleranceArgs("1cm", "3", {"--elevation", "0", "--csv", "t.csv"}));
+  EXPECT_EQ(run.status, 4) << run.out;
+  EXPECT_NE(run.err.find("the design as drawn cannot be judged: at 28.500 MHz: no field at the "
+                         "cut's elevation over this ground"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "t.csv"));
+}
+
+// Every moved build refused by the engine: each counts as missing the limits, with the reason
+// in the report and in the CSV's status column; the design as drawn stays solved.
+TEST_F(ToleranceEngine, AnUnsoundTrialBuildCountsAsMissingWithItsReason) {
+  writeFile(dir / "DIPOLES.NEC", threeDipoles(kThreeFrequencies));
+  writeEngine(dir, "echo 'ERROR: the stand-in refuses, moved builds' >&2; exit 1");
+  const CommandRun run = runProgram(analyzeProgram(), dir.path(),
+                                    toleranceArgs("1cm", "3", {"--csv", "t.csv"}), withEngine(dir));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Yield: 0.0 % of 3 trials"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("3 builds could not be solved and count as missing the limits (the CSV's "
+                         "status column says why); the first, trial 1: nec2c refused the deck"),
+            std::string::npos)
+      << run.out;
+  const std::string csv = readFile(dir / "t.csv");
+  const std::size_t status = column(csv, "status"), met = column(csv, "met_limits");
+  EXPECT_EQ(rowsOf(csv, "as drawn").at(0)[status], "solved");
+  const auto trials = rowsOf(csv, "trial");
+  ASSERT_EQ(trials.size(), 3u);
+  for (const auto& t : trials) {
+    EXPECT_EQ(t[met], "no");
+    EXPECT_EQ(t[status].rfind("not solved: nec2c refused the deck", 0), 0u) << t[status];
+  }
+}
+
+// The first build whose engine run outlasts --timeout ends the run, named, and no further build
+// is started: one start of the sleeping engine in the log.
+TEST_F(ToleranceEngine, TheFirstTimeOutEndsTheRunAtOnceNamingTheBuild) {
+  writeFile(dir / "DIPOLES.NEC", threeDipoles(kThreeFrequencies));
+  writeEngine(dir, "exec sleep 60");
+  const CommandRun run =
+      runProgram(analyzeProgram(), dir.path(),
+                 toleranceArgs("1cm", "50", {"--timeout", "0.5", "--parts", "1", "--csv", "t.csv"}),
+                 withEngine(dir));
+  EXPECT_EQ(run.status, 4) << run.out;
+  EXPECT_NE(run.err.find("element 1 (tag 1) cut long: nec2c took longer than --timeout 0.5 s; "
+                         "the run stops there, no further build was started"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "t.csv"));
+  EXPECT_EQ(readFile(dir / "moved.log"), "moved\n");
 }
 
 struct Refusal {
@@ -225,7 +315,30 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TrialsWithoutTolerance", {"DIPOLES.NEC", "--trials", "5"}, "add --tolerance"},
         Refusal{"YieldOverAHundred",
                 {"DIPOLES.NEC", "--tolerance", "1", "--find-tolerance=120"},
-                "is not a yield"}),
+                "is not a yield"},
+        Refusal{"EmptyTolerance", {"DIPOLES.NEC", "--tolerance", ""}, "\"\" is not a length"},
+        Refusal{
+            "HexadecimalTolerance", {"DIPOLES.NEC", "--tolerance", "0x1p-4"}, "is not a length"},
+        Refusal{"CutsTheShortestToNothing",
+                {"DIPOLES.NEC", "--tolerance", "1e9"},
+                "would cut element 3 (tag 3, 4.8 m long) to nothing"},
+        Refusal{"ExactlyTheShortestLength",
+                {"DIPOLES.NEC", "--tolerance", "4.8"},
+                "would cut element 3"},
+        Refusal{"MovesAnElementPastItsNeighbour",
+                {"DIPOLES.NEC", "--tolerance", "1cm", "--position-tolerance", "15"},
+                "could move an element past its neighbour"},
+        Refusal{"NegativeSeed", {"DIPOLES.NEC", "--tolerance", "1", "--seed", "-1"}, "--seed"},
+        Refusal{"SeedPastTheLargest",
+                {"DIPOLES.NEC", "--tolerance", "1", "--seed", "18446744073709551616"},
+                "not a whole number from 0 to 18446744073709551615"},
+        Refusal{"HexadecimalSeed", {"DIPOLES.NEC", "--tolerance", "1", "--seed", "0x10"}, "--seed"},
+        Refusal{"HexadecimalTrials",
+                {"DIPOLES.NEC", "--tolerance", "1", "--trials", "0x10"},
+                "--trials"},
+        Refusal{"StepWithTolerance",
+                {"DIPOLES.NEC", "--tolerance", "1cm", "--step", "0.1"},
+                "takes no --step"}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
 
 }  // namespace

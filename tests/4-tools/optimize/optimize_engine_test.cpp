@@ -1,15 +1,16 @@
 // arven-optimize run as a user runs it, on a problem small enough for nec2c to answer in a few
 // seconds. What it writes is checked by the tests' own readers and a plain nec2c run.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <functional>
 
 #include "export/export_fixtures.hpp"
 #include "export/nec_engine.hpp"
@@ -184,11 +185,28 @@ TEST(OptimizeEngine, TimeLimitEndsTheSearchWithTheBestSoFarWritten) {
   expectWholeDesign("BEAM");
 }
 
+// Reads the terminal's side of a program until `seen` holds of what it printed or the program
+// closes its side; returns all it printed.
+std::string readTerminalUntil(int terminal, const std::function<bool(const std::string&)>& seen) {
+  std::string text;
+  char buf[4096];
+  while (!seen(text)) {
+    const ssize_t n = ::read(terminal, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // EIO: the program's side is closed
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+// The interrupt comes once the progress line (standard error on a terminal) counts some judged
+// candidates beyond ARVEN's own design: the search is under way, far from its budget.
 TEST(OptimizeEngine, InterruptWritesTheBestSoFarWholeAndEndsByTheSignal) {
   ASSERT_TRUE(haveNec2c()) << kNoEngine;
   InTempDir dir("optimize-interrupt");
   const std::vector<std::string> args = cheapProblem("BEAM", {"--evaluations", "100000"});
-  const pid_t child = fork();
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::vector<char*> argv;
@@ -197,20 +215,28 @@ TEST(OptimizeEngine, InterruptWritesTheBestSoFarWholeAndEndsByTheSignal) {
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // The program's own output away, without flushing the test's buffers from the child.
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  // Time for ARVEN's own design and some candidates to be judged.
-  std::this_thread::sleep_for(std::chrono::seconds(4));
-  kill(child, SIGINT);
+  // "\r5/100000 evaluations, best ...": the count of the latest line.
+  const auto judged = [](const std::string& text) {
+    const std::size_t end = text.rfind("/100000 evaluations, best ");
+    if (end == std::string::npos) return 0;
+    const std::size_t start = text.rfind('\r', end);
+    return start == std::string::npos ? 0 : std::atoi(text.c_str() + start + 1);
+  };
+  const std::string before =
+      readTerminalUntil(terminal, [&](const std::string& text) { return judged(text) >= 5; });
+  ASSERT_GE(judged(before), 5) << before;
+  ASSERT_EQ(kill(child, SIGINT), 0);
+  const std::string after = readTerminalUntil(terminal, [](const std::string&) { return false; });
+  ::close(terminal);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status << "\n" << after;
   EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_NE(after.find("arven-optimize: stopped by Interrupt after "), std::string::npos) << after;
+  EXPECT_NE(after.find("wrote the best design so far"), std::string::npos) << after;
   // The two design files, nothing half-written beside them.
   EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"BEAM.LPD", "BEAM.NEC"}));
   expectWholeDesign("BEAM");

@@ -14,6 +14,7 @@
 #include "optimize/optimize_text.hpp"
 #include "optimize/progress_line.hpp"
 #include "optimize/search.hpp"
+#include "optimize/search_context.hpp"
 #include "optimize/search_report.hpp"
 #include "optimize/shortfall.hpp"
 #include "optimize/sweeps.hpp"
@@ -45,14 +46,19 @@ class FakeEvaluator : public nec::BatchEvaluator {
  public:
   explicit FakeEvaluator(Landscape l) : nec::BatchEvaluator(50), landscape_(std::move(l)) {}
   int calls = 0;
-  int throwAt = 0;  // the call that throws, 0: none
+  int throwAt = 0;    // the call that throws, 0: none
+  int timeOutAt = 0;  // from this call on, a call under a deadline finds it passed; 0: never
 
  protected:
   nec::Solved solve(const std::string&, const std::vector<nec::DeckCard>& cards,
                     const nec::Sweep& sweep,
-                    std::optional<std::chrono::steady_clock::time_point>) override {
+                    std::optional<std::chrono::steady_clock::time_point> deadline) override {
     if (++calls == throwAt) throw std::runtime_error("the model broke");
     nec::Solved out;
+    if (timeOutAt > 0 && calls >= timeOutAt && deadline) {
+      out.status = nec::BatchOutcome::Status::TimedOut;
+      return out;
+    }
     out.status = nec::BatchOutcome::Status::Done;
     const Shape shape = shapeOf(cards);
     for (const double f : sweep.frequencies()) out.evaluation.rows.push_back(landscape_(shape, f));
@@ -236,8 +242,16 @@ TEST(SearchDecisions, TheCacheSolvesEachDeckOncePerSweep) {
   EXPECT_EQ(fake.calls, 2);
 }
 
+// A resonance's dip of the gain: 4 dB deep, half as deep this far (MHz) from its centre. Its
+// flanks are what the band judge follows in; the search sweep, stepping over its centre, sees
+// a fraction of it.
+double dipOf(double f, double centre, double halfWidth) {
+  const double u = (f - centre) / halfWidth;
+  return 4 / (1 + u * u);
+}
+
 // A dip narrower than the search step, between two search frequencies, for the designs with
-// the most gain (ZCHAR above 400): the search sweep cannot see it, the verification sweep can.
+// the most gain (ZCHAR above 400): the search sweep barely sees it, the band judge finds it.
 TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
   const Problem p = hfProblem();
   const nec::Sweep coarse = searchSweep(p.f1, p.fh);
@@ -247,7 +261,7 @@ TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
   ASSERT_GT((above - below) / 2, width);
   const Landscape l = [&](const Shape& s, double f) {
     const double g = 5 + s.zchar / 200;
-    return figures(f, 1.5, s.zchar > 400 && std::abs(f - dip) < width ? g - 4 : g);
+    return figures(f, 1.5, s.zchar > 400 ? g - dipOf(f, dip, width) : g);
   };
   const FakeRun r = runSearch(p, l, 100);
   ASSERT_TRUE(r.outcome.result());
@@ -273,8 +287,8 @@ TEST(SearchDecisions, ANarrowDipBetweenSearchFrequenciesNeverReachesTheAnswer) {
 }
 
 // Two hills of gain along ZCHAR: the higher one (8 dBi at 550 ohms) lies in a narrow dip
-// between search frequencies, the lower one (7 dBi at 250 ohms) is free of it. The search must
-// find the lower hill's top, though the search sweep ranks the whole higher hill above it.
+// between search frequencies (dipOf), the lower one (7 dBi at 250 ohms) is free of it. The search
+// must find the lower hill's top, though the search sweep ranks the whole higher hill above it.
 TEST(SearchDecisions, TheBestDesignFreeOfTheDipIsFoundBesideHigherDippedOnes) {
   const Problem p = hfProblem();
   const nec::Sweep coarse = searchSweep(p.f1, p.fh);
@@ -282,7 +296,7 @@ TEST(SearchDecisions, TheBestDesignFreeOfTheDipIsFoundBesideHigherDippedOnes) {
       (coarse.frequency(coarse.count / 2) + coarse.frequency(coarse.count / 2 + 1)) / 2;
   const Landscape l = [&](const Shape& s, double f) {
     const double g = std::max(8 - std::abs(s.zchar - 550) / 50, 7 - std::abs(s.zchar - 250) / 100);
-    return figures(f, 1.5, s.zchar > 450 && std::abs(f - dip) < 0.06 ? g - 4 : g);
+    return figures(f, 1.5, s.zchar > 450 ? g - dipOf(f, dip, 0.06) : g);
   };
   const FakeRun r = runSearch(p, l, 100);
   ASSERT_TRUE(r.outcome.result());
@@ -365,6 +379,126 @@ TEST(SearchDecisions, WhenNoDesignMeetsTheLimitsTheClosestIsToldInTheTablesFigur
   ASSERT_FALSE(result.verdict.misses.empty());
   EXPECT_EQ(result.verdict.misses[0].rfind("SWR reaches " + std::string(swr) + " at", 0), 0u)
       << result.verdict.misses[0];
+}
+
+// The designs of the stage for other counts are ARVEN's own for exactly the counts otherCounts
+// gives, each judged once.
+TEST(SearchStages, ArvensDesignsForTheOtherCountsAreThoseOtherCountsGives) {
+  const Problem p = hfProblem();
+  const Landscape l = [](const Shape& s, double f) {
+    return figures(f, 1.5, 5 + s.elements / 4.0);
+  };
+  const FakeRun r = runSearch(p, l, 100);
+  const int own = static_cast<int>(textbookDesign(p).design.N);
+  const int limit = splitBudget(100).exploring;
+  const std::vector<int> expected =
+      otherCounts(p, own, std::min(SearchTuning{}.otherCounts, (limit - 1) / 4));
+  ASSERT_FALSE(expected.empty());
+  std::vector<int> judged;
+  for (const Tried& t : r.outcome.tried)
+    if (t.stage == "ARVEN's design for other counts")
+      judged.push_back(static_cast<int>(t.design.design.N));
+  EXPECT_EQ(judged, expected);
+  for (const int n : judged) EXPECT_NE(n, own);
+  EXPECT_EQ(r.outcome.tried.front().stage, "ARVEN's own design");
+}
+
+// BOBYQA's start: a value on or within a thousandth of a bound is put on it; one nearer the
+// bound than the first step keeps its place with the step cut to its room; others step 8 %.
+TEST(SearchStages, TheLocalStartKeepsItsPlaceNearABound) {
+  const SearchTuning t;
+  const detail::LocalStart s = detail::localStart({0.0004, 0.03, 0.5, 0.9995}, t);
+  EXPECT_EQ(s.x[0], 0.0);
+  EXPECT_DOUBLE_EQ(s.x[1], 0.03);
+  EXPECT_DOUBLE_EQ(s.step[1], 0.03);
+  EXPECT_DOUBLE_EQ(s.x[2], 0.5);
+  EXPECT_DOUBLE_EQ(s.step[2], t.localStep);
+  EXPECT_EQ(s.x[3], 1.0);
+  // Through the search: the local stage from ARVEN's own design judges its element count, not
+  // one less, first.
+  const Problem p = hfProblem();
+  const Landscape l = [](const Shape& sh, double f) { return figures(f, 1.5, 5 + sh.zchar / 100); };
+  const FakeRun r = runSearch(p, l, 100);
+  const int own = static_cast<int>(r.outcome.tried.front().design.design.N);
+  bool anyAtOwnCount = false;
+  for (const Tried& tr : r.outcome.tried)
+    if (tr.stage == "BOBYQA" && static_cast<int>(tr.design.design.N) == own) anyAtOwnCount = true;
+  EXPECT_TRUE(anyAtOwnCount);
+}
+
+// The polish starts from the best design and, with budget for two starts, from a narrow miss
+// with more gain: two COBYLA stages, the answer on the SWR limit.
+TEST(SearchStages, ThePolishAlsoStartsFromANarrowMissWithMoreGain) {
+  const Problem p = hfProblem();
+  const Landscape l = [](const Shape& s, double f) {
+    return figures(f, 1.5 + (s.zchar - 75) / 250, 5 + s.zchar / 100);
+  };
+  const FakeRun r = runSearch(p, l, 200);
+  int cobyla = 0;
+  for (const StageEnd& s : r.outcome.stages)
+    if (s.name == "COBYLA") ++cobyla;
+  EXPECT_EQ(cobyla, 2);
+  // A narrow miss with more gain than the best was judged on the band, and the polish's starts
+  // include it: a COBYLA design beyond ZCHAR 200 (outside the limit) was tried.
+  bool nearMissJudged = false, polishedFromIt = false;
+  for (const Tried& t : r.outcome.fine) {
+    const double swr = t.evaluation.summary.worstSwr;
+    if (!t.verdict.feasible && swr <= p.maxSwr * SearchTuning{}.nearSwr) nearMissJudged = true;
+    if (t.stage == "COBYLA" && t.design.candidate.zchar > 200) polishedFromIt = true;
+  }
+  EXPECT_TRUE(nearMissJudged);
+  EXPECT_TRUE(polishedFromIt);
+  ASSERT_TRUE(r.outcome.result());
+  EXPECT_TRUE(r.outcome.result()->verdict.feasible);
+}
+
+// The time limit passes while exploring: exploring ends there, ARVEN's own design and the best
+// explored one are still judged on the band (the verification is not cut), no polish runs.
+TEST(SearchStages, ATimeLimitEndsTheExploringButNotTheVerification) {
+  const Problem p = hfProblem();
+  FakeEvaluator fake([](const Shape& s, double f) { return figures(f, 1.5, 5 + s.zchar / 100); });
+  fake.timeOutAt = 8;
+  const auto space = SearchSpace::of(p);
+  ASSERT_TRUE(space);
+  SearchSettings s;
+  s.evaluations = 100;
+  s.deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  const SearchOutcome o = search(p, *space, textbookDesign(p), fake, s, {});
+  EXPECT_EQ(o.stop, SearchOutcome::Stop::TimedOut);
+  EXPECT_LT(o.tried.size(), 8u);
+  ASSERT_TRUE(o.start());
+  EXPECT_TRUE(o.start()->evaluation.solved);
+  ASSERT_TRUE(o.result());
+  EXPECT_TRUE(o.result()->evaluation.solved);
+  EXPECT_GE(o.fine.size(), 2u);  // ARVEN's own and the best explored
+  for (const StageEnd& st : o.stages) EXPECT_NE(st.kind, StageEnd::Kind::Polishing) << st.name;
+}
+
+// Of two designs that miss the SWR limit, the one over the boom limit comes closer to it: the
+// closest line names the one that keeps the boom, with every value a builder needs.
+TEST(SearchDecisions, TheClosestDesignKeepsTheBoomLimitAndNamesTheTermination) {
+  Problem p = hfProblem();
+  const CandidateDesign longBoom = designOf(p, {0.93f, 0.06f, 200, std::nullopt});
+  const CandidateDesign shortBoom = designOf(p, {0.85f, 0.05f, 200, 4.0f});
+  ASSERT_TRUE(longBoom.calculable && shortBoom.calculable);
+  const double a = overallBoom(longBoom), b = overallBoom(shortBoom);
+  ASSERT_GT(a, b);
+  p.maxBoom = static_cast<float>((a + b) / 2);
+  auto tried = [&](const CandidateDesign& d, double swr) {
+    nec::Evaluation e;
+    e.solved = true;
+    e.rows = {figures(14, swr, 6), figures(18, swr, 6)};
+    e.summary = nec::summarise(e.rows);
+    return Tried{d, e, judge(p, d, e), 1, "test"};
+  };
+  SearchOutcome o;
+  o.fine = {tried(longBoom, 2.1), tried(shortBoom, 2.4)};
+  ASSERT_FALSE(o.fine[0].verdict.feasible);
+  const std::string text = shortfallReport(p, o);
+  EXPECT_NE(text.find("SWR 2.40 at worst"), std::string::npos) << text;
+  EXPECT_EQ(text.find("SWR 2.10"), std::string::npos) << text;
+  EXPECT_NE(text.find("ZCHAR 200, the short 4.00 in behind the rear element"), std::string::npos)
+      << text;
 }
 
 TEST(SearchDecisions, TheTimeLeftIsSaidInMinutesWithinTheHourOnly) {

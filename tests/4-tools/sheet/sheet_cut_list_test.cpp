@@ -105,7 +105,7 @@ TEST(SheetCutList, FeederSpacingIsTheGeometryUtilitysAtAnySize) {
     }
   }
   // ZCHAR 600 on 2 inch tubes: 149.2 inches, which the utility's screen shows with the overflow
-  // mark, "1.492%e+2" (its picture holds one digit before the point, as specified). The sheet
+  // mark, "1.492%e+2" (its picture holds one digit before the point). The sheet
   // writes the same value plainly.
   Design wide = savedDesigns().front().design;
   wide.ZCHAR = 600;

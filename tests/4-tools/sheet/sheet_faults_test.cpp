@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> filesOf(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    files[e.path().filename().string()] = readFile(e.path().string());
-  return files;
-}
-
 TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";

@@ -21,14 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int kKills = 24;
 
-// Every file in dir (hidden ones included) with its bytes.
-std::map<std::string, std::string> filesOf(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    files[e.path().filename().string()] = readFile(e.path().string());
-  return files;
-}
-
 bool canMountExfat(std::string& why) {
   if (::geteuid() != 0)
     why = "mounting needs root";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "calc/calculated_values.hpp"
@@ -91,6 +92,13 @@ std::string commandOutput(const std::string& command, int* status) {
   const int raw = ::pclose(p);
   if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return out;
+}
+
+std::map<std::string, std::string> filesOf(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    files[e.path().filename().string()] = readFile(e.path().string());
+  return files;
 }
 
 }  // namespace arven::test

@@ -2,6 +2,7 @@
 // Running arven-sheet as a user does, and the designs its tests start from: long-form design
 // files saved by the program itself, driven headless through the entry, the calculation and the
 // save menu.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ const std::vector<SavedDesign>& savedDesigns();
 
 // The first number in text after marker (the marker included in the search), or NaN.
 double numberAfter(const std::string& text, const std::string& marker);
+
+// Every file in dir (hidden ones included) by its name, with its bytes.
+std::map<std::string, std::string> filesOf(const std::string& dir);
 
 // Output of a command line (stdout), and its exit status.
 std::string commandOutput(const std::string& command, int* status = nullptr);
