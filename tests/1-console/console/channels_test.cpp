@@ -182,12 +182,12 @@ TEST_F(ChannelsTest, PortThatStopsTakingBytesIsGivenUpAfterABoundedWait) {
   } window;
   const arven::WindowWait painting{
       [&](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
-         std::unique_lock lock(window.mutex);
-         ++window.waits;
-         window.lastDeadline = deadline;
-         window.changed.notify_all();  // for the reader below, which waits for a full port
-         return window.changed.wait_until(lock, deadline, done);
-       },
+        std::unique_lock lock(window.mutex);
+        ++window.waits;
+        window.lastDeadline = deadline;
+        window.changed.notify_all();  // for the reader below, which waits for a full port
+        return window.changed.wait_until(lock, deadline, done);
+      },
       [&] {
         std::lock_guard lock(window.mutex);
         window.changed.notify_all();

@@ -29,9 +29,9 @@
 
 namespace fs = std::filesystem;
 using arven::OutputFile;
+using arven::test::deck;
 using arven::test::inChild;
 using arven::test::InTempDir;
-using arven::test::deck;
 using arven::test::readFile;
 using arven::test::save;
 using arven::test::writeFile;
