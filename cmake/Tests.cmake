@@ -171,7 +171,8 @@ endif()
 
 # Scripted tests that drive real programs; the label comes from the script's name. Their COST
 # starts them first on a fresh tree, so their waits overlap the many short tests.
-set(ARVEN_SCRIPT_LABELS real_window=window cups_report=printer arven_format=unit)
+set(ARVEN_SCRIPT_LABELS real_window=window cups_report=printer arven_format=unit
+  documented_commands=engine)
 file(GLOB ARVEN_SHELL_TESTS CONFIGURE_DEPENDS tests/scripts/*.sh)
 foreach(script ${ARVEN_SHELL_TESTS})
   get_filename_component(name ${script} NAME_WE)
@@ -186,4 +187,6 @@ foreach(script ${ARVEN_SHELL_TESTS})
   add_test(NAME script_${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(script_${name} PROPERTIES TIMEOUT 300 LABELS ${label} SKIP_RETURN_CODE 77 COST 10)
 endforeach()
+# The documentation's commands run one after the other, a search among them.
+set_tests_properties(script_documented_commands PROPERTIES TIMEOUT 900)
 

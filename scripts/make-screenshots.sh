@@ -56,8 +56,8 @@ if [ -z "${ARVEN_SCREENSHOTS_QUICK:-}" ]; then
   optimize=$(find "$build" -name arven-optimize -type f -perm -u+x | head -n 1)
   [ -n "$optimize" ] || { echo "make-screenshots: arven-optimize is not built" >&2; exit 1; }
   rm -rf "$work/dir" && mkdir "$work/dir"
-  (cd "$work/dir" && "$optimize" 14 30 --diameter 1.5 --z0 200 --max-boom 240 --max-elements 14 \
-    --out HF --plot plot.png >/dev/null)
+  (cd "$work/dir" && "$optimize" 14 30 --diameter 1.5 --z0 200 --max-boom 300 --max-elements 14 \
+    --boom-od 1 --out HF --plot plot.png >/dev/null)
   convert "$work/dir/plot.png" -strip -define png:exclude-chunks=date,time "$out/arven-optimize-hf.png"
   echo "$out/arven-optimize-hf.png"
 fi

@@ -66,4 +66,11 @@ ErrorOr<AnalysisSource> sourceFromDesignFile(const std::string& text, const std:
   return source;
 }
 
+ErrorOr<std::vector<DeckCard>> analysableDeck(const std::string& text) {
+  if (std::string problem = deckTextProblem(text); !problem.empty()) return Error{problem};
+  std::vector<DeckCard> cards = readDeck(text);
+  if (std::string problem = deckProblem(cards); !problem.empty()) return Error{problem};
+  return cards;
+}
+
 }  // namespace arven::nec

@@ -3,6 +3,7 @@
 // which the deck of the NEC export is built with the plain answers.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/error_or.hpp"
 #include "nec/deck_cards.hpp"
@@ -34,5 +35,10 @@ struct AnalysisSource {
 // exact however large (up to kMaxFrequencies). Why not when the file is not a usable design.
 ErrorOr<AnalysisSource> sourceFromDesignFile(const std::string& text, const std::string& name,
                                              std::optional<double> stepMHz);
+
+// The cards of a deck read whole, when the engine can analyse it; else why not (deckTextProblem:
+// empty, not text, cut short before its EN card; then deckProblem): every tool that takes a deck
+// refuses the same decks with the same words.
+ErrorOr<std::vector<DeckCard>> analysableDeck(const std::string& text);
 
 }  // namespace arven::nec

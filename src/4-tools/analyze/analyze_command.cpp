@@ -57,13 +57,9 @@ struct Options {
   ToleranceOptions tolerance;
 };
 
-int fail(int status, const std::string& message) {
-  return tools::told("arven-analyze", status, message);
-}
-
-// The declared options. Nothing when the command line asked for help or the version (printed)
-// or was wrong (told); the exit status then in status.
-std::optional<Options> parseOptions(const std::vector<std::string>& args, int& status) {
+// The declared options; nothing when the command line asked for help or the version (printed);
+// why not when it is wrong.
+ErrorOr<std::optional<Options>> parseOptions(const std::vector<std::string>& args) {
   CLI::App app{
       "Runs a log-periodic dipole array through the NEC-2 engine nec2c and prints, frequency by "
       "frequency, its impedance, SWR, gain, front-to-back and front-to-rear ratios, beamwidth "
@@ -119,34 +115,28 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, int& s
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
-    status = tools::kExitOk;
-    return std::nullopt;
+    return std::optional<Options>();
   } catch (const CLI::CallForVersion& e) {
     std::cout << e.what() << "\n";
-    status = tools::kExitOk;
-    return std::nullopt;
+    return std::optional<Options>();
   } catch (const CLI::ParseError& e) {
-    status = fail(tools::kExitInput, std::string(e.what()) + "\nTry arven-analyze --help.");
-    return std::nullopt;
+    return Error{std::string(e.what()) + "\nTry arven-analyze --help."};
   }
-  if (auto refused = toleranceOptions.finish(); !refused.empty()) {
-    status = fail(tools::kExitInput, refused + "\nTry arven-analyze --help.");
-    return std::nullopt;
-  }
+  if (auto refused = toleranceOptions.finish(); !refused.empty())
+    return Error{refused + "\nTry arven-analyze --help."};
   if (*z0Option) o.z0 = z0;
   if (*timeoutOption) o.timeout = timeout;
   if (*stepOption) o.step = step;
   if (o.step && !o.tolerance.tolerance.empty()) {
     // A grid would judge a build at its points alone and miss a peak between them.
-    status = fail(tools::kExitInput,
-                  "--step sets the plain table's grid; a tolerance run judges every build on the "
-                  "whole band and takes no --step\nTry arven-analyze --help.");
-    return std::nullopt;
+    return Error{
+        "--step sets the plain table's grid; a tolerance run judges every build on the whole "
+        "band and takes no --step\nTry arven-analyze --help."};
   }
   if (*partsOption) o.parts = parts;
   if (*frontOption) o.frontAzimuth = std::fmod(front + 360, 360);
   if (*elevationOption) o.elevation = elevation;
-  return o;
+  return std::optional<Options>(o);
 }
 
 // The whole file, or why not.
@@ -190,13 +180,11 @@ ErrorOr<Plan> plan(const Options& o) {
     p.estimate = source->estimate;
     sweep = source->sweep;
   } else {
-    if (const std::string problem = nec::deckTextProblem(text); !problem.empty())
-      return Error{o.file + " cannot be analysed: " + problem};
     p.deck = text;
   }
-  p.cards = nec::readDeck(p.deck);
-  if (const std::string problem = nec::deckProblem(p.cards); !problem.empty())
-    return Error{o.file + " cannot be analysed: " + problem};
+  auto cards = nec::analysableDeck(p.deck);
+  if (!cards) return Error{o.file + " cannot be analysed: " + cards.error().message};
+  p.cards = std::move(cards.value());
   if (!sweep) {
     sweep = nec::checkedSweep(p.cards).value();
     if (o.step) {
@@ -327,23 +315,24 @@ nec::EngineRun runOnRanks(const std::vector<std::string>& decks, std::chrono::mi
 
 }  // namespace
 
-int analyzeCommand(const std::vector<std::string>& args) {
-  int status = tools::kExitOk;
-  const auto parsed = parseOptions(args, status);
-  if (!parsed) return status;
-  const Options& o = *parsed;
+tools::Ended analyzeCommand(const std::vector<std::string>& args) {
+  const auto parsed = parseOptions(args);
+  if (!parsed) return tools::failure(tools::kExitInput, parsed.error().message);
+  if (!parsed.value()) return tools::kExitOk;  // the help or the version, printed
+  const Options& o = *parsed.value();
 
   auto planned = plan(o);
-  if (!planned) return fail(tools::kExitInput, planned.error().message);
+  if (!planned) return tools::failure(tools::kExitInput, planned.error().message);
   const Plan& p = planned.value();
   if (auto outputs = checkOutputs(o); !outputs)
-    return fail(tools::kExitInput, outputs.error().message);
+    return tools::failure(tools::kExitInput, outputs.error().message);
 
   const auto engine = nec::findEngine();
   if (!engine)
-    return fail(tools::kExitNoEngine,
-                "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
-                "(apt-get install nec2c)");
+    return tools::failure(
+        tools::kExitNoEngine,
+        "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
+        "(apt-get install nec2c)");
   if (pendingTermination()) return tools::kExitEngine;
 
   // One engine process per part of the sweep, each solving its frequencies once.
@@ -370,18 +359,21 @@ int analyzeCommand(const std::vector<std::string>& args) {
                                                    : nec::runEngine(*engine, decks, limit, read);
   if (run.status == nec::EngineRun::Status::Interrupted) {
     holdAgain(run.signal);
-    return fail(128 + run.signal, run.message);
+    return tools::failure(128 + run.signal, run.message);
   }
-  if (run.status == nec::EngineRun::Status::TimedOut) return fail(tools::kExitEngine, run.message);
+  if (run.status == nec::EngineRun::Status::TimedOut)
+    return tools::failure(tools::kExitEngine, run.message);
   if (run.status == nec::EngineRun::Status::Refused)
-    return fail(tools::kExitEngine, "nec2c refused the deck:\n" + run.message);
-  if (run.status != nec::EngineRun::Status::Done) return fail(tools::kExitEngine, run.message);
+    return tools::failure(tools::kExitEngine, "nec2c refused the deck:\n" + run.message);
+  if (run.status != nec::EngineRun::Status::Done)
+    return tools::failure(tools::kExitEngine, run.message);
   if (a.answered != p.sweep.count)
-    return fail(tools::kExitEngine, "nec2c answered " + std::to_string(a.answered) + " of " +
-                                        std::to_string(p.sweep.count) + " frequencies");
+    return tools::failure(tools::kExitEngine, "nec2c answered " + std::to_string(a.answered) +
+                                                  " of " + std::to_string(p.sweep.count) +
+                                                  " frequencies");
   if (pendingTermination()) return tools::kExitEngine;
   if (!a.failed.empty() && (!o.keepGoing || a.rows.empty()))
-    return fail(
+    return tools::failure(
         tools::kExitEngine,
         failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)) +
             (a.rows.empty() || o.keepGoing ? ""
@@ -403,7 +395,8 @@ int analyzeCommand(const std::vector<std::string>& args) {
                         a.patternRows()};
     auto bytes = plotPageBytes(page, p.plotAs, tools::systemPaper());
     if (!bytes)
-      return fail(tools::kExitOutput, "cannot plot " + o.plot + ": " + bytes.error().message);
+      return tools::failure(tools::kExitOutput,
+                            "cannot plot " + o.plot + ": " + bytes.error().message);
     files.push_back({o.plot, std::move(bytes.value())});
   }
   if (pendingTermination()) return tools::kExitEngine;
@@ -412,11 +405,13 @@ int analyzeCommand(const std::vector<std::string>& args) {
   if (auto shown = tools::writeStandardOutput(
           tools::analysisTable(heading, a.rows, p.estimate, a.failed), "table");
       !shown)
-    return fail(tools::kExitOutput, shown.error().message + "; no output file was written");
+    return tools::failure(tools::kExitOutput,
+                          shown.error().message + "; no output file was written");
   if (auto written = tools::writeOutputs(files, "arven-analyze"); !written)
-    return fail(tools::kExitOutput, written.error().message);
+    return tools::failure(tools::kExitOutput, written.error().message);
   if (!a.failed.empty())
-    fail(tools::kExitOk, failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)));
+    tools::told("arven-analyze", tools::kExitOk,
+                failedLines(a.failed, static_cast<std::size_t>(p.sweep.count)));
   return tools::kExitOk;
 }
 

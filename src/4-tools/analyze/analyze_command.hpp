@@ -8,7 +8,7 @@
 namespace arven::analyze {
 
 // Runs the command on its arguments (without the program name); the table goes to standard
-// output, messages to standard error.
-int analyzeCommand(const std::vector<std::string>& args);
+// output, messages to standard error; its exit status, or the error that ends it.
+tools::Ended analyzeCommand(const std::vector<std::string>& args);
 
 }  // namespace arven::analyze

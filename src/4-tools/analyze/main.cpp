@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "analyze/analyze_command.hpp"
+#include "common/exit_status.hpp"
 #include "console/held_signals.hpp"
 #include "nec/mpi_batches.hpp"
 
@@ -13,8 +14,9 @@ int main(int argc, char** argv) {
   // Under mpirun or srun every rank but the first only solves the first one's part decks.
   arven::nec::MpiJob mpi(&argc, &argv, arven::pendingTermination);
   if (mpi.worker()) return mpi.serve();
-  const int status =
-      arven::analyze::analyzeCommand(std::vector<std::string>(argv + 1, argv + argc));
+  const int status = arven::tools::ended(
+      "arven-analyze",
+      arven::analyze::analyzeCommand(std::vector<std::string>(argv + 1, argv + argc)));
   held.endIfSignalled();
   return status;
 }

@@ -20,37 +20,32 @@
 
 namespace arven::analyze {
 
-namespace {
-
-int fail(int status, const std::string& message) {
-  return tools::told("arven-analyze", status, message);
-}
-
-}  // namespace
-
-int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
+tools::Ended toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   auto elements = deckElements(in.cards);
   if (!elements)
-    return fail(tools::kExitInput, in.file + " cannot be toleranced: " + elements.error().message);
+    return tools::failure(tools::kExitInput,
+                          in.file + " cannot be toleranced: " + elements.error().message);
   auto tolerance = typedLength(o.tolerance, elements.value());
-  if (!tolerance) return fail(tools::kExitInput, "--tolerance: " + tolerance.error().message);
+  if (!tolerance)
+    return tools::failure(tools::kExitInput, "--tolerance: " + tolerance.error().message);
   TypedLength position{0, 0, tolerance->unit};
   if (!o.positionTolerance.empty()) {
     auto typed = typedLength(o.positionTolerance, elements.value());
-    if (!typed) return fail(tools::kExitInput, "--position-tolerance: " + typed.error().message);
+    if (!typed)
+      return tools::failure(tools::kExitInput, "--position-tolerance: " + typed.error().message);
     position = typed.value();
     if (position.deckUnits > 0 && !elements->haveBoom)
-      return fail(tools::kExitInput,
-                  in.file +
-                      ": its elements share one centre, so there is no boom to move "
-                      "them along (--position-tolerance)");
+      return tools::failure(tools::kExitInput,
+                            in.file +
+                                ": its elements share one centre, so there is no boom to move "
+                                "them along (--position-tolerance)");
   }
   if (const std::string problem =
           toleranceProblem(in.cards, elements.value(), tolerance->deckUnits, position.deckUnits);
       !problem.empty())
-    return fail(tools::kExitInput, problem);
+    return tools::failure(tools::kExitInput, problem);
   if (o.findYield && !(tolerance->deckUnits > 0))
-    return fail(tools::kExitInput, "--find-tolerance starts from a --tolerance above 0");
+    return tools::failure(tools::kExitInput, "--find-tolerance starts from a --tolerance above 0");
 
   ToleranceSetup s;
   s.engine = in.engine;
@@ -78,9 +73,9 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
   auto result = runTolerance(s, stop);
   if (stop.signal != 0) {
     holdAgain(stop.signal);
-    return fail(128 + stop.signal, stop.message);
+    return tools::failure(128 + stop.signal, stop.message);
   }
-  if (!result) return fail(tools::kExitEngine, result.error().message);
+  if (!result) return tools::failure(tools::kExitEngine, result.error().message);
   if (pendingTermination()) return tools::kExitEngine;
 
   ToleranceHeading h;
@@ -102,16 +97,18 @@ int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in) {
     auto bytes = tolerancePageBytes(h, s.elements, result.value(), tools::plotFormat(in.plot),
                                     tools::systemPaper());
     if (!bytes)
-      return fail(tools::kExitOutput, "cannot plot " + in.plot + ": " + bytes.error().message);
+      return tools::failure(tools::kExitOutput,
+                            "cannot plot " + in.plot + ": " + bytes.error().message);
     files.push_back({in.plot, std::move(bytes.value())});
   }
   if (pendingTermination()) return tools::kExitEngine;
   if (auto shown =
           tools::writeStandardOutput(toleranceReport(h, s.elements, result.value()), "report");
       !shown)
-    return fail(tools::kExitOutput, shown.error().message + "; no output file was written");
+    return tools::failure(tools::kExitOutput,
+                          shown.error().message + "; no output file was written");
   if (auto written = tools::writeOutputs(files, "arven-analyze"); !written)
-    return fail(tools::kExitOutput, written.error().message);
+    return tools::failure(tools::kExitOutput, written.error().message);
   return tools::kExitOk;
 }
 

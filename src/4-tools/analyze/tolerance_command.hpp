@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.hpp"
 #include "nec/deck_cards.hpp"
 
 namespace arven::analyze {
@@ -35,7 +36,7 @@ struct ToleranceInput {
 };
 
 // Runs it, prints the report, writes the CSV and plot (all or nothing); the exit status of
-// arven-analyze (0 when the run completes, whatever the yield).
-int toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in);
+// arven-analyze (0 when the run completes, whatever the yield) or the error that ends it.
+tools::Ended toleranceCommand(const ToleranceOptions& o, const ToleranceInput& in);
 
 }  // namespace arven::analyze

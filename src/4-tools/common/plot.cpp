@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/exit_status.hpp"
 #include "console/channels_file.hpp"
 #include "console/printf_text.hpp"
 #include "nec/private_directory.hpp"
@@ -18,15 +19,16 @@ namespace arven::tools {
 
 namespace {
 
-// PLplot ends the program on a fatal error; the handler tells why first and removes the
-// private directory of the page (status 1).
+// PLplot ends the program on a fatal error, with the status its handler gives; the handler
+// tells why first and removes the private directory of the page. Nothing of the run's outputs
+// is written yet: the status of an output that could not be made.
 const std::filesystem::path* drawingIn = nullptr;
 int onFatal(const char* message) {
   std::fprintf(stderr, "%s: the plot could not be drawn: %s\n", program_invocation_short_name,
                message);
   std::error_code ec;
   if (drawingIn) std::filesystem::remove_all(*drawingIn, ec);
-  return 1;
+  return kExitOutput;
 }
 
 }  // namespace

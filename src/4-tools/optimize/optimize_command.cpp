@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,10 +41,6 @@ namespace arven::optimize {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int fail(int status, const std::string& message) {
-  return tools::told("arven-optimize", status, message);
-}
 
 struct Outputs {
   std::string lpd, nec, csv, plot;
@@ -193,7 +190,7 @@ ErrorOr<SearchOutcome> searched(Setup& s, const CandidateDesign& textbook) {
 }
 
 // Every output whole, or none; then the report.
-int writeAndReport(const Setup& s, const SearchOutcome& found) {
+tools::Ended writeAndReport(const Setup& s, const SearchOutcome& found) {
   const Problem& p = s.options.problem;
   const Tried& start = *found.start();
   const Tried& result = s.yield ? s.yield->shown().tried : *found.result();
@@ -203,7 +200,7 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
     files.push_back({s.names.tolerance, yieldCsv(p, *s.options.yield, *s.yield, s.settings)});
   if (!s.options.plot.empty()) {
     auto bytes = plotBytes(s.options, start.evaluation, result.evaluation);
-    if (!bytes) return fail(tools::kExitOutput, bytes.error().message);
+    if (!bytes) return tools::failure(tools::kExitOutput, bytes.error().message);
     files.push_back({s.names.plot, bytes.value()});
   }
   const auto written = tools::writeOutputs(files, "arven-optimize");
@@ -217,7 +214,7 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
               << "\n";
     dieBy(signal);
   }
-  if (!written) return fail(tools::kExitOutput, written.error().message);
+  if (!written) return tools::failure(tools::kExitOutput, written.error().message);
 
   const double seconds = std::chrono::duration<double>(Clock::now() - s.started).count();
   const int searchCount = searchSweep(p.f1, p.fh).count;
@@ -240,15 +237,21 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
             << (s.names.tolerance.empty() ? "" : ", " + s.names.tolerance) << "\n";
   std::cout << feederSpacingText(p, result.design.design)
             << sheetCommandText(p, s.names.nec, s.names.tolerance);
-  std::cout.flush();
+  if (!std::cout.flush())
+    return tools::failure(tools::kExitOutput,
+                          "cannot write the report to standard output: " +
+                              std::string(std::strerror(errno ? errno : EIO)) + "; wrote " +
+                              s.names.lpd + ", " + s.names.nec + ", " + s.names.csv +
+                              (s.options.plot.empty() ? "" : ", " + s.options.plot) +
+                              (s.names.tolerance.empty() ? "" : ", " + s.names.tolerance));
   if (!result.verdict.feasible) {
     std::string why = "no design found meets the limits; the best one found is written. It misses:";
     for (const std::string& m : result.verdict.misses) why += "\n  " + m;
-    return fail(tools::kExitNotMet, why + "\n" + shortfallReport(p, found));
+    return tools::failure(tools::kExitNotMet, why + "\n" + shortfallReport(p, found));
   }
   if (s.yield && !s.yield->answer) {
     const YieldAsk& ask = *s.options.yield;
-    return fail(tools::kExitNotMet,
+    return tools::failure(tools::kExitNotMet,
                 printfText("no design found keeps %g %% of its builds within the limits at "
                            "\u00b1 %g %s; the closest is written: %.1f %% of %d builds",
                            100 * ask.target, ask.tolerance * ask.perInch, ask.unit.c_str(),
@@ -259,24 +262,25 @@ int writeAndReport(const Setup& s, const SearchOutcome& found) {
 
 }  // namespace
 
-int optimizeCommand(int argc, char** argv) {
+tools::Ended optimizeCommand(int argc, char** argv) {
   const auto parsed = parseOptions(argc, argv);
-  if (!parsed) return fail(tools::kExitInput, parsed.error().message);
+  if (!parsed) return tools::failure(tools::kExitInput, parsed.error().message);
   if (!parsed->options) {
     std::cout << parsed->print;
-    return std::cout.flush() ? tools::kExitOk : tools::kExitOutput;
+    return tools::kExitOk;
   }
   auto setup = prepare(*parsed->options);
-  if (!setup) return fail(tools::kExitInput, setup.error().message);
+  if (!setup) return tools::failure(tools::kExitInput, setup.error().message);
   const auto engine = nec::findEngine();
   if (!engine)
-    return fail(tools::kExitNoEngine,
-                "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
-                "(apt-get install nec2c)");
+    return tools::failure(
+        tools::kExitNoEngine,
+        "nec2c, the NEC-2 engine, is not installed: install the Debian package nec2c "
+        "(apt-get install nec2c)");
   setup->engine = *engine;
   catchStopSignals();
   auto found = searched(*setup, textbookDesign(setup->options.problem));
-  if (!found) return fail(tools::kExitEngine, found.error().message);
+  if (!found) return tools::failure(tools::kExitEngine, found.error().message);
   return writeAndReport(*setup, *found);
 }
 

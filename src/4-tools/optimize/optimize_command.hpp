@@ -7,6 +7,7 @@
 
 namespace arven::optimize {
 
-int optimizeCommand(int argc, char** argv);
+// Its exit status, or the error that ends it.
+tools::Ended optimizeCommand(int argc, char** argv);
 
 }  // namespace arven::optimize

@@ -1,5 +1,6 @@
 #include "optimize/optimize_text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "common/analysis_table.hpp"
 #include "console/printf_text.hpp"
 #include "design/units.hpp"
+#include "nec/figures.hpp"
 
 namespace arven::optimize {
 
@@ -144,6 +146,37 @@ std::string verificationCsv(const nec::Evaluation& result, const nec::Evaluation
   add("result", result, true);
   add("start", start, false);
   return out;
+}
+
+std::string feedImpedanceText(const Problem& p, const nec::Evaluation& closest) {
+  if (closest.rows.empty()) return {};
+  // A resistance of none (or less) no feed impedance matches: nothing to offer.
+  for (const nec::BeamFigures& r : closest.rows)
+    if (!(r.impedance.real() > 0) || !std::isfinite(r.impedance.real()) ||
+        !std::isfinite(r.impedance.imag()))
+      return {};
+  auto worstAgainst = [&](double z0) {
+    double worst = 0;
+    for (const nec::BeamFigures& r : closest.rows)
+      worst = std::max(worst, nec::standingWaveRatio(r.impedance, z0));
+    return worst;
+  };
+  // Whole ohms over every impedance an LPDA's feed takes.
+  constexpr int kLowestOhms = 25, kHighestOhms = 1000;
+  int best = kLowestOhms;
+  double bestWorst = worstAgainst(best);
+  for (int z0 = kLowestOhms + 1; z0 <= kHighestOhms; ++z0)
+    if (const double w = worstAgainst(z0); w < bestWorst) best = z0, bestWorst = w;
+  std::string out =
+      printfText("  Feed impedance: SWR %.2f at worst against %d ohms", bestWorst, best);
+  out += bestWorst <= p.maxSwr ? printfText(": --z0 %d would be met\n", best)
+                               : std::string(": no feed impedance meets --max-swr\n");
+  out += "  Through a balun from 50 ohm cable:";
+  constexpr int kBaluns[] = {1, 2, 4, 9};
+  for (int ratio : kBaluns)
+    out += printfText("%s %d:1 (--z0 %d) SWR %.2f", ratio == 1 ? "" : ",", ratio, 50 * ratio,
+                      worstAgainst(50.0 * ratio));
+  return out + " at worst\n";
 }
 
 }  // namespace arven::optimize

@@ -34,6 +34,11 @@ std::string feederSpacingText(const Problem& p, const Design& result);
 std::string sheetCommandText(const Problem& p, const std::string& deck,
                              const std::string& toleranceReport = "");
 
+// When the limits are not met: the feed impedance against which the design's impedances on the
+// sweep keep the lowest worst SWR, whole ohms, and that SWR beside the worst SWR through each
+// balun sold for 50 ohm cable (1:1, 2:1, 4:1, 9:1): lines for standard error, two blanks first.
+std::string feedImpedanceText(const Problem& p, const nec::Evaluation& closest);
+
 // "short 12.5 in behind the rear element" or "none".
 std::string terminationText(const Problem& p, const Candidate& c);
 

@@ -4,6 +4,7 @@
 
 #include "console/printf_text.hpp"
 #include "design/units.hpp"
+#include "optimize/optimize_text.hpp"
 #include "optimize/verdict.hpp"
 
 namespace arven::optimize {
@@ -73,6 +74,8 @@ std::string shortfallReport(const Problem& p, const SearchOutcome& o) {
   else if (std::isfinite(worst) && p.minFrontToBack)
     out += printfText("  SWR %.2f at worst (%s): the SWR limit is met\n", worst,
                       designText(p, *swr).c_str());
+  // The SWR limit missed: the feed impedance (and balun) that design would have met.
+  if (std::isfinite(worst) && worst > p.maxSwr) out += feedImpedanceText(p, swr->evaluation);
   if (p.minFrontToBack) {
     if (highestFb)
       out += printfText(

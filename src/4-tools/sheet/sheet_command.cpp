@@ -21,6 +21,7 @@
 #include "console/file_writer.hpp"
 #include "console/held_signals.hpp"
 #include "design/units.hpp"
+#include "nec/analysis_source.hpp"
 #include "nec/deck_cards.hpp"
 #include "sheet/cut_list.hpp"
 #include "sheet/deck_antenna.hpp"
@@ -47,8 +48,9 @@ struct Options {
   std::optional<double> boomOd;
 };
 
-int fail(int status, const std::string& message, bool usage = false) {
-  return tools::told(kProgram, status, usage ? message + "\n" + kTryHelp : message);
+// Wrong usage: the reason and where the options are told.
+tools::Failure usageError(const std::string& message) {
+  return tools::failure(tools::kExitInput, message + "\n" + kTryHelp);
 }
 
 // The options that take a value, for a message that names the missing value plainly.
@@ -108,8 +110,8 @@ void declare(CLI::App& app, Options& o) {
                  "how closely to cut, and the elements to hold closest");
   app.set_version_flag("--version", std::string(kProgram) + " " + kVersion);
   app.footer(
-      "Exit status: 0 done; 1 an output could not be written (none replaced); 2 bad usage or a\n"
-      "design file or deck that cannot be used (nothing written). See arven-sheet(1).");
+      "Exit status: 0 done; 2 bad usage or a design file or deck that cannot be used (nothing\n"
+      "written); 5 an output could not be written (none replaced). See arven-sheet(1).");
 }
 
 std::string lower(std::string s) {
@@ -147,7 +149,10 @@ ErrorOr<SheetData> sheetOf(const Options& o, CutOptions cut,
   }
   sheet.source = text;
   if (!shortFormName(o.design) && looksLikeDeck(text)) {
-    auto deck = deckAntenna(nec::readDeck(text));
+    // Read whole or refused, as the analysis reads it: a deck cut short is another antenna.
+    auto cards = nec::analysableDeck(text);
+    if (!cards) return Error{o.design + " cannot be drawn: " + cards.error().message};
+    auto deck = deckAntenna(cards.value());
     if (!deck)
       return Error{o.design +
                    " is a NEC deck the sheet cannot be drawn from: " + deck.error().message};
@@ -185,22 +190,22 @@ ErrorOr<SheetData> sheetOf(const Options& o, CutOptions cut,
 
 }  // namespace
 
-int sheetCommand(const std::vector<std::string>& args) {
+tools::Ended sheetCommand(const std::vector<std::string>& args) {
   CLI::App app{"", kProgram};
   Options o;
   declare(app, o);
-  if (const auto missing = missingValue(args)) return fail(tools::kExitInput, *missing, true);
+  if (const auto missing = missingValue(args)) return usageError(*missing);
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them backwards
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
-    return std::cout.flush() ? tools::kExitOk : tools::kExitOutput;
+    return tools::kExitOk;
   } catch (const CLI::CallForVersion&) {
     std::cout << kProgram << " " << kVersion << "\n";
-    return std::cout.flush() ? tools::kExitOk : tools::kExitOutput;
+    return tools::kExitOk;
   } catch (const CLI::ParseError& e) {
-    return fail(tools::kExitInput, e.what(), true);
+    return usageError(e.what());
   }
 
   // Every output checked before any work: a name that matches its format, a directory that
@@ -208,17 +213,17 @@ int sheetCommand(const std::vector<std::string>& args) {
   for (const auto& [path, option, extension] :
        {std::tuple{&o.pdf, "--pdf", ".pdf"}, std::tuple{&o.svg, "--svg", ".svg"}})
     if (const auto mismatch = formatMismatch(*path, option, extension))
-      return fail(tools::kExitInput, *mismatch);
+      return tools::failure(tools::kExitInput, *mismatch);
   std::vector<OutputName> outputs;
   for (const auto& [path, option] :
        {std::pair{&o.pdf, "--pdf"}, std::pair{&o.svg, "--svg"}, std::pair{&o.csv, "--csv"}}) {
     if (path->empty()) continue;
     if (auto ok = checkOutputPath(*path); !ok)
-      return fail(tools::kExitInput, std::string(option) + ": " + ok.error().message);
+      return tools::failure(tools::kExitInput, std::string(option) + ": " + ok.error().message);
     outputs.push_back({*path, option});
   }
   if (auto ok = checkOutputPaths(outputs, {o.design}); !ok)
-    return fail(tools::kExitInput, ok.error().message);
+    return tools::failure(tools::kExitInput, ok.error().message);
 
   CutOptions cut;
   if (o.boomOd) cut.boomOd = static_cast<float>(inches(*o.boomOd, o.metric));
@@ -230,17 +235,16 @@ int sheetCommand(const std::vector<std::string>& args) {
     char* end = nullptr;
     const double sd = std::strtod(o.shortText.c_str(), &end);
     if (end == o.shortText.c_str() || *end != '\0' || !std::isfinite(sd) || !(sd > 0))
-      return fail(tools::kExitInput,
-                  "--short takes a positive distance or none, not " + o.shortText, true);
+      return usageError("--short takes a positive distance or none, not " + o.shortText);
     shortGiven = inches(sd, o.metric);
   }
 
   auto made = sheetOf(o, cut, shortGiven);
-  if (!made) return fail(tools::kExitInput, made.error().message);
+  if (!made) return tools::failure(tools::kExitInput, made.error().message);
   std::string tolerance;
   if (!o.toleranceReport.empty()) {
     auto report = toleranceForSheet(o.toleranceReport, *made);
-    if (!report) return fail(tools::kExitInput, "--tolerance-report: " + report.error().message);
+    if (!report) return tools::failure(tools::kExitInput, "--tolerance-report: " + report.error().message);
     tolerance = report->text;
     made->toleranceLines = report->lines;
     made->holdClosest = report->holdClosest;
@@ -256,7 +260,7 @@ int sheetCommand(const std::vector<std::string>& args) {
     const std::string title = "ARVEN builder's sheet: " + sheet.name;
     if (!o.pdf.empty()) {
       auto pdf = pagePdf(pages, title);
-      if (!pdf) return fail(tools::kExitOutput, pdf.error().message);
+      if (!pdf) return tools::failure(tools::kExitOutput, pdf.error().message);
       files.push_back({o.pdf, std::move(*pdf)});
     }
     if (!o.svg.empty()) files.push_back({o.svg, pageSvg(pages, title)});
@@ -266,12 +270,12 @@ int sheetCommand(const std::vector<std::string>& args) {
   // Standard output first: when it fails, no file is replaced either.
   std::cout << sheetText(sheet) << tolerance;
   if (!std::cout.flush())
-    return fail(tools::kExitOutput, "cannot write the cut list to standard output");
+    return tools::failure(tools::kExitOutput, "cannot write the cut list to standard output");
   for (const std::string& hint : sheetHints(sheet)) std::cerr << kProgram << ": " << hint << "\n";
   if (!files.empty()) {
     const HeldSignals held;  // an interrupt now ends the program after the writing
     if (auto written = tools::writeOutputs(files, kProgram); !written)
-      return fail(tools::kExitOutput, written.error().message);
+      return tools::failure(tools::kExitOutput, written.error().message);
   }
   return tools::kExitOk;
 }

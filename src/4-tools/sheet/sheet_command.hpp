@@ -8,7 +8,8 @@
 
 namespace arven::sheet {
 
-// Runs the command on its arguments (without the program name).
-int sheetCommand(const std::vector<std::string>& args);
+// Runs the command on its arguments (without the program name): its exit status, or the error
+// that ends it (src/4-tools/common/exit_status.hpp).
+tools::Ended sheetCommand(const std::vector<std::string>& args);
 
 }  // namespace arven::sheet

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "export/nec_deck.hpp"
 #include "sheet/sheet_support.hpp"
@@ -149,6 +153,41 @@ TEST(SheetDeck, AnotherProgramsStyleGivesTheSameCutListAsPlainWires) {
   const SheetRun none = runSheet(dir.path(), {"other.nec", "--short", "none"});
   ASSERT_EQ(none.status, 0) << none.err;
   EXPECT_NE(none.out.find("Termination: none (left out)"), std::string::npos) << none.out;
+}
+
+// A deck is read whole or refused, by the reader and with the words of arven-analyze: a deck cut
+// short anywhere before its EN card (`head -n 21 HF.NEC > cut.NEC`) is another antenna, not a
+// smaller one, and a card the engine does not read makes no sheet either.
+TEST(SheetDeck, ADeckCutShortOrOneTheEngineCannotReadIsRefused) {
+  TempDir dir("sheet-deck-cut");
+  const std::string deck = exported(savedDesigns().front().design, std::nullopt);
+  std::vector<std::pair<std::string, std::string>> cases;  // deck, a word of the reason
+  for (std::size_t end = deck.find('\n'); end + 1 < deck.size(); end = deck.find('\n', end + 1))
+    if (deck.compare(end + 1, 2, "EN") != 0)
+      cases.push_back({deck.substr(0, end + 1), "ends at line"});
+    else
+      break;
+  ASSERT_GT(cases.size(), 20u);
+  std::string noSweep = kPlainDeck;
+  noSweep.erase(noSweep.find("FR "),
+                noSweep.find('\n', noSweep.find("FR ")) + 1 - noSweep.find("FR "));
+  cases.push_back({noSweep, "(FR) card"});
+  std::string symbols = kPlainDeck;
+  symbols.insert(symbols.find('\n') + 1, "SY H=2\n");
+  cases.push_back({symbols, "SY"});
+  for (const auto& [text, reason] : cases) {
+    SCOPED_TRACE(text.substr(text.size() > 60 ? text.size() - 60 : 0));
+    writeFile(dir / "cut.NEC", text);
+    const SheetRun run = runSheet(dir.path(), {"cut.NEC", "--csv", "cut.csv"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("arven-sheet: cut.NEC cannot be drawn: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "cut.csv"));
+  }
+  // The whole deck makes its sheet.
+  writeFile(dir / "whole.NEC", deck);
+  EXPECT_EQ(runSheet(dir.path(), {"whole.NEC"}).status, 0);
 }
 
 }  // namespace
