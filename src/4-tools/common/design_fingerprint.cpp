@@ -65,7 +65,9 @@ ErrorOr<DesignFingerprint> deckFingerprint(const std::vector<nec::DeckCard>& car
     const double l = std::sqrt(fpDot(span, span));
     if (l > 0) along = {span[0] / l, span[1] / l, span[2] / l};
   }
-  auto placeOf = [&](std::size_t k) { return fpDot(fpSub(d.dipoles[k].centre(d.axis), first), along); };
+  auto placeOf = [&](std::size_t k) {
+    return fpDot(fpSub(d.dipoles[k].centre(d.axis), first), along);
+  };
   for (std::size_t k : elements) {
     f.lengths.push_back(d.dipoles[k].span());
     f.places.push_back(placeOf(k));

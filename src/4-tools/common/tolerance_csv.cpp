@@ -45,12 +45,12 @@ std::string toleranceCsvLine(const ToleranceCsvSettings& s, const ToleranceCsvBu
                  b.tolerance * per, b.positionTolerance * per, s.unit.c_str(), s.z0,
                  s.limits.maxSwr, minFb.c_str(), s.f1, s.fh, b.passed ? "yes" : "no");
   if (b.solved)
-    line +=
-        "," +
-        (std::isfinite(b.summary.worstSwr) ? printfText("%.4f", b.summary.worstSwr)
-                                           : std::string("inf")) +
-        printfText(",%.10g,%s,%s", b.summary.worstSwrMhz, csvNumber("%.3f", b.summary.minGain).c_str(),
-                   csvNumber("%.2f", b.summary.minFrontToBack).c_str());
+    line += "," +
+            (std::isfinite(b.summary.worstSwr) ? printfText("%.4f", b.summary.worstSwr)
+                                               : std::string("inf")) +
+            printfText(",%.10g,%s,%s", b.summary.worstSwrMhz,
+                       csvNumber("%.3f", b.summary.minGain).c_str(),
+                       csvNumber("%.2f", b.summary.minFrontToBack).c_str());
   else
     line += ",,,,";
   for (std::size_t k = 0; k < s.elements; ++k)

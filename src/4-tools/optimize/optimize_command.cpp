@@ -251,11 +251,12 @@ tools::Ended writeAndReport(const Setup& s, const SearchOutcome& found) {
   }
   if (s.yield && !s.yield->answer) {
     const YieldAsk& ask = *s.options.yield;
-    return tools::failure(tools::kExitNotMet,
-                printfText("no design found keeps %g %% of its builds within the limits at "
-                           "\u00b1 %g %s; the closest is written: %.1f %% of %d builds",
-                           100 * ask.target, ask.tolerance * ask.perInch, ask.unit.c_str(),
-                           100 * s.yield->shown().best().yield(), s.yield->shown().best().count()));
+    return tools::failure(
+        tools::kExitNotMet,
+        printfText("no design found keeps %g %% of its builds within the limits at "
+                   "\u00b1 %g %s; the closest is written: %.1f %% of %d builds",
+                   100 * ask.target, ask.tolerance * ask.perInch, ask.unit.c_str(),
+                   100 * s.yield->shown().best().yield(), s.yield->shown().best().count()));
   }
   return tools::kExitOk;
 }

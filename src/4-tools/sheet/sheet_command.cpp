@@ -244,7 +244,8 @@ tools::Ended sheetCommand(const std::vector<std::string>& args) {
   std::string tolerance;
   if (!o.toleranceReport.empty()) {
     auto report = toleranceForSheet(o.toleranceReport, *made);
-    if (!report) return tools::failure(tools::kExitInput, "--tolerance-report: " + report.error().message);
+    if (!report)
+      return tools::failure(tools::kExitInput, "--tolerance-report: " + report.error().message);
     tolerance = report->text;
     made->toleranceLines = report->lines;
     made->holdClosest = report->holdClosest;

@@ -30,8 +30,8 @@ ErrorOr<tools::DesignFingerprint> sheetFingerprint(const SheetData& s) {
     cards = nec::readDeck(source.deck);
     f1 = source.sweep->frequency(0), fh = source.sweep->frequency(source.sweep->count - 1);
   }
-  tools::DesignFingerprint f =
-      TRY(tools::deckFingerprint(cards, f1, fh, nec::deckReference(cards).value_or(kReportDefaultZ0)));
+  tools::DesignFingerprint f = TRY(
+      tools::deckFingerprint(cards, f1, fh, nec::deckReference(cards).value_or(kReportDefaultZ0)));
   if (!s.deck) {
     f.termination.reset();
     if (s.cuts.feeder.termination)

@@ -83,10 +83,10 @@ ErrorOr<ToleranceSummary> toleranceSummary(const std::string& csv) {
   std::string limits = printfText("SWR \u2264 %.1f", maxSwr);
   if (number(first[at["limit_min_fb_dB"]], minFb))
     limits += printfText(" and F/B \u2265 %g dB", minFb);
-  s.line =
-      printfText("cut to \u00b1 %g %s: %s %% of builds keep %s over %g\u2013%g MHz, judged on the "
-                 "band (%d trials)",
-                 tol, first[at["unit"]].c_str(), shareText.c_str(), limits.c_str(), f1, fh, count);
+  s.line = printfText(
+      "cut to \u00b1 %g %s: %s %% of builds keep %s over %g\u2013%g MHz, judged on the "
+      "band (%d trials)",
+      tol, first[at["unit"]].c_str(), shareText.c_str(), limits.c_str(), f1, fh, count);
 
   if (!drawn.empty() && at.count("design_fingerprint"))
     s.fingerprint = drawn[at["design_fingerprint"]];

@@ -2,9 +2,9 @@
 // the deck the optimizer solved and wrote, with and without the rear termination.
 #include <gtest/gtest.h>
 
+#include "console/printf_text.hpp"
 #include "export/export_fixtures.hpp"
 #include "files/design_file.hpp"
-#include "console/printf_text.hpp"
 #include "optimize/search.hpp"
 #include "optimize/sweeps.hpp"
 #include "support/harness.hpp"
