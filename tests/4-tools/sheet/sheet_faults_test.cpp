@@ -14,6 +14,7 @@
 
 #include "sheet/sheet_support.hpp"
 #include "support/harness.hpp"
+#include "support/output_cases.hpp"
 #include "support/sanitized.hpp"
 #include "support/temp_dir.hpp"
 
@@ -61,37 +62,21 @@ TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
 // old first output to its kept name. It is still given a name no sweep takes (linked there), the
 // message names it, and it survives the next runs in that directory.
 TEST(SheetFaults, AKeptOldFileSurvivesATripleFaultAndTheNextRuns) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
   TempDir dir("sheet-triple-fault");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
-  const std::vector<std::string> args = {"BEAM.LPD", "--svg", "a.svg", "--csv", "b.csv"};
-  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
-  const std::string fresh = readFile(dir / "a.svg");
-  writeFile(dir / "a.svg", "old a\n");
-  writeFile(dir / "b.csv", "old b\n");
-  // The renames: the set's journal put in place, a.svg put in place, b.csv put in place (fails),
-  // a.svg put back (fails), the old a.svg moved to its kept name (fails).
-  const SheetRun run =
-      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=3..5");
-  EXPECT_EQ(run.status, 5);
-  std::string kept;
-  for (const auto& [name, bytes] : filesOf(dir.path()))
-    if (name.rfind(".arven-", 0) == 0) kept = name;
-  ASSERT_FALSE(kept.empty()) << run.err;
-  EXPECT_TRUE(kept.ends_with(".kept")) << kept;
-  EXPECT_NE(run.err.find("the old a.svg is kept in ./" + kept + "; the new one is in a.svg"),
-            std::string::npos)
-      << run.err;
-  // Next runs, a failing one among them, sweep the directory's leftovers: the kept file stays.
-  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
-  EXPECT_EQ(
-      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2")
-          .status,
-      5);
+  expectKeptFileSurvives(
+      dir.path(),
+      [&](const std::string& prefix) {
+        return runSheet(dir.path(), {"BEAM.LPD", "--svg", "a.svg", "--csv", "b.csv"}, prefix);
+      },
+      {"a.svg", "b.csv"});
+  // A run writing another output alone sweeps the directory too: the kept file stays.
   ASSERT_EQ(runSheet(dir.path(), {"BEAM.LPD", "--svg", "c.svg"}).status, 0);
-  EXPECT_EQ(readFile(dir / kept), "old a\n");
-  EXPECT_EQ(readFile(dir / "a.svg"), fresh);
+  const auto hidden = hiddenFilesIn(dir.path());
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(readFile(dir / hidden[0]), "old a.svg\n");
 }
 
 // The directory's sync failing after the rename (strace: the file's sync, then the directory's)
