@@ -37,18 +37,23 @@ bool journalIn(const std::string& dir) {
 
 bool haveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
-std::string killedAtCall(const std::string& call, int nth, bool children) {
-  return std::string(kHardLimit) + " strace " + (children ? "-f " : "") +
-         "-qq -o /dev/null -e inject=" + call + ":signal=SIGKILL:when=" + std::to_string(nth);
+// Only the calls asked for stop the program (a seccomp filter): the rest run at full speed.
+// strace 6.1 injects no signal through that filter, so a kill stops the program at every call.
+constexpr char kStrace[] = " strace -f --seccomp-bpf -qq ";
+
+std::string killedAtCall(const std::string& call, int nth) {
+  return std::string(kHardLimit) + " strace -f -qq -o /dev/null -e inject=" + call +
+         ":signal=SIGKILL:when=" + std::to_string(nth);
 }
 
 std::string failingCalls(const std::string& call, int from, int to) {
-  return std::string(kHardLimit) + " strace -f -qq -o /dev/null -e inject=" + call +
-         ":error=EIO:when=" + std::to_string(from) + (to > from ? ".." + std::to_string(to) : "");
+  return std::string(kHardLimit) + kStrace + "-o /dev/null -e trace=" + call +
+         " -e inject=" + call + ":error=EIO:when=" + std::to_string(from) +
+         (to > from ? ".." + std::to_string(to) : "");
 }
 
 std::string tracedInto(const std::string& file) {
-  return std::string(kHardLimit) + " strace -qq -o " + shellQuoted(file) +
+  return std::string(kHardLimit) + kStrace + "-o " + shellQuoted(file) +
          " -e trace=rename,link,unlink,fsync";
 }
 
@@ -57,7 +62,9 @@ WriterCalls writerCalls(const std::string& record, const std::string& call) {
   std::istringstream lines(record);
   bool writing = call == "fsync";
   for (std::string line; std::getline(lines, line);) {
-    if (!line.starts_with(call + "(")) continue;
+    // Each line starts with the calling process's id.
+    const std::size_t at = line.find_first_not_of("0123456789 ");
+    if (at == std::string::npos || line.compare(at, call.size() + 1, call + "(") != 0) continue;
     if (!writing && line.find(".arven-") != std::string::npos) writing = true;
     ++(writing ? calls.made : calls.before);
   }
@@ -104,10 +111,12 @@ void expectAllOldOrAllNew(const std::map<std::string, std::string>& old,
   };
   const bool allOld = same(old), allNew = same(fresh);
   EXPECT_TRUE(allOld || allNew) << "a mixed set after the next start\n" << told;
-  const bool putBack = told.find("cut short by a killed run is put back as it was before that "
-                                 "run") != std::string::npos;
-  const bool standsWhole = told.find("written by a run killed as it ended stands whole; the old "
-                                     "versions it kept are removed") != std::string::npos;
+  const bool putBack = told.find(
+                           "cut short by a killed run is put back as it was before that "
+                           "run") != std::string::npos;
+  const bool standsWhole = told.find(
+                               "written by a run killed as it ended stands whole; the old "
+                               "versions it kept are removed") != std::string::npos;
   if (!journalLeft) {
     EXPECT_EQ(told.find("a set of outputs"), std::string::npos) << told;
     return;
@@ -128,28 +137,28 @@ void expectAllOldOrAllNew(const std::map<std::string, std::string>& old,
 std::vector<StreamCase> standardStreamCases(const std::string& option,
                                             const std::string& fifoName) {
   return {
-      {"StdoutNamedToAFile", "tool /dev/stdout > got.txt; echo $? > status.txt", 0, "got.txt",
-       true, "", ""},
+      {"StdoutNamedToAFile", "tool /dev/stdout > got.txt; echo $? > status.txt", 0, "got.txt", true,
+       "", ""},
       {"DashToAFile", "tool - > got.txt; echo $? > status.txt", 0, "got.txt", true, "", ""},
       {"FdOneToAFile", "tool /dev/fd/1 > got.txt; echo $? > status.txt", 0, "got.txt", true, "",
        ""},
-      {"StdoutIntoAPipe", "tool /dev/stdout | cat > got.txt; echo ${PIPESTATUS[0]} > status.txt",
-       0, "got.txt", true, "", ""},
-      {"DashIntoAPipe", "tool - | cat > got.txt; echo ${PIPESTATUS[0]} > status.txt", 0,
+      {"StdoutIntoAPipe", "tool /dev/stdout | cat > got.txt; echo ${PIPESTATUS[0]} > status.txt", 0,
        "got.txt", true, "", ""},
+      {"DashIntoAPipe", "tool - | cat > got.txt; echo ${PIPESTATUS[0]} > status.txt", 0, "got.txt",
+       true, "", ""},
       {"AFifoWithOneReader",
-       "tool " + fifoName + " > table.txt; echo $? > status.txt; wait $reader", 0, "got.txt",
-       false, "", fifoName},
-      {"ProcessSubstitution", "tool >(cat > got.txt) > table.txt; echo $? > status.txt; wait $!",
-       0, "got.txt", false, "", ""},
+       "tool " + fifoName + " > table.txt; echo $? > status.txt; wait $reader", 0, "got.txt", false,
+       "", fifoName},
+      {"ProcessSubstitution", "tool >(cat > got.txt) > table.txt; echo $? > status.txt; wait $!", 0,
+       "got.txt", false, "", ""},
       {"AFifoWithoutReader",
        "mkfifo " + fifoName + "; tool " + fifoName + " > table.txt; echo $? > status.txt", 5, "",
        false,
-       "cannot write " + fifoName + ": it is a FIFO that no program is reading; nothing was sent "
-                                    "to it",
+       "cannot write " + fifoName +
+           ": it is a FIFO that no program is reading; nothing was sent "
+           "to it",
        ""},
-      {"StandardErrorIsRefused", "tool /dev/stderr > table.txt; echo $? > status.txt", 2, "",
-       false,
+      {"StandardErrorIsRefused", "tool /dev/stderr > table.txt; echo $? > status.txt", 2, "", false,
        option + ": cannot write /dev/stderr: standard error is kept for the program's messages",
        ""},
       {"TheFileBehindStandardOutputIsRefused", "tool got.txt > got.txt; echo $? > status.txt", 2,
@@ -169,14 +178,16 @@ std::string readerOf(const std::string& fifo) {
 }  // namespace
 
 void runStreamCase(const std::string& dir, const StreamTool& tool, const StreamCase& c) {
-  // What a plain run prints and writes, to compare with.
-  const CommandRun plain =
-      runProgram("/usr/bin/timeout", dir,
-                 {"-s", "KILL", "120", "bash", "-c", tool.definition + "\ntool " + tool.plainName});
+  // What a plain run prints and writes, to compare with (a refusal is compared with nothing).
+  const bool compared = c.status == 0 || c.message.empty();
+  const CommandRun plain = !compared ? CommandRun{0, "", ""}
+                                     : runProgram("/usr/bin/timeout", dir,
+                                                  {"-s", "KILL", "120", "bash", "-c",
+                                                   tool.definition + "\ntool " + tool.plainName});
   ASSERT_EQ(plain.status, 0) << plain.err;
-  const std::string sent = readFile(dir + "/" + tool.plainName);
+  const std::string sent = compared ? readFile(dir + "/" + tool.plainName) : "";
   fs::remove(dir + "/" + tool.plainName);
-  ASSERT_FALSE(sent.empty());
+  ASSERT_TRUE(!compared || !sent.empty());
 
   const std::string script =
       tool.definition + "\n" + (c.fifo.empty() ? "" : readerOf(c.fifo)) + c.script;
@@ -220,8 +231,7 @@ void expectKeptFileSurvives(const std::string& dir,
   ASSERT_FALSE(kept.empty()) << "the fault did not land\n" << faulted.err;
   EXPECT_TRUE(kept.ends_with(".kept")) << kept;
   EXPECT_EQ(readFile(dir + "/" + kept), "old " + earlier + "\n");
-  EXPECT_NE(faulted.err.find("cannot write " + failing + ": Input/output error"),
-            std::string::npos)
+  EXPECT_NE(faulted.err.find("cannot write " + failing + ": Input/output error"), std::string::npos)
       << faulted.err;
   EXPECT_NE(faulted.err.find("the old " + earlier + " is kept in ./" + kept +
                              "; the new one is in " + earlier),

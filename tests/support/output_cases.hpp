@@ -26,14 +26,13 @@ std::vector<std::string> hiddenFilesIn(const std::string& dir);
 bool haveStrace();
 
 // A prefix that runs the program under strace, which kills it (SIGKILL) as it enters its Nth
-// call of the kind. With children, the program's children and threads are traced too (each
-// counts its own calls); without, only its main thread, where its writer works.
-std::string killedAtCall(const std::string& call, int nth, bool children = true);
+// call of the kind. Its children and threads are traced too, each counting its own calls.
+std::string killedAtCall(const std::string& call, int nth);
 
 // A prefix under which the calls from..to of the kind fail with EIO.
 std::string failingCalls(const std::string& call, int from, int to);
 
-// A prefix that records the main thread's renames, links, removals and syncs in file.
+// A prefix that records the program's renames, links, removals and syncs in file.
 std::string tracedInto(const std::string& file);
 
 // From such a record: how many calls of the kind came before the writer's first (the first
@@ -104,7 +103,8 @@ struct StreamTool {
   std::function<std::string(const std::string&)> stable = [](const std::string& s) { return s; };
 };
 
-// Runs the case in dir (holding the tool's inputs) after a plain run, under the hard limit, and
+// Runs the case in dir (holding the tool's inputs), after a plain run where it compares with one,
+// under the hard limit, and
 // checks it: status, what was sent where, the message, nothing hidden left.
 void runStreamCase(const std::string& dir, const StreamTool& tool, const StreamCase& c);
 

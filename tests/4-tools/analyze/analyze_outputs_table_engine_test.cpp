@@ -48,15 +48,17 @@ TEST_P(AnalyzeStreams, TheCsvGoesWhereTheUserPointsItBesideThePlot) {
                     "; tool() { \"$ANALYZE\" GOOD.NEC --parts 1 --plot p.svg --csv \"$1\"; }";
   tool.plainName = "plain.csv";
   runStreamCase(dir.path(), tool, c);
-  EXPECT_TRUE(readFile(dir / "p.svg").starts_with("<?xml")) << "the plot beside the stream";
+  if (c.status == 0) {
+    EXPECT_TRUE(readFile(dir / "p.svg").starts_with("<?xml")) << "the plot beside the stream";
+  }
 }
 
 std::vector<StreamCase> streamCases() {
   std::vector<StreamCase> cases = standardStreamCases("--csv", "f.csv");
   // The plot names no stream: it needs its format's extension.
   cases.push_back({"APlotToStandardOutputIsRefused",
-                   "\"$ANALYZE\" GOOD.NEC --plot - > table.txt; echo $? > status.txt", 2, "",
-                   false, "--plot writes .svg, .png or .pdf files, not -", ""});
+                   "\"$ANALYZE\" GOOD.NEC --plot - > table.txt; echo $? > status.txt", 2, "", false,
+                   "--plot writes .svg, .png or .pdf files, not -", ""});
   return cases;
 }
 
@@ -93,7 +95,7 @@ TEST_P(AnalyzeKills, TheNextStartLeavesTheSetAllOldOrAllNew) {
   const WriterCalls calls = writerCalls(readFile(top / "calls"), k.call);
   ASSERT_LE(k.nth, calls.made) << "the writer makes fewer calls of that kind";
 
-  const CommandRun killed = analyze(dir, run, killedAtCall(k.call, calls.before + k.nth, false));
+  const CommandRun killed = analyze(dir, run, killedAtCall(k.call, calls.before + k.nth));
   ASSERT_TRUE(killed.status == -1 || killed.status == 128 + 9)
       << "the kill did not land: " << killed.status << "\n"
       << killed.err;

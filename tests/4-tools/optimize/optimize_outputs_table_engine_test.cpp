@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 // The problem, with the boom given (the old and the new set differ in it) and more options.
 std::vector<std::string> tinyProblem(const std::string& boom,
                                      const std::vector<std::string>& more = {}) {
-  std::vector<std::string> args = {"14",         "14.35", "--diameter",    "1", "--max-elements",
-                                   "4",          "--max-boom", boom, "--evaluations", "2",
-                                   "--seed",     "3",     "--parts",       "1"};
+  std::vector<std::string> args = {
+      "14",         "14.35", "--diameter",    "1", "--max-elements", "4",
+      "--max-boom", boom,    "--evaluations", "2", "--seed",         "3",
+      "--parts",    "1"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
@@ -48,9 +49,8 @@ std::string words(const std::vector<std::string>& args) {
 std::string withoutTimeAndNames(const std::string& text) {
   const std::string timeless =
       std::regex_replace(text, std::regex(" in [0-9]+:[0-9][0-9]"), " in -");
-  return std::regex_replace(timeless,
-                            std::regex("\n(Wrote |Builder's sheet: |NEC-2 analysis of )[^\n]*"),
-                            "\n$1-");
+  return std::regex_replace(
+      timeless, std::regex("\n(Wrote |Builder's sheet: |NEC-2 analysis of )[^\n]*"), "\n$1-");
 }
 
 // A stream case through the plot (the tool's name is the plot's) or through NAME (the
@@ -75,29 +75,28 @@ std::vector<OptimizeStream> streamCases() {
        {"ThePlotToAFifoWithOneReader", "tool f.svg > table.txt; echo $? > status.txt; wait $reader",
         0, "got.txt", false, "", "f.svg"}},
       {false,
-       {"ThePlotToAFifoWithoutReader",
-        "mkfifo f.svg; tool f.svg > table.txt; echo $? > status.txt", 5, "", false,
-        "cannot write f.svg: it is a FIFO that no program is reading; nothing was sent to it",
-        ""}},
+       {"ThePlotToAFifoWithoutReader", "mkfifo f.svg; tool f.svg > table.txt; echo $? > status.txt",
+        5, "", false,
+        "cannot write f.svg: it is a FIFO that no program is reading; nothing was sent to it", ""}},
       // The plot's format is its name's extension, which a stream's name has not.
       {false,
        {"ThePlotToDashIsRefused", "tool - > table.txt; echo $? > status.txt", 2, "", false,
         refused + "-", ""}},
       {false,
-       {"ThePlotToStandardOutputIsRefused", "tool /dev/stdout > table.txt; echo $? > status.txt",
-        2, "", false, refused + "/dev/stdout", ""}},
+       {"ThePlotToStandardOutputIsRefused", "tool /dev/stdout > table.txt; echo $? > status.txt", 2,
+        "", false, refused + "/dev/stdout", ""}},
       {false,
        {"ThePlotThroughProcessSubstitutionIsRefused",
         "tool >(cat > got.txt) > table.txt; echo $? > status.txt; wait $!", 2, "", false,
         refused + "/dev/fd/", ""}},
       {true,
-       {"NameDotCsvAFifoWithOneReader", "tool F.csv > table.txt; echo $? > status.txt; wait $reader",
-        0, "got.txt", false, "", "F.csv"}},
+       {"NameDotCsvAFifoWithOneReader",
+        "tool F.csv > table.txt; echo $? > status.txt; wait $reader", 0, "got.txt", false, "",
+        "F.csv"}},
       {true,
        {"NameDotCsvAFifoWithoutReader",
         "mkfifo F.csv; tool F.csv > table.txt; echo $? > status.txt", 5, "", false,
-        "cannot write F.csv: it is a FIFO that no program is reading; nothing was sent to it",
-        ""}},
+        "cannot write F.csv: it is a FIFO that no program is reading; nothing was sent to it", ""}},
   };
   return cases;
 }
@@ -119,9 +118,10 @@ TEST_P(OptimizeStreams, OutputGoesWhereTheUserPointsIt) {
   if (s.c.status == 0) {
     const std::string name = s.throughName ? "F" : "R";
     const std::string plot = s.throughName ? "" : ", " + (s.c.fifo.empty() ? s.c.got : s.c.fifo);
-    EXPECT_NE(readFile(dir / "table.txt")
-                  .find("\nWrote " + name + ".LPD, " + name + ".NEC, " + name + ".csv" + plot + "\n"),
-              std::string::npos);
+    EXPECT_NE(
+        readFile(dir / "table.txt")
+            .find("\nWrote " + name + ".LPD, " + name + ".NEC, " + name + ".csv" + plot + "\n"),
+        std::string::npos);
   }
   // The files beside the FIFO are written whole with it, or none when it took nothing.
   if (s.throughName && s.c.status == 0) {
@@ -168,7 +168,7 @@ TEST_P(OptimizeKills, TheNextStartOfAnotherToolLeavesTheSetAllOldOrAllNew) {
   const WriterCalls calls = writerCalls(readFile(top / "calls"), k.call);
   ASSERT_LE(k.nth, calls.made) << "the writer makes fewer calls of that kind";
 
-  const CommandRun killed = optimize(dir, run, killedAtCall(k.call, calls.before + k.nth, false));
+  const CommandRun killed = optimize(dir, run, killedAtCall(k.call, calls.before + k.nth));
   ASSERT_TRUE(killed.status == -1 || killed.status == 128 + 9)
       << "the kill did not land: " << killed.status << "\n"
       << killed.err;
@@ -241,7 +241,8 @@ TEST(OptimizeOutputFaults, TheSetIsReplacedOnExfatAndCaseOnlyNamesAreItsFiles) {
                      [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
         found = bytes;
     // The plot's title names the design as NAME was spelt ("r: ", encoded).
-    if (name == "r.svg") found = std::regex_replace(found, std::regex("&#x72;&#x3a;"), "&#x52;&#x3a;");
+    if (name == "r.svg")
+      found = std::regex_replace(found, std::regex("&#x72;&#x3a;"), "&#x52;&#x3a;");
     EXPECT_EQ(found, readFile(dir / ("first/" + name))) << name;
   }
 }
