@@ -41,9 +41,9 @@ bool haveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 // strace 6.1 injects no signal through that filter, so a kill stops the program at every call.
 constexpr char kStrace[] = " strace -f --seccomp-bpf -qq ";
 
-std::string killedAtCall(const std::string& call, int nth) {
-  return std::string(kHardLimit) + " strace -f -qq -o /dev/null -e inject=" + call +
-         ":signal=SIGKILL:when=" + std::to_string(nth);
+std::string killedAtCall(const std::string& call, int nth, bool children) {
+  return std::string(kHardLimit) + " strace " + (children ? "-f " : "") +
+         "-qq -o /dev/null -e inject=" + call + ":signal=SIGKILL:when=" + std::to_string(nth);
 }
 
 std::string failingCalls(const std::string& call, int from, int to) {

@@ -26,13 +26,16 @@ std::vector<std::string> hiddenFilesIn(const std::string& dir);
 bool haveStrace();
 
 // A prefix that runs the program under strace, which kills it (SIGKILL) as it enters its Nth
-// call of the kind. Its children and threads are traced too, each counting its own calls.
-std::string killedAtCall(const std::string& call, int nth);
+// call of the kind. With children, its children and threads are traced too (each counting its
+// own calls); without, only its main thread, where the writer works (the engine's processes,
+// which make many calls, then run at full speed).
+std::string killedAtCall(const std::string& call, int nth, bool children = true);
 
 // A prefix under which the calls from..to of the kind fail with EIO.
 std::string failingCalls(const std::string& call, int from, int to);
 
-// A prefix that records the program's renames, links, removals and syncs in file.
+// A prefix that records the program's renames, links, removals and syncs in file (its children
+// and threads too, each line led by the caller's process id).
 std::string tracedInto(const std::string& file);
 
 // From such a record: how many calls of the kind came before the writer's first (the first

@@ -168,7 +168,7 @@ TEST_P(OptimizeKills, TheNextStartOfAnotherToolLeavesTheSetAllOldOrAllNew) {
   const WriterCalls calls = writerCalls(readFile(top / "calls"), k.call);
   ASSERT_LE(k.nth, calls.made) << "the writer makes fewer calls of that kind";
 
-  const CommandRun killed = optimize(dir, run, killedAtCall(k.call, calls.before + k.nth));
+  const CommandRun killed = optimize(dir, run, killedAtCall(k.call, calls.before + k.nth, false));
   ASSERT_TRUE(killed.status == -1 || killed.status == 128 + 9)
       << "the kill did not land: " << killed.status << "\n"
       << killed.err;

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -24,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
   TempDir dir("sheet-put-back");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
@@ -82,7 +81,7 @@ TEST(SheetFaults, AKeptOldFileSurvivesATripleFaultAndTheNextRuns) {
 // The directory's sync failing after the rename (strace: the file's sync, then the directory's)
 // is told: the output is written, but not yet durable.
 TEST(SheetFaults, AFailedDirectorySyncIsTold) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
   TempDir dir("sheet-directory-sync");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
@@ -155,7 +154,7 @@ TEST(SheetFaults, AWriterThatMeetsAnotherWaitsAndNamesIt) {
 // old content back fails part way, so its synced backup is kept and named, and the next run
 // refuses that file until the user has looked.
 TEST(SheetFaults, AFailedPutBackInPlaceKeepsTheBackupAndNamesIt) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
   TempDir dir("sheet-put-back-in-place");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));

@@ -5,7 +5,6 @@
 // is left, and what was done is told.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>

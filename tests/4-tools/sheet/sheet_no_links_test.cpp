@@ -2,11 +2,8 @@
 // system without hard links (link() fails there), mounted in a private mount and process
 // namespace so that nothing stays mounted or running however the test ends.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 
