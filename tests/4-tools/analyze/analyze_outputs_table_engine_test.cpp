@@ -50,6 +50,8 @@ TEST_P(AnalyzeStreams, TheCsvGoesWhereTheUserPointsItBesideThePlot) {
   runStreamCase(dir.path(), tool, c);
   if (c.status == 0) {
     EXPECT_TRUE(readFile(dir / "p.svg").starts_with("<?xml")) << "the plot beside the stream";
+  } else if (c.status == 5) {
+    EXPECT_FALSE(fs::exists(dir / "p.svg")) << "the plot stayed without its CSV";
   }
 }
 
@@ -59,6 +61,9 @@ std::vector<StreamCase> streamCases() {
   cases.push_back({"APlotToStandardOutputIsRefused",
                    "\"$ANALYZE\" GOOD.NEC --plot - > table.txt; echo $? > status.txt", 2, "", false,
                    "--plot writes .svg, .png or .pdf files, not -", ""});
+  // A device is sent to last: when it fails, the plot put in place before it is taken back.
+  cases.push_back({"AFullDevice", "tool /dev/full > table.txt; echo $? > status.txt", 5, "", false,
+                   "cannot write /dev/full: No space left on device; nothing was sent to it", ""});
   return cases;
 }
 
