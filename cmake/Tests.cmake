@@ -36,13 +36,10 @@ target_compile_options(arven_test_support PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
 # so a compiler cache serves a fresh clone too.
 set_source_files_properties(tests/support/harness.cpp PROPERTIES COMPILE_DEFINITIONS
   "ARVEN_BINARY_DIR=\"${CMAKE_BINARY_DIR}\";ARVEN_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
-# The plain tree parses GoogleTest once (precompiled). clang's precompiled header holds the
-# clone's own paths, which would defeat the compiler cache in the checking tree: there each test
-# object is cached on its own instead.
+# Both trees parse GoogleTest once (precompiled): most of a test object's compile time at the
+# checking tree's -O0. (clang's precompiled header holds the clone's own paths, so a compiler
+# cache serves the checking tree's test objects only in the clone that made them.)
 set(ARVEN_TEST_PCH ON)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(ARVEN_TEST_PCH OFF)
-endif()
 if(ARVEN_TEST_PCH)
   target_precompile_headers(arven_test_support PRIVATE <gtest/gtest.h> <string> <vector>)
 endif()
