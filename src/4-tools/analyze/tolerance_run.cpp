@@ -42,26 +42,31 @@ BuildFigures figuresOf(nec::JudgedBand&& j, bool keepRows) {
   return b;
 }
 
-// The figures of each build (its cards) judged on the band, in order; names[i] is what the
-// report calls build i. A build whose moved deck cannot be made (an element cut to nothing) is
-// not solved and says why. Only a trial's figures are kept, not its rows. The first build whose
-// engine run takes longer than its limit ends the run, named; no further build is started.
-ErrorOr<std::vector<BuildFigures>> solveBuilds(
-    const ToleranceSetup& s, nec::BatchEvaluator& engine,
-    const std::vector<ErrorOr<std::vector<nec::DeckCard>>>& builds,
-    const std::function<std::string(std::size_t)>& name, bool keepRows, ToleranceStop& stop) {
-  std::vector<BuildFigures> out(builds.size());
+// A build's cards, made when its batch is judged: only one batch's decks are held at a time.
+using BuildCards = std::function<ErrorOr<std::vector<nec::DeckCard>>(std::size_t)>;
+
+// The figures of each of count builds (build(i) its cards) judged on the band, in order; name(i)
+// is what the report calls build i. A build whose moved deck cannot be made (an element cut to
+// nothing) is not solved and says why. Only a trial's figures are kept, not its rows or its deck.
+// The first build whose engine run takes longer than its limit ends the run, named; no further
+// build is started.
+ErrorOr<std::vector<BuildFigures>> solveBuilds(const ToleranceSetup& s, nec::BatchEvaluator& engine,
+                                               std::size_t count, const BuildCards& build,
+                                               const std::function<std::string(std::size_t)>& name,
+                                               bool keepRows, ToleranceStop& stop) {
+  std::vector<BuildFigures> out(count);
   const nec::Band band{s.sweep.frequency(0), s.sweep.frequency(s.sweep.count - 1)};
-  for (std::size_t from = 0; from < builds.size(); from += kBuildsAtOnce) {
-    const std::size_t to = std::min(builds.size(), from + kBuildsAtOnce);
+  for (std::size_t from = 0; from < count; from += kBuildsAtOnce) {
+    const std::size_t to = std::min(count, from + kBuildsAtOnce);
     std::vector<std::string> decks;
     std::vector<std::size_t> whose;
     for (std::size_t i = from; i < to; ++i) {
-      if (!builds[i]) {
-        out[i].failure = builds[i].error().message;
+      const ErrorOr<std::vector<nec::DeckCard>> cards = build(i);
+      if (!cards) {
+        out[i].failure = cards.error().message;
         continue;
       }
-      decks.push_back(deckText(builds[i].value()));
+      decks.push_back(deckText(cards.value()));
       whose.push_back(i);
     }
     nec::JudgeOutcome judged = nec::judgeBands(engine, decks, band, s.limits);
@@ -92,20 +97,23 @@ ErrorOr<TrialSet> runSet(const ToleranceSetup& s, nec::BatchEvaluator& engine,
   TrialSet set;
   set.tolerance = tolerance, set.positionTolerance = positionTolerance;
   const std::size_t n = s.elements.cards.size();
-  std::vector<ErrorOr<std::vector<nec::DeckCard>>> builds;
   for (const std::vector<double>& u : draws) {
     Trial t;
     for (std::size_t k = 0; k < n; ++k) {
       t.lengthErrors.push_back(u[k] * tolerance);
       if (positionTolerance > 0) t.positionErrors.push_back(u[n + k] * positionTolerance);
     }
-    builds.push_back(movedElements(s.cards, s.elements, t.lengthErrors, t.positionErrors));
     set.trials.push_back(std::move(t));
   }
+  const auto build = [&](std::size_t i) {
+    return movedElements(s.cards, s.elements, set.trials[i].lengthErrors,
+                         set.trials[i].positionErrors);
+  };
   const auto name = [&](std::size_t i) {
     return printfText("trial %zu of %zu", i + 1, draws.size());
   };
-  const std::vector<BuildFigures> figures = TRY(solveBuilds(s, engine, builds, name, false, stop));
+  const std::vector<BuildFigures> figures =
+      TRY(solveBuilds(s, engine, draws.size(), build, name, false, stop));
   for (std::size_t i = 0; i < figures.size(); ++i) {
     set.trials[i].figures = figures[i];
     if (figures[i].passed()) ++set.passed;
@@ -131,23 +139,23 @@ ErrorOr<ToleranceResult> runTolerance(const ToleranceSetup& s, ToleranceStop& st
   engine.endAtTimeOut(true);
   engine.keepAnswers(false);  // every build is solved once
 
-  // The design as drawn and the one-at-a-time builds go to the engine in one batch.
-  std::vector<ErrorOr<std::vector<nec::DeckCard>>> builds;
-  builds.push_back(s.cards);
-  if (s.tolerance > 0)
-    for (std::size_t k = 0; k < n; ++k)
-      for (double sign : {1.0, -1.0}) {
-        std::vector<double> errors(n, 0.0);
-        errors[k] = sign * s.tolerance;
-        builds.push_back(movedElements(s.cards, s.elements, errors, {}));
-      }
+  // The design as drawn and the one-at-a-time builds (element k long, then short) go to the
+  // engine together.
+  const auto build = [&](std::size_t i) -> ErrorOr<std::vector<nec::DeckCard>> {
+    if (i == 0) return s.cards;
+    std::vector<double> errors(n, 0.0);
+    errors[(i - 1) / 2] = i % 2 ? s.tolerance : -s.tolerance;
+    return movedElements(s.cards, s.elements, errors, {});
+  };
+  const std::size_t count = s.tolerance > 0 ? 1 + 2 * n : 1;
   const auto name = [&](std::size_t i) -> std::string {
     if (i == 0) return "the design as drawn";
     const std::size_t k = (i - 1) / 2;
     return printfText("element %zu (tag %d) cut %s", k + 1, s.elements.tags[k],
                       i % 2 ? "long" : "short");
   };
-  const std::vector<BuildFigures> first = TRY(solveBuilds(s, engine, builds, name, true, stop));
+  const std::vector<BuildFigures> first =
+      TRY(solveBuilds(s, engine, count, build, name, true, stop));
   result.nominal = first.front();
   if (!result.nominal.solved)
     return Error{"the design as drawn cannot be judged: " + result.nominal.failure};

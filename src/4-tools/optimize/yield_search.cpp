@@ -37,6 +37,15 @@ std::vector<double> worstSwrs(const BuildSet& b) {
   return out;
 }
 
+// Why the engine stopped judging builds; a signal that stopped it goes to interrupted.
+Error engineStopped(const nec::JudgeOutcome& judged, int* interrupted) {
+  if (judged.status == nec::BatchOutcome::Status::Interrupted) {
+    if (interrupted) *interrupted = judged.signal;
+    return Error{"interrupted"};
+  }
+  return Error{judged.message.empty() ? std::string("the engine stopped") : judged.message};
+}
+
 bool stopped(SearchOutcome::Stop s) {
   return s == SearchOutcome::Stop::Interrupted || s == SearchOutcome::Stop::Failed;
 }
@@ -44,7 +53,8 @@ bool stopped(SearchOutcome::Stop s) {
 }  // namespace
 
 ErrorOr<BuildSet> judgeBuilds(const Problem& p, const CandidateDesign& d, const SearchSettings& s,
-                              const YieldAsk& ask, int trials, nec::BatchEvaluator& evaluator) {
+                              const YieldAsk& ask, int trials, nec::BatchEvaluator& evaluator,
+                              int* interrupted) {
   const std::vector<nec::DeckCard> cards = nec::readDeck(candidateDeck(d, s));
   const tools::DeckElements elements = TRY(tools::deckElements(cards));
   const std::size_t n = elements.cards.size();
@@ -69,11 +79,7 @@ ErrorOr<BuildSet> judgeBuilds(const Problem& p, const CandidateDesign& d, const 
   }
   const nec::JudgeOutcome judged =
       nec::judgeBands(evaluator, decks, {p.f1, p.fh}, {p.maxSwr, p.minFrontToBack});
-  if (judged.status != nec::BatchOutcome::Status::Done)
-    return Error{
-        judged.status == nec::BatchOutcome::Status::Interrupted
-            ? "interrupted"
-            : (judged.message.empty() ? std::string("the engine stopped") : judged.message)};
+  if (judged.status != nec::BatchOutcome::Status::Done) return engineStopped(judged, interrupted);
   set.bands.resize(draws.size());
   for (std::size_t i = 0; i < deckOf.size(); ++i) set.bands[deckOf[i]] = judged.bands[i];
   for (std::size_t i = 0; i < set.bands.size(); ++i) {
@@ -91,7 +97,15 @@ YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const Candi
   auto stopWith = [&](const SearchOutcome& o) {
     out.stop = o.stop, out.signal = o.signal, out.message = o.message;
   };
+  // A signal that stops the builds' judging stops the run as it stops a search: the best design
+  // so far is written and the program ends by it.
+  int interrupted = 0;
   auto buildsFailed = [&](const Error& e) {
+    if (interrupted) {
+      out.stop = SearchOutcome::Stop::Interrupted, out.signal = interrupted,
+      out.message = e.message;
+      return;
+    }
     out.stop = SearchOutcome::Stop::Failed;
     out.message = "the builds of a design could not be judged: " + e.message;
   };
@@ -105,7 +119,7 @@ YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const Candi
     c.tried = t;
     c.tried.verdict = judge(p, t.design, t.evaluation);
     c.margin = margin;
-    auto builds = judgeBuilds(p, t.design, settings, ask, steering, evaluator);
+    auto builds = judgeBuilds(p, t.design, settings, ask, steering, evaluator, &interrupted);
     if (!builds) {
       buildsFailed(builds.error());
       return std::nullopt;
@@ -135,9 +149,9 @@ YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const Candi
     // A design that reaches the target on the steering builds is checked on them all before
     // the margin moves: the small set may flatter it.
     if (c.quick.yield() >= ask.target - 1e-12 && !c.full && c.tried.verdict.feasible) {
-      auto builds = ask.trials == steering
-                        ? ErrorOr<BuildSet>(c.quick)
-                        : judgeBuilds(p, c.tried.design, settings, ask, ask.trials, evaluator);
+      auto builds = ask.trials == steering ? ErrorOr<BuildSet>(c.quick)
+                                           : judgeBuilds(p, c.tried.design, settings, ask,
+                                                         ask.trials, evaluator, &interrupted);
       if (!builds) {
         buildsFailed(builds.error());
         return out;
@@ -182,7 +196,8 @@ YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const Candi
       c.full = c.quick;
       return true;
     }
-    auto builds = judgeBuilds(p, c.tried.design, settings, ask, ask.trials, evaluator);
+    auto builds =
+        judgeBuilds(p, c.tried.design, settings, ask, ask.trials, evaluator, &interrupted);
     if (!builds) {
       buildsFailed(builds.error());
       return false;
@@ -214,7 +229,7 @@ YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const Candi
       out.answer = out.closest;
   }
   {
-    auto one = judgeOneAtATime(p, out.shown().tried.design, settings, ask, evaluator);
+    auto one = judgeOneAtATime(p, out.shown().tried.design, settings, ask, evaluator, &interrupted);
     if (!one) {
       buildsFailed(one.error());
       return out;
@@ -226,7 +241,8 @@ YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const Candi
 
 ErrorOr<std::vector<nec::JudgedBand>> judgeOneAtATime(const Problem& p, const CandidateDesign& d,
                                                       const SearchSettings& s, const YieldAsk& ask,
-                                                      nec::BatchEvaluator& evaluator) {
+                                                      nec::BatchEvaluator& evaluator,
+                                                      int* interrupted) {
   const std::vector<nec::DeckCard> cards = nec::readDeck(candidateDeck(d, s));
   const tools::DeckElements elements = TRY(tools::deckElements(cards));
   const std::size_t n = elements.cards.size();
@@ -242,8 +258,7 @@ ErrorOr<std::vector<nec::JudgedBand>> judgeOneAtATime(const Problem& p, const Ca
     }
   const nec::JudgeOutcome judged =
       nec::judgeBands(evaluator, decks, {p.f1, p.fh}, {p.maxSwr, p.minFrontToBack});
-  if (judged.status != nec::BatchOutcome::Status::Done)
-    return Error{judged.message.empty() ? std::string("the engine stopped") : judged.message};
+  if (judged.status != nec::BatchOutcome::Status::Done) return engineStopped(judged, interrupted);
   std::vector<nec::JudgedBand> out;
   for (const auto& at : deckOf) {
     out.push_back(at ? judged.bands[*at] : nec::JudgedBand{});

@@ -68,14 +68,17 @@ struct YieldOutcome {
 };
 
 // The builds of a design: the tolerance run's draws for the seed (trial t's errors do not depend
-// on the count), each build judged on the band; why not when the engine stops.
+// on the count), each build judged on the band; why not when the engine stops (and the signal,
+// in interrupted, when one stopped it).
 ErrorOr<BuildSet> judgeBuilds(const Problem& p, const CandidateDesign& d, const SearchSettings& s,
-                              const YieldAsk& ask, int trials, nec::BatchEvaluator& evaluator);
+                              const YieldAsk& ask, int trials, nec::BatchEvaluator& evaluator,
+                              int* interrupted = nullptr);
 
 // The design with each element alone cut long by the tolerance and, in another build, short.
 ErrorOr<std::vector<nec::JudgedBand>> judgeOneAtATime(const Problem& p, const CandidateDesign& d,
                                                       const SearchSettings& s, const YieldAsk& ask,
-                                                      nec::BatchEvaluator& evaluator);
+                                                      nec::BatchEvaluator& evaluator,
+                                                      int* interrupted = nullptr);
 
 YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const CandidateDesign& start,
                          nec::BatchEvaluator& evaluator, const SearchSettings& settings,

@@ -3,6 +3,8 @@
 // and that the answer is judged on the sweep it is reported on.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -60,8 +62,9 @@ class FakeEvaluator : public nec::BatchEvaluator {
  public:
   explicit FakeEvaluator(Landscape l) : nec::BatchEvaluator(50), landscape_(std::move(l)) {}
   int calls = 0;
-  int throwAt = 0;    // the call that throws, 0: none
-  int timeOutAt = 0;  // from this call on, a call under a deadline finds it passed; 0: never
+  int throwAt = 0;      // the call that throws, 0: none
+  int timeOutAt = 0;    // from this call on, a call under a deadline finds it passed; 0: never
+  int interruptAt = 0;  // from this call on, a signal (SIGINT) stops the engine; 0: never
 
  protected:
   nec::Solved solve(const std::string&, const std::vector<nec::DeckCard>& cards,
@@ -69,6 +72,11 @@ class FakeEvaluator : public nec::BatchEvaluator {
                     std::optional<std::chrono::steady_clock::time_point> deadline) override {
     if (++calls == throwAt) throw std::runtime_error("the model broke");
     nec::Solved out;
+    if (interruptAt > 0 && calls >= interruptAt) {
+      out.status = nec::BatchOutcome::Status::Interrupted;
+      out.signal = SIGINT;
+      return out;
+    }
     if (timeOutAt > 0 && calls >= timeOutAt && deadline) {
       out.status = nec::BatchOutcome::Status::TimedOut;
       return out;
@@ -625,6 +633,32 @@ TEST(SearchDecisions, AYieldNeverReachedShowsTheClosest) {
     EXPECT_LE(c.best().yield(), closest.best().yield());
   EXPECT_NE(r.report.find("target 95 % not reached\n"), std::string::npos) << r.report;
   EXPECT_EQ(r.outcome.searches, 4) << r.report;  // the plain one and every round
+}
+
+// A signal while the builds are judged stops the run as it stops a search: stopped by the
+// signal, with the plain answer as the best so far (not a failure that writes nothing).
+TEST(SearchDecisions, ASignalWhileTheBuildsAreJudgedStopsTheRunByIt) {
+  const Problem p = hfProblem();
+  const Landscape l = [](const Shape& s, double f) { return cliffAndPlateau(s, f, 600); };
+  const auto space = SearchSpace::of(p);
+  ASSERT_TRUE(space);
+  SearchSettings s;
+  s.evaluations = 40;
+  const ExportSweep fine = verificationSweep(p.f1, p.fh);
+  s.stepMHz = fine.step, s.count = fine.count;
+  FakeEvaluator whole(l);
+  const YieldOutcome finished =
+      yieldSearch(p, *space, textbookDesign(p), whole, s, threeMillimetres(30, 10), {});
+  ASSERT_EQ(finished.stop, SearchOutcome::Stop::Finished) << finished.message;
+  // The last engine call judges the shown design's one-at-a-time builds.
+  FakeEvaluator cut(l);
+  cut.interruptAt = whole.calls;
+  const YieldOutcome o =
+      yieldSearch(p, *space, textbookDesign(p), cut, s, threeMillimetres(30, 10), {});
+  EXPECT_EQ(cut.calls, whole.calls) << "the signal came where it was meant to";
+  EXPECT_EQ(o.stop, SearchOutcome::Stop::Interrupted) << o.message;
+  EXPECT_EQ(o.signal, SIGINT);
+  ASSERT_TRUE(o.nominal.result());
 }
 
 // No design meets the limits even as drawn: the tighter searches are not made (they fare no
