@@ -4,7 +4,9 @@
 // The band is each deck's FR card from its first to its last frequency; the reference impedance
 // is --z0, else the deck's "Input Z" comment card, else 50 ohms. The dense sweep has one point
 // per S of the band (default 0.0005, 2001 points). Prints one Markdown row per deck and the
-// engine's CPU time (children's user + system) of each side.
+// engine's CPU time (children's user + system) of each side. Interrupt, hang-up and terminate
+// stop it as they stop the tools: the engine processes are ended, the rows so far stay printed,
+// and the program ends by the signal.
 #include <sys/resource.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "console/held_signals.hpp"
 #include "nec/band_judge.hpp"
 #include "nec/batch_evaluator.hpp"
 #include "nec/deck_cards.hpp"
@@ -39,6 +42,9 @@ std::string slurp(const char* path) {
 
 int main(int argc, char** argv) {
   using namespace arven::nec;
+  // Held from the start, as the tools hold them: the engine runner takes one that arrives while
+  // nec2c runs and ends its processes; it is made pending again and ends the program below.
+  const arven::HeldSignals held;
   double z0Option = 0, share = 0.0005;
   int parts = 2;
   bool rows = false, denseToo = true;
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
       "dF/B dB | judge solves | / 401 | judge CPU s | dense CPU s |\n|---|---|---|---|---|---|---|"
       "---|---|---|---|---|\n");
   for (const char* file : files) {
+    if (arven::pendingTermination()) break;
     const std::string text = slurp(file);
     const auto cards = readDeck(text);
     const auto sweep = readSweep(cards);
@@ -86,6 +93,10 @@ int main(int argc, char** argv) {
     const double c0 = childCpu();
     const JudgeOutcome judged = judgeBands(judgeSide, {text}, band, {}, settings);
     const double c1 = childCpu();
+    if (judged.status == BatchOutcome::Status::Interrupted) {
+      arven::holdAgain(judged.signal);
+      break;
+    }
     if (rows)
       for (const BeamFigures& r : judged.bands.at(0).rows)
         std::fprintf(stderr, "%.5f %.4f %.3f %.3f\n", r.mhz, r.swr, r.frontGain, r.frontToBack);
@@ -99,6 +110,10 @@ int main(int argc, char** argv) {
     const auto dense = resweep(band.lowMhz, band.highMhz, (band.highMhz - band.lowMhz) * share);
     const BatchOutcome denseOut = denseSide.evaluate({text}, dense.value());
     const double c2 = childCpu();
+    if (denseOut.status == BatchOutcome::Status::Interrupted) {
+      arven::holdAgain(denseOut.signal);
+      break;
+    }
     if (judged.status != BatchOutcome::Status::Done || !judged.bands[0].solved ||
         denseOut.status != BatchOutcome::Status::Done || !denseOut.evaluations[0].solved) {
       std::printf("| %s | %s |\n", file,
@@ -115,5 +130,7 @@ int main(int argc, char** argv) {
         judged.bands[0].solves, judged.bands[0].solves / 401.0, c1 - c0, c2 - c1);
     std::fflush(stdout);
   }
+  std::fflush(stdout);
+  held.endIfSignalled();
   return 0;
 }
