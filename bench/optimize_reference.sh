@@ -4,13 +4,18 @@
 # (optimize_multistart): band-minimum gain on the verification sweep, evaluations and time.
 #   bash bench/optimize_reference.sh [BUILD_DIR]     (EVALUATIONS=100 by default)
 # RUNS="default x5 multistart" (the default) chooses the runs, PROBLEMS="HF50 UHF VHF GUIDE" the
-# problems: the whole set takes well over an hour of two cores.
+# problems: the whole set takes well over an hour of two cores. WORK=DIR keeps the answers in DIR.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build}
 cmake --build "$build" --target arven-optimize optimize_multistart >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${WORK:-}" ]; then
+  mkdir -p "$WORK"
+  work=$(realpath "$WORK")
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 optimize="$build/src/4-tools/optimize/arven-optimize"
 multistart="$build/src/4-tools/optimize/optimize_multistart"
 n=${EVALUATIONS:-100}
