@@ -2,11 +2,11 @@
 // smallest F/B each way, their differences, and the judge's solutions against a 401-point sweep.
 //   band_judge_bench [--z0 OHMS] [--share S] [--parts N] DECK...
 // The band is each deck's FR card from its first to its last frequency; the reference impedance
-// is --z0, else the deck's "Input Z" comment card, else 50 ohms. The dense sweep has one point
-// per S of the band (default 0.0005, 2001 points). Prints one Markdown row per deck and the
-// engine's CPU time (children's user + system) of each side. Interrupt, hang-up and terminate
-// stop it as they stop the tools: the engine processes are ended, the rows so far stay printed,
-// and the program ends by the signal.
+// is --z0, else what the deck says it was judged against or its "Input Z" comment, else 50
+// ohms. The dense sweep has one point per S of the band (default 0.0005, 2001 points). Prints
+// one Markdown row per deck and the engine's CPU time (children's user + system) of each side.
+// Interrupt, hang-up and terminate stop it as they stop the tools: the engine processes are
+// ended, the rows so far stay printed, and the program ends by the signal.
 #include <sys/resource.h>
 
 #include <cmath>
@@ -21,6 +21,7 @@
 #include "nec/band_judge.hpp"
 #include "nec/batch_evaluator.hpp"
 #include "nec/deck_cards.hpp"
+#include "nec/judged_cards.hpp"
 
 namespace {
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
       continue;
     }
     const Band band{sweep->frequency(0), sweep->frequency(sweep->count - 1)};
-    const double z0 = z0Option > 0 ? z0Option : designInputImpedance(cards).value_or(50);
+    const double z0 = z0Option > 0 ? z0Option : deckReference(cards).value_or(50);
     const char* engine = std::getenv("NEC2C") ? std::getenv("NEC2C") : "/usr/bin/nec2c";
     BatchEvaluator judgeSide(engine, parts, z0), denseSide(engine, parts, z0);
     const double c0 = childCpu();

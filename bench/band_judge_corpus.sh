@@ -7,7 +7,8 @@
 # written by hand in another program's style (bench/judge_decks), and BUILDS tolerance builds
 # (default 3) of the first deck given: every element's length cut within +/- 3 mm.
 # SHARE=0.0005 (one dense point per 0.05 % of the band); the reference impedance is each deck's
-# "Input Z" comment, else the --z0 written beside the hand-written decks below.
+# "Input Z" comment, else the --z0 written beside the hand-written decks below. FIXED=0 leaves
+# out the decks that are not given (to add rows for more decks given).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$src/build}")
@@ -54,9 +55,11 @@ if [ ${#decks[@]} -gt 0 ]; then
     row "build-$s.NEC"
   done
 fi
-row BEAM.NEC
-row TERM.NEC
-row "$src/fuzz/corpus/deck_reader/arven-free-space.NEC"
-row --z0 50 "$src/bench/judge_decks/nec2-manual-lpda-40-60.NEC"
-row --z0 50 "$src/bench/judge_decks/hand-lpda-100-200.NEC"
+if [ "${FIXED:-1}" != 0 ]; then
+  row BEAM.NEC
+  row TERM.NEC
+  row "$src/fuzz/corpus/deck_reader/arven-free-space.NEC"
+  row --z0 50 "$src/bench/judge_decks/nec2-manual-lpda-40-60.NEC"
+  row --z0 50 "$src/bench/judge_decks/hand-lpda-100-200.NEC"
+fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
