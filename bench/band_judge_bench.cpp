@@ -123,6 +123,9 @@ int main(int argc, char** argv) {
     }
     const BandSummary& j = judged.bands[0].summary;
     const BandSummary& d = denseOut.evaluations[0].summary;
+    std::fprintf(stderr, "%s: smallest F/B %.3f dB at %.4f MHz judged, %.3f dB at %.4f MHz dense\n",
+                 file, j.minFrontToBack, j.minFrontToBackMhz, d.minFrontToBack,
+                 d.minFrontToBackMhz);
     std::printf(
         "| %s | %g-%g | %g | %.4f @ %.4f | %.4f @ %.4f | %+.4f | %+.3f | %+.3f | %d | %.2f | "
         "%.1f | %.1f |\n",

@@ -48,3 +48,4 @@ problem HF50 13.5 30 --diameter 1.5 --z0 50 --max-boom 360 --max-elements 12 --m
 problem UHF 420 1000 --metric --diameter 6 --z0 75 --max-boom 0.8 --max-elements 16 --min-fb 15
 problem VHF 50 150 --diameter 0.5 --z0 200 --max-boom 80 --max-elements 10 --max-swr 1.8
 problem GUIDE 14 30 --diameter 1.5 --z0 200 --max-boom 240 --max-elements 14 --max-swr 2
+problem VU16 144 440 --metric --diameter 12 --z0 50 --max-boom 1.5 --max-elements 16 --max-swr 2
