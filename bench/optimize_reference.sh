@@ -4,7 +4,7 @@
 # (optimize_multistart): band-minimum gain on the verification sweep, evaluations and time.
 #   bash bench/optimize_reference.sh [BUILD_DIR]     (EVALUATIONS=100 by default)
 # RUNS="default x5 multistart" (the default) chooses the runs, PROBLEMS="HF50 UHF VHF GUIDE" the
-# problems: the whole set takes well over an hour of two cores. WORK=DIR keeps the answers in DIR.
+# problems (VU16, 144-440 MHz with up to 16 elements, only when named): the whole set takes well over an hour of two cores. WORK=DIR keeps the answers in DIR.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build}
