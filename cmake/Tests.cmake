@@ -18,7 +18,9 @@ include(GoogleTest)
 # information a failing test's backtrace needs (the checking tree has only those anyway).
 set(ARVEN_TEST_COMPILE_OPTIONS -Og -g1)
 if(ARVEN_SANITIZE)
-  set(ARVEN_TEST_COMPILE_OPTIONS -O1)
+  # Unoptimised under the sanitizers: GoogleTest's templates compile three times as fast at -O0
+  # as at -O1, and the time a test takes is in the program's libraries, optimised as before.
+  set(ARVEN_TEST_COMPILE_OPTIONS -O0)
 endif()
 # The programs a checking tree runs (target `checked`, made at the end of the top CMakeLists).
 function(arven_checked_program target)
@@ -34,13 +36,10 @@ target_compile_options(arven_test_support PRIVATE ${ARVEN_TEST_COMPILE_OPTIONS})
 # so a compiler cache serves a fresh clone too.
 set_source_files_properties(tests/support/harness.cpp PROPERTIES COMPILE_DEFINITIONS
   "ARVEN_BINARY_DIR=\"${CMAKE_BINARY_DIR}\";ARVEN_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
-# The plain tree parses GoogleTest once (precompiled). clang's precompiled header holds the
-# clone's own paths, which would defeat the compiler cache in the checking tree: there each test
-# object is cached on its own instead.
+# Both trees parse GoogleTest once (precompiled): most of a test object's compile time at the
+# checking tree's -O0. (clang's precompiled header holds the clone's own paths, so a compiler
+# cache serves the checking tree's test objects only in the clone that made them.)
 set(ARVEN_TEST_PCH ON)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(ARVEN_TEST_PCH OFF)
-endif()
 if(ARVEN_TEST_PCH)
   target_precompile_headers(arven_test_support PRIVATE <gtest/gtest.h> <string> <vector>)
 endif()
@@ -171,8 +170,7 @@ endif()
 
 # Scripted tests that drive real programs; the label comes from the script's name. Their COST
 # starts them first on a fresh tree, so their waits overlap the many short tests.
-set(ARVEN_SCRIPT_LABELS real_window=window cups_report=printer arven_format=unit
-  documented_commands=engine)
+set(ARVEN_SCRIPT_LABELS real_window=window cups_report=printer arven_format=unit)
 file(GLOB ARVEN_SHELL_TESTS CONFIGURE_DEPENDS tests/scripts/*.sh)
 foreach(script ${ARVEN_SHELL_TESTS})
   get_filename_component(name ${script} NAME_WE)
@@ -184,9 +182,20 @@ foreach(script ${ARVEN_SHELL_TESTS})
       list(GET pair 1 label)
     endif()
   endforeach()
+  if(name STREQUAL "documented_commands")
+    continue()
+  endif()
   add_test(NAME script_${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(script_${name} PROPERTIES TIMEOUT 300 LABELS ${label} SKIP_RETURN_CODE 77 COST 10)
 endforeach()
-# The documentation's commands run one after the other, a search among them.
-set_tests_properties(script_documented_commands PROPERTIES TIMEOUT 900)
+# The documentation's commands, in three parts side by side (the searches and tolerance runs of
+# two manual pages are most of their time): the longest tests, started before all others.
+foreach(part "guide;README;arven;arven-sheet" "arven-analyze" "arven-optimize")
+  list(GET part 0 first)
+  add_test(NAME script_documented_commands_${first} COMMAND bash
+    ${PROJECT_SOURCE_DIR}/tests/scripts/documented_commands.sh ${CMAKE_BINARY_DIR}
+    ${CMAKE_SOURCE_DIR} ${part})
+  set_tests_properties(script_documented_commands_${first} PROPERTIES TIMEOUT 900 LABELS engine
+    COST 100)
+endforeach()
 

@@ -14,16 +14,22 @@
 # other machines (a host list, Slurm's srun): none of them is in a marked block or an example
 # line this test runs, except the viewer, which the EXAMPLES skip by name.
 #
-# The budget, so that the whole test takes about a minute of CPU (each command's share is
+# The budget, so that the commands take a few minutes of CPU in all (each command's share is
 # printed): tolerance runs draw --trials 3 builds (also where a command leaves the default of
-# 100), searches judge --evaluations 4 designs (the search's own verification of ARVEN's design
-# and of the result on the fine sweep, about 25 s, is most of the test), a sweep in steps of
-# 0.01 MHz is taken in steps of 2 MHz. Nothing else of a command is changed, and a command that
-# two documents give alike runs once.
-# Usage: documented_commands.sh BUILD_DIR SOURCE_DIR
+# 100; each element alone cut long and short is judged besides, most of their time), searches
+# judge --evaluations 4 designs, a sweep in steps of 0.01 MHz is taken in steps of 2 MHz.
+# Nothing else of a command is changed, and a command that two documents of one run give alike
+# runs once.
+# Usage: documented_commands.sh BUILD_DIR SOURCE_DIR [DOCUMENT...]
+#   DOCUMENT: guide, README or a manual page's name (arven, arven-analyze, ...); all by default.
+#   ctest runs them in three parts side by side, each from the first design in a directory of
+#   its own (a command two parts give alike runs in each).
 set -u
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+shift 2
+documents=("$@")
+[ ${#documents[@]} -gt 0 ] || documents=(guide README arven arven-analyze arven-optimize arven-sheet)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/home" "$work/designs"
@@ -95,7 +101,7 @@ run() {  # the document, the command as written
   # A command two documents give alike ran once: its files stand.
   [ -n "${done[$cmd]:-}" ] && return
   done[$cmd]=1
-  { time bash -c "$cmd" >"$work/out" 2>"$work/err"; } 2>"$work/time"
+  { time bash -c "$cmd" >"$work/out" 2>"$work/err" </dev/null; } 2>"$work/time"
   status=$?
   printf '%6s s CPU  %s\n' "$(awk '{print $1 + $2}' "$work/time")" "$cmd"
   if [ "$status" != 0 ] && ! { [ "$status" = 1 ] && [[ "$cmd" == *arven-optimize* ]]; }; then
@@ -111,11 +117,15 @@ run() {  # the document, the command as written
   done
 }
 
-while IFS= read -r c; do run "docs/user-guide.md" "$c"; done < <(fenced "$source/docs/user-guide.md" | joined)
-while IFS= read -r c; do run "README.md" "$c"; done < <(fenced "$source/README.md" | joined)
-for page in arven arven-analyze arven-optimize arven-sheet; do
-  while IFS= read -r c; do run "man $page" "$c"; done < <(examples "$source/docs/man/$page.1" | joined)
+for document in "${documents[@]}"; do
+  case "$document" in
+    guide) where=docs/user-guide.md; commands=$(fenced "$source/docs/user-guide.md" | joined) ;;
+    README) where=README.md; commands=$(fenced "$source/README.md" | joined) ;;
+    *) where="man $document"; commands=$(examples "$source/docs/man/$document.1" | joined) ;;
+  esac
+  # A document without a command has lost its markings.
+  [ -n "$commands" ] || { echo "FAIL: $where: no command found (the markings were lost?)"; failed=1; }
+  while IFS= read -r c; do [ -n "$c" ] && run "$where" "$c"; done <<<"$commands"
 done
 echo "$ran documented commands run"
-[ "$ran" -ge 20 ] || { echo "FAIL: too few commands found: the markings were lost"; failed=1; }
 exit $failed

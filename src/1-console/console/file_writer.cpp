@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -64,6 +66,14 @@ std::string entryOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether two names differ in the case of their letters alone.
+bool inCaseAlone(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 // Whether two different names in one directory reach one file there, as the directory itself
 // compares names (a case-insensitive or Unicode-normalising file system takes "c.pdf" and
 // "C.PDF" for one, and may still report two inode numbers): asked, not assumed. Where neither
@@ -85,8 +95,10 @@ bool oneFileByTheDirectory(const std::string& a, const std::string& b) {
   if (hasA) {
     // Both found: one of them is only another spelling of the other when the directory does
     // not list it (what it reports of that spelling may be stale: exfat-fuse gives another
-    // inode, size and time).
-    return !listed(dir, entryOf(ta)) || !listed(dir, entryOf(tb));
+    // inode, size and time) and the two differ in case alone. An unlisted "r.NEC" beside an
+    // unlisted "r.LPD" is the spelling of another file ("R.NEC"), not of "R.LPD".
+    return (!listed(dir, entryOf(ta)) || !listed(dir, entryOf(tb))) &&
+           inCaseAlone(entryOf(ta), entryOf(tb));
   }
   const int probe = ::open(ta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (probe < 0) return false;  // told when the output is opened

@@ -26,6 +26,10 @@ constexpr double kTrustedShare = 0.25;
 // Local maxima refined: those within this many accuracies of the band's worst so far.
 constexpr double kLowerTops = 20;
 
+// nec2c prints its gains to 0.01 dB: a gain read back is that coarse, and a front-to-back
+// ratio, the difference of two, twice as coarse. No refinement sees finer than that.
+constexpr double kPrintedDb = 0.01;
+
 // The reflection coefficient against the reference, the point the impedance is on the Smith
 // chart. A stand-in that gives only the SWR puts it on the real axis.
 std::complex<double> reflection(const BeamFigures& r, double z0) {
@@ -46,10 +50,11 @@ double chord(const BeamFigures& a, const BeamFigures& b, double z0) {
 }
 
 // A figure whose band maximum the judge seeks (the SWR; gain and F/B are sought as the maxima
-// of their negatives), and the accuracy it is sought to.
+// of their negatives), the accuracy it is sought to, and how finely the engine's answer gives it.
 struct Sought {
   std::function<double(const BeamFigures&)> value;
   double accuracy;
+  double resolution;
 };
 
 // The highest value of the parabola through three points over [lo, hi]: at its vertex when that
@@ -75,10 +80,13 @@ Top parabolaTop(double x0, double y0, double x1, double y1, double x2, double y2
 // next frequency to solve, or none when the maximum is known to the accuracy. Two parabolas
 // through it (its neighbours; the nearer point beyond one of them in place of that neighbour)
 // must agree on a top no higher than the accuracy, its neighbours no farther than trusted: a
-// narrow peak seen from afar may bend both parabolas alike. Otherwise the first parabola's top, or
-// where that would crowd a point, the golden section of the wider side.
+// narrow peak seen from afar may bend both parabolas alike. Values read to a resolution are
+// trusted to it: parabolas through readings that coarse bend any way, and once the top and its
+// neighbours read alike within a narrow bracket, a closer look reads the same. Otherwise the
+// first parabola's top, or where that would crowd a point, the golden section of the wider side.
 std::optional<double> refineTop(const std::vector<BeamFigures>& rows, const std::vector<double>& v,
-                                std::size_t i, double accuracy, double gap, double trusted) {
+                                std::size_t i, const Sought& q, double gap, double trusted) {
+  const double accuracy = q.accuracy;
   const std::size_t n = rows.size();
   auto x = [&](std::size_t k) { return rows[k].mhz; };
   // The bracket the maximum lies in: its neighbours, or at an end of the band the end and the next.
@@ -105,14 +113,62 @@ std::optional<double> refineTop(const std::vector<BeamFigures>& rows, const std:
   const bool agree = std::fabs(ta.y - tb.y) <= accuracy / 2;
   const bool near = hi - lo <= 2 * trusted;
   if (near && agree && std::max(ta.y, tb.y) - v[i] <= accuracy / 2) return std::nullopt;
-  // Near a point already solved a step learns little: at least a tenth of the side away.
+  // A side is done when too narrow to hold a point, or narrow enough to trust and bounded: a
+  // function concave about its top (a smooth top near its peak, and a kink where two branches
+  // cross, as the F/B where the rear lobe that rules it changes) lies under the secant through
+  // the two points before the side, carried on, and under the one through the two after it,
+  // carried back. Parabolas never agree on a kink, and printed figures read to a resolution bend
+  // them any way; this bound holds for both. Secants that slope as no concave function's do (a
+  // resonance's convex flanks) bound nothing.
   const double xi = x(i);
-  const double side = ta.x < xi ? xi - lo : hi - xi;
-  if (std::fabs(ta.x - xi) >= 0.1 * side && std::fabs(ta.x - xi) <= 0.9 * side &&
+  auto bounded = [&](std::size_t p) {  // the side [p, p + 1]
+    if (p == 0 || p + 2 >= n || x(p + 2) - x(p - 1) > 2 * trusted) return false;
+    const double before = (v[p] - v[p - 1]) / (x(p) - x(p - 1));
+    const double chordSlope = (v[p + 1] - v[p]) / (x(p + 1) - x(p));
+    const double after = (v[p + 2] - v[p + 1]) / (x(p + 2) - x(p + 1));
+    const double slack = q.resolution / (x(p + 1) - x(p));
+    if (!(before + slack >= chordSlope && chordSlope + slack >= after)) return false;
+    double top = std::max(v[p], v[p + 1]);
+    if (before > after) {
+      const double meet = (v[p + 1] - after * x(p + 1) - v[p] + before * x(p)) / (before - after);
+      if (meet > x(p) && meet < x(p + 1)) top = v[p] + before * (meet - x(p));
+    }
+    return std::isfinite(top) && top - v[i] <= (accuracy + q.resolution) / 2;
+  };
+  auto sideDone = [&](std::size_t k) {
+    return std::fabs(x(k) - xi) <= gap || bounded(std::min(k, i));
+  };
+  const bool leftDone = i == 0 || sideDone(i - 1);
+  const bool rightDone = i + 1 == n || sideDone(i + 1);
+  if (leftDone && rightDone) return std::nullopt;
+  // A wide side beside a narrow one is split first: it gives the narrow side the points its
+  // bound needs. Otherwise the parabola's top where it lies on an open side, or the golden
+  // section of the wider open side. Near a point already solved a step learns little: at least
+  // a tenth of the side away.
+  const bool leftWide = !leftDone && xi - lo > trusted, rightWide = !rightDone && hi - xi > trusted;
+  const bool onlyOneWide = leftWide != rightWide;
+  const bool topRight = ta.x > xi;
+  const double side = topRight ? hi - xi : xi - lo;
+  const bool open = topRight ? !rightDone : !leftDone;
+  const bool wanted = !onlyOneWide || (topRight ? rightWide : leftWide);
+  if (open && wanted && std::fabs(ta.x - xi) >= 0.1 * side && std::fabs(ta.x - xi) <= 0.9 * side &&
       std::fabs(ta.x - xi) > gap)
     return ta.x;
-  const bool right = (i == 0) || (i + 1 < n && hi - xi > xi - lo);
+  const bool right = onlyOneWide ? rightWide : !rightDone && (leftDone || hi - xi > xi - lo);
   return right ? xi + 0.381966 * (hi - xi) : xi - 0.381966 * (xi - lo);
+}
+
+// Whether the values read like v[i] from i on in the direction given (a tread of a staircase)
+// and then rise above it.
+bool climbsBeyondTread(const std::vector<double>& v, std::size_t i, int direction) {
+  constexpr double kAlike = 1e-9;
+  std::size_t j = i;
+  while (true) {
+    if ((direction < 0 && j == 0) || (direction > 0 && j + 1 == v.size())) return false;
+    const std::size_t k = direction < 0 ? j - 1 : j + 1;
+    if (std::fabs(v[k] - v[i]) > kAlike) return j != i && v[k] > v[i];
+    j = k;
+  }
 }
 
 struct DeckState {
@@ -151,9 +207,9 @@ std::vector<double> nextPoints(const std::vector<BeamFigures>& rows, const Band&
   }
   // Around every local maximum that could be the band's, until it is known to the accuracy.
   const Sought sought[] = {
-      {[](const BeamFigures& r) { return std::min(r.swr, 1e6); }, s.swrAccuracy},
-      {[](const BeamFigures& r) { return -r.frontGain; }, s.dbAccuracy},
-      {[](const BeamFigures& r) { return -r.frontToBack; }, s.dbAccuracy},
+      {[](const BeamFigures& r) { return std::min(r.swr, 1e6); }, s.swrAccuracy, 0},
+      {[](const BeamFigures& r) { return -r.frontGain; }, s.dbAccuracy, kPrintedDb},
+      {[](const BeamFigures& r) { return -r.frontToBack; }, s.dbAccuracy, 2 * kPrintedDb},
   };
   for (const Sought& q : sought) {
     if (n < 3) break;
@@ -161,12 +217,15 @@ std::vector<double> nextPoints(const std::vector<BeamFigures>& rows, const Band&
     for (std::size_t i = 0; i < n; ++i) v[i] = q.value(rows[i]);
     const double best = *std::max_element(v.begin(), v.end());
     for (std::size_t i = 0; i < n; ++i) {
-      // A top rises over one neighbour at least: a flat stretch hides nothing.
+      // A top rises over one neighbour at least: a flat stretch hides nothing. Where it reads
+      // like its neighbour, the flat stretch must not climb on at its far end: printed figures
+      // turn a slope into a staircase, and the edge of a tread is no top.
       const bool top = (i == 0 || v[i] >= v[i - 1]) && (i + 1 == n || v[i] >= v[i + 1]) &&
-                       ((i > 0 && v[i] > v[i - 1]) || (i + 1 < n && v[i] > v[i + 1]));
+                       ((i > 0 && v[i] > v[i - 1]) || (i + 1 < n && v[i] > v[i + 1])) &&
+                       !climbsBeyondTread(v, i, -1) && !climbsBeyondTread(v, i, +1);
       // A local maximum far below the band's worst is not the band's, however it is refined.
       if (!top || v[i] < best - kLowerTops * q.accuracy) continue;
-      if (const auto f = refineTop(rows, v, i, q.accuracy, gap, trusted)) propose(*f);
+      if (const auto f = refineTop(rows, v, i, q, gap, trusted)) propose(*f);
     }
   }
   std::sort(out.begin(), out.end());

@@ -126,7 +126,11 @@ YieldOutcome yieldSearch(const Problem& p, const SearchSpace& space, const Candi
 
   const double room = p.maxSwr - 1;
   double margin = 0;
-  for (int round = 0; round < ask.rounds; ++round) {
+  // A plain answer that misses the limits as drawn ends the rounds before they start: a search
+  // against tighter limits, from the same start on the same budget, fares no better, and builds
+  // of a design that misses them as drawn rarely keep them.
+  const int rounds = out.candidates[*last].tried.verdict.feasible ? ask.rounds : 0;
+  for (int round = 0; round < rounds; ++round) {
     YieldCandidate& c = out.candidates[*last];
     // A design that reaches the target on the steering builds is checked on them all before
     // the margin moves: the small set may flatter it.

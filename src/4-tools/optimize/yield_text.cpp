@@ -32,8 +32,11 @@ std::string yieldReport(const Problem& p, const YieldAsk& ask, const YieldOutcom
       "Yield at " + toleranceText(ask) + ", judged on the band: " + shareText(shown.best()) +
       printfText(", target %g %%", 100 * ask.target) + (o.answer ? "" : " not reached") + "\n";
   const YieldCandidate& plain = o.candidates.front();
-  if (&shown == &plain) {
-    out += "The plain search's best design keeps it: no gain given up\n";
+  if (&shown == &plain && !plain.tried.verdict.feasible) {
+    out += "The plain search's best design misses the limits as drawn: no tighter search made\n";
+  } else if (&shown == &plain) {
+    out += o.answer ? "The plain search's best design keeps it: no gain given up\n"
+                    : "The plain search's best design comes closest to it\n";
   } else {
     out += printfText(
                "Gain given up for it: %.2f dB against the plain search's best design "

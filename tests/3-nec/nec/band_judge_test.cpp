@@ -110,6 +110,29 @@ TEST(BandJudge, GainAndFrontToBackMinimaToTheStatedAccuracy) {
   EXPECT_NEAR(b.summary.minFrontToBackMhz, 16.81, 0.2);
 }
 
+// Where two branches cross (the F/B as the rear lobe that rules it changes) a minimum is a kink
+// that no parabola fits; and nec2c prints its gains to 0.01 dB, so a gain read back near its
+// minimum is a staircase of flat treads. Both are found to the accuracy all the same, without
+// halving into every tread edge.
+TEST(BandJudge, KinkedAndPrintedMinimaToTheStatedAccuracyInFewSolves) {
+  auto printed = [](double db) { return std::round(db * 100) / 100; };
+  FakeEngine engine([&](const std::string&, double f) {
+    Response r;
+    r.swr = 2 - 0.05 * std::fabs(f - 24.7725);
+    r.gain = printed(6.2 + 0.004 * std::pow(f - 24.45, 2) + 0.0003 * std::sin(40 * f));
+    r.fb = printed(15 + 3 * std::fabs(f - 22.4023) + 0.2 * std::sin(f));
+    return r;
+  });
+  const Band band{14, 30};
+  const auto out = judge(engine, {deck(1)}, band);
+  const JudgedBand& b = out.bands.at(0);
+  ASSERT_TRUE(b.solved) << b.failure;
+  EXPECT_NEAR(b.summary.worstSwr, 2, 0.005);
+  EXPECT_NEAR(b.summary.minGain, 6.2, 0.02);
+  EXPECT_NEAR(b.summary.minFrontToBack, 15 + 0.2 * std::sin(22.4023), 0.02);
+  EXPECT_LE(b.solves, coarsePointsFor(band, {}) + 20) << "a few solves each, not dozens";
+}
+
 TEST(BandJudge, AFlatBandCostsTheFirstSweepAlone) {
   FakeEngine engine([](const std::string&, double) { return Response{}; });
   const Band band{88, 108};

@@ -167,16 +167,23 @@ TEST(OptimizeEngine, LimitsNoDesignMeetsEndWithStatusOneAndTheTrueShortfall) {
   InTempDir dir("optimize-infeasible");
   const OptimizeRun run = runOptimize(dir.path(), cheapProblem("BEAM", {"--max-swr", "1.05"}));
   ASSERT_EQ(run.status, 1) << run.err;
-  // The best design found is written, and the message names its worst SWR as nec2c finds it.
+  // The best design found is written, and the message names its worst SWR as nec2c finds it:
+  // the judge's worst, to its accuracy, against a plain sweep of the written deck (its worst
+  // frequency may lie between the sweep's points, no farther than one step from the sweep's).
   const std::vector<PlainFigures> rows = plainRun("BEAM.NEC", 50);
-  ASSERT_FALSE(rows.empty());
+  ASSERT_GE(rows.size(), 2u);
   const auto worst = *std::max_element(rows.begin(), rows.end(),
                                        [](const auto& a, const auto& b) { return a.swr < b.swr; });
-  char expected[128];
-  std::snprintf(expected, sizeof expected,
-                "SWR reaches %.2f at %.3f MHz: %.2f above --max-swr 1.05", worst.swr, worst.mhz,
-                worst.swr - 1.05);
-  EXPECT_NE(run.err.find(expected), std::string::npos) << run.err << "\nexpected: " << expected;
+  const std::size_t at = run.err.find("SWR reaches ");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  double swr = 0, mhz = 0, above = 0;
+  ASSERT_EQ(std::sscanf(run.err.c_str() + at,
+                        "SWR reaches %lf at %lf MHz: %lf above --max-swr 1.05", &swr, &mhz, &above),
+            3)
+      << run.err;
+  EXPECT_NEAR(swr, worst.swr, 0.005 + 0.005) << run.err;  // the accuracy and the printed digits
+  EXPECT_NEAR(mhz, worst.mhz, rows[1].mhz - rows[0].mhz + 1e-9) << run.err;
+  EXPECT_NEAR(above, swr - 1.05, 0.006) << run.err;
   EXPECT_NE(run.err.find("no design found meets the limits"), std::string::npos) << run.err;
 }
 

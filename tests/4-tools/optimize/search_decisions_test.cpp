@@ -627,5 +627,24 @@ TEST(SearchDecisions, AYieldNeverReachedShowsTheClosest) {
   EXPECT_EQ(r.outcome.searches, 4) << r.report;  // the plain one and every round
 }
 
+// No design meets the limits even as drawn: the tighter searches are not made (they fare no
+// better), the plain answer is shown as the closest, and the report says why.
+TEST(SearchDecisions, APlainAnswerMissingTheLimitsAsDrawnMakesNoTighterSearch) {
+  const Problem p = hfProblem();
+  const Landscape l = [](const Shape& s, double f) {
+    return figures(f, 2.5 + s.zchar / 1000, 5 + s.zchar / 100);
+  };
+  const YieldRun r = runYieldSearch(p, l, 40, threeMillimetres(30, 10));
+  ASSERT_EQ(r.outcome.stop, SearchOutcome::Stop::Finished) << r.outcome.message;
+  EXPECT_FALSE(r.outcome.answer);
+  EXPECT_EQ(r.outcome.searches, 1) << r.report;
+  ASSERT_EQ(r.outcome.candidates.size(), 1u);
+  EXPECT_FALSE(r.outcome.shown().tried.verdict.feasible);
+  EXPECT_NE(r.report.find("The plain search's best design misses the limits as drawn: no tighter "
+                          "search made\n"),
+            std::string::npos)
+      << r.report;
+}
+
 }  // namespace
 }  // namespace arven::optimize

@@ -7,13 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
 
 #include "sheet/sheet_support.hpp"
 #include "support/harness.hpp"
+#include "support/output_cases.hpp"
 #include "support/sanitized.hpp"
 #include "support/temp_dir.hpp"
 
@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
   TempDir dir("sheet-put-back");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
@@ -61,43 +61,27 @@ TEST(SheetFaults, AFailedPutBackKeepsTheOldFileAndNamesIt) {
 // old first output to its kept name. It is still given a name no sweep takes (linked there), the
 // message names it, and it survives the next runs in that directory.
 TEST(SheetFaults, AKeptOldFileSurvivesATripleFaultAndTheNextRuns) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
   TempDir dir("sheet-triple-fault");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
-  const std::vector<std::string> args = {"BEAM.LPD", "--svg", "a.svg", "--csv", "b.csv"};
-  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
-  const std::string fresh = readFile(dir / "a.svg");
-  writeFile(dir / "a.svg", "old a\n");
-  writeFile(dir / "b.csv", "old b\n");
-  // The renames: the set's journal put in place, a.svg put in place, b.csv put in place (fails),
-  // a.svg put back (fails), the old a.svg moved to its kept name (fails).
-  const SheetRun run =
-      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=3..5");
-  EXPECT_EQ(run.status, 5);
-  std::string kept;
-  for (const auto& [name, bytes] : filesOf(dir.path()))
-    if (name.rfind(".arven-", 0) == 0) kept = name;
-  ASSERT_FALSE(kept.empty()) << run.err;
-  EXPECT_TRUE(kept.ends_with(".kept")) << kept;
-  EXPECT_NE(run.err.find("the old a.svg is kept in ./" + kept + "; the new one is in a.svg"),
-            std::string::npos)
-      << run.err;
-  // Next runs, a failing one among them, sweep the directory's leftovers: the kept file stays.
-  ASSERT_EQ(runSheet(dir.path(), args).status, 0);
-  EXPECT_EQ(
-      runSheet(dir.path(), args, "strace -f -qq -o /dev/null -e inject=rename:error=EIO:when=2")
-          .status,
-      5);
+  expectKeptFileSurvives(
+      dir.path(),
+      [&](const std::string& prefix) {
+        return runSheet(dir.path(), {"BEAM.LPD", "--svg", "a.svg", "--csv", "b.csv"}, prefix);
+      },
+      {"a.svg", "b.csv"});
+  // A run writing another output alone sweeps the directory too: the kept file stays.
   ASSERT_EQ(runSheet(dir.path(), {"BEAM.LPD", "--svg", "c.svg"}).status, 0);
-  EXPECT_EQ(readFile(dir / kept), "old a\n");
-  EXPECT_EQ(readFile(dir / "a.svg"), fresh);
+  const auto hidden = hiddenFilesIn(dir.path());
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(readFile(dir / hidden[0]), "old a.svg\n");
 }
 
 // The directory's sync failing after the rename (strace: the file's sync, then the directory's)
 // is told: the output is written, but not yet durable.
 TEST(SheetFaults, AFailedDirectorySyncIsTold) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
   TempDir dir("sheet-directory-sync");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
@@ -170,7 +154,7 @@ TEST(SheetFaults, AWriterThatMeetsAnotherWaitsAndNamesIt) {
 // old content back fails part way, so its synced backup is kept and named, and the next run
 // refuses that file until the user has looked.
 TEST(SheetFaults, AFailedPutBackInPlaceKeepsTheBackupAndNamesIt) {
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
   TempDir dir("sheet-put-back-in-place");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));

@@ -2,16 +2,14 @@
 // system without hard links (link() fails there), mounted in a private mount and process
 // namespace so that nothing stays mounted or running however the test ends.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "sheet/sheet_support.hpp"
 #include "support/harness.hpp"
+#include "support/output_cases.hpp"
 #include "support/temp_dir.hpp"
 
 namespace arven::test {
@@ -20,16 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKills = 24;
-
-bool canMountExfat(std::string& why) {
-  if (::geteuid() != 0)
-    why = "mounting needs root";
-  else if (::access("/dev/fuse", R_OK | W_OK) != 0)
-    why = "/dev/fuse is not available";
-  else if (std::system("command -v mkfs.exfat mount.exfat-fuse unshare >/dev/null 2>&1") != 0)
-    why = "exfat-fuse, exfatprogs or unshare is not installed";
-  return why.empty();
-}
 
 // Two runs replace three outputs, then runs killed at moments spread over the time the second
 // took, then a clean run: the second run and the last succeed, every killed run leaves each output
@@ -47,19 +35,8 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
                                         "--csv", "out.csv", "--pdf", "out.pdf"});
     ASSERT_EQ(run.status, 0) << run.err;
   }
-  const std::string script =
-      "set -u\n"
-      "cd " +
-      shellQuoted(dir.path()) +
-      " || exit 70\n"
-      "truncate -s 16M img && mkfs.exfat img >/dev/null 2>&1 || exit 77\n"
-      "mkdir m && mount -o loop -t exfat-fuse img m 2>/dev/null || exit 77\n"
-      "trap 'cd / && umount " +
-      shellQuoted(dir / "m") +
-      "' EXIT\n"
-      "cp BEAM.LPD m/ && cd m || exit 70\n"
-      "sheet() { timeout -s KILL 60 " +
-      shellQuoted(sheetProgram()) +
+  const std::string body =
+      "sheet() { timeout -s KILL 60 " + shellQuoted(sheetProgram()) +
       " BEAM.LPD --$1 --svg out.svg --csv out.csv --pdf out.pdf >/dev/null 2>>../err; }\n"
       "sheet inch; echo $? >../status\n"
       "start=$(date +%s%N); sheet metric; echo $? >>../status\n"
@@ -80,12 +57,9 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
       "done\n"
       "sheet inch; echo $? >>../status\n"
       "mkdir ../last && cp -a . ../last/\n";
-  writeFile(dir / "run.sh", script);
-  // A process namespace of its own: the FUSE daemon ends with the script, whatever ends it.
-  const int raw = std::system(
-      ("unshare -m -p -f --mount-proc --kill-child bash " + shellQuoted(dir / "run.sh")).c_str());
-  if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77) GTEST_SKIP() << "no exFAT image could be mounted";
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  const int status = runOnExfat(dir.path(), {"BEAM.LPD"}, body);
+  if (status == 77) GTEST_SKIP() << "no exFAT image could be mounted";
+  ASSERT_EQ(status, 0);
   EXPECT_EQ(readFile(dir / "status"), "0\n0\n0\n") << readFile(dir / "err");
 
   const auto old = filesOf(dir / "inch"), fresh = filesOf(dir / "metric");
@@ -122,29 +96,17 @@ TEST(SheetNoLinks, CaseOnlyNamesAreOneFileOnExfat) {
   TempDir dir("sheet-exfat-case");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
   const std::string sheet = "timeout -s KILL 60 " + shellQuoted(sheetProgram()) + " BEAM.LPD";
-  const std::string script = "set -u\ncd " + shellQuoted(dir.path()) +
-                             " || exit 70\n"
-                             "truncate -s 16M img && mkfs.exfat img >/dev/null 2>&1 || exit 77\n"
-                             "mkdir m && mount -o loop -t exfat-fuse img m 2>/dev/null || exit 77\n"
-                             "trap 'cd / && umount " +
-                             shellQuoted(dir / "m") +
-                             "' EXIT\n"
-                             "cp BEAM.LPD m/ && cd m || exit 70\n" +
-                             sheet +
-                             " --pdf c.pdf --csv C.PDF >/dev/null 2>>../err; echo $? >../status\n"
-                             "ls -a >../listing\n"
-                             "echo old >c.pdf\n" +
-                             sheet +
-                             " --pdf c.pdf --csv C.PDF >/dev/null 2>>../err; echo $? >>../status\n"
-                             "cp c.pdf ../c.pdf.old\n" +
-                             sheet +
-                             " --pdf c.pdf --csv c.csv >/dev/null 2>>../err; echo $? >>../status\n"
-                             "cp c.pdf ../c.pdf.after; ls -a >>../listing\n";
-  writeFile(dir / "run.sh", script);
-  const int raw = std::system(
-      ("unshare -m -p -f --mount-proc --kill-child bash " + shellQuoted(dir / "run.sh")).c_str());
-  if (WIFEXITED(raw) && WEXITSTATUS(raw) == 77) GTEST_SKIP() << "no exFAT image could be mounted";
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  const std::string body =
+      sheet + " --pdf c.pdf --csv C.PDF >/dev/null 2>>../err; echo $? >../status\n" +
+      "ls -a >../listing\n"
+      "echo old >c.pdf\n" +
+      sheet + " --pdf c.pdf --csv C.PDF >/dev/null 2>>../err; echo $? >>../status\n" +
+      "cp c.pdf ../c.pdf.old\n" + sheet +
+      " --pdf c.pdf --csv c.csv >/dev/null 2>>../err; echo $? >>../status\n"
+      "cp c.pdf ../c.pdf.after; ls -a >>../listing\n";
+  const int status = runOnExfat(dir.path(), {"BEAM.LPD"}, body);
+  if (status == 77) GTEST_SKIP() << "no exFAT image could be mounted";
+  ASSERT_EQ(status, 0);
   const std::string err = readFile(dir / "err");
   EXPECT_EQ(readFile(dir / "status"), "2\n2\n0\n") << err;
   const std::string told =

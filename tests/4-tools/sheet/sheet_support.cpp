@@ -94,11 +94,4 @@ std::string commandOutput(const std::string& command, int* status) {
   return out;
 }
 
-std::map<std::string, std::string> filesOf(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    files[e.path().filename().string()] = readFile(e.path().string());
-  return files;
-}
-
 }  // namespace arven::test

@@ -8,6 +8,7 @@
 
 #include "design/design.hpp"
 #include "support/command_run.hpp"
+#include "support/output_cases.hpp"
 
 namespace arven::test {
 
@@ -48,9 +49,6 @@ const std::vector<SavedDesign>& savedDesigns();
 
 // The first number in text after marker (the marker included in the search), or NaN.
 double numberAfter(const std::string& text, const std::string& marker);
-
-// Every file in dir (hidden ones included) by its name, with its bytes.
-std::map<std::string, std::string> filesOf(const std::string& dir);
 
 // Output of a command line (stdout), and its exit status.
 std::string commandOutput(const std::string& command, int* status = nullptr);
