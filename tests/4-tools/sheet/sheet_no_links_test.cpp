@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "sheet/sheet_support.hpp"
 #include "support/harness.hpp"
@@ -17,14 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKills = 24;
-
-// Two runs replace three outputs, then runs killed at moments spread over the time the second
-// took, then a clean run: the second run and the last succeed, every killed run leaves each output
-// old or new whole, and the last run leaves no hidden file behind.
+// Two runs replace three outputs (the second traced: its renames, removals and syncs counted),
+// then runs killed as they enter each of those calls in turn, then a clean run: the second run
+// and the last succeed, every kill lands and leaves each output old or new whole, and the last run
+// leaves no hidden file behind.
 TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
   std::string why;
   if (!canMountExfat(why)) GTEST_SKIP() << why;
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   TempDir dir("sheet-exfat");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
   // The outputs as a plain file system gets them, in inches (old) and millimetres (new).
@@ -35,32 +38,43 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
                                         "--csv", "out.csv", "--pdf", "out.pdf"});
     ASSERT_EQ(run.status, 0) << run.err;
   }
-  const std::string body =
-      "sheet() { timeout -s KILL 60 " + shellQuoted(sheetProgram()) +
-      " BEAM.LPD --$1 --svg out.svg --csv out.csv --pdf out.pdf >/dev/null 2>>../err; }\n"
-      "sheet inch; echo $? >../status\n"
-      "start=$(date +%s%N); sheet metric; echo $? >>../status\n"
-      "whole=$((($(date +%s%N) - start) / 1000))\n"
-      "for i in $(seq 1 " +
-      std::to_string(kKills) +
-      "); do\n"
-      "  if [ $((i % 2)) = 1 ]; then unit=inch; else unit=metric; fi\n"
-      "  " +
-      shellQuoted(sheetProgram()) +
-      " BEAM.LPD --$unit --svg out.svg --csv out.csv --pdf out.pdf >/dev/null 2>&1 &\n"
-      "  at=$((whole * i / " +
-      std::to_string(kKills) +
-      "))\n"
-      "  sleep $((at / 1000000)).$(printf %06d $((at % 1000000)))\n"
-      "  kill -KILL $! 2>/dev/null; wait $! 2>/dev/null\n"
-      "  mkdir ../kill$i && cp -a . ../kill$i/\n"
-      "done\n"
-      "sheet inch; echo $? >>../status\n"
-      "mkdir ../last && cp -a . ../last/\n";
-  const int status = runOnExfat(dir.path(), {"BEAM.LPD"}, body);
+  const std::string sheet = shellQuoted(sheetProgram()) +
+                            " BEAM.LPD --svg out.svg --csv out.csv --pdf out.pdf >/dev/null";
+  // Where the writer's calls are on exFAT (no links there: old versions are copied aside), on an
+  // image of its own.
+  const std::string probe = dir / "probe";
+  fs::create_directory(probe);
+  writeFile(probe + "/BEAM.LPD", readFile(dir / "BEAM.LPD"));
+  int status = runOnExfat(probe, {"BEAM.LPD"},
+                          std::string(kHardLimit) + " " + sheet + " --inch 2>>../err && " +
+                              tracedInto("../trace") + " " + sheet + " --metric 2>>../err\n");
   if (status == 77) GTEST_SKIP() << "no exFAT image could be mounted";
+  ASSERT_EQ(status, 0) << readFile(probe + "/err");
+  const std::string trace = readFile(probe + "/trace");
+  std::vector<std::pair<std::string, int>> kills;
+  for (const char* call : {"rename", "unlink", "fsync"}) {
+    const WriterCalls c = writerCalls(trace, call);
+    for (int n = c.before + 1; n <= c.before + c.made; ++n) kills.emplace_back(call, n);
+  }
+  ASSERT_GE(kills.size(), 10u) << trace;
+  // Each killed run replaces the other unit's set: inches and millimetres in turn.
+  std::string body =
+      std::string(kHardLimit) + " " + sheet + " --inch 2>>../err; echo $? >../status\n";
+  for (std::size_t i = 0; i < kills.size(); ++i) {
+    const std::string unit = i % 2 == 0 ? " --metric" : " --inch";
+    body += killedAtCall(kills[i].first, kills[i].second, false) + " " + sheet + unit +
+            " 2>/dev/null; echo $? >>../killed\nmkdir ../kill" + std::to_string(i) +
+            " && cp -a . ../kill" + std::to_string(i) + "/\n";
+  }
+  body += std::string(kHardLimit) + " " + sheet +
+          " --inch 2>>../err; echo $? >>../status\nmkdir ../last && cp -a . ../last/\n";
+  status = runOnExfat(dir.path(), {"BEAM.LPD"}, body);
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(readFile(dir / "status"), "0\n0\n0\n") << readFile(dir / "err");
+  EXPECT_EQ(readFile(dir / "status"), "0\n0\n") << readFile(dir / "err");
+  // Every kill landed: strace passes on the death by SIGKILL.
+  std::string landed;
+  for (std::size_t i = 0; i < kills.size(); ++i) landed += "137\n";
+  EXPECT_EQ(readFile(dir / "killed"), landed);
 
   const auto old = filesOf(dir / "inch"), fresh = filesOf(dir / "metric");
   // The PDF carries its time of making: whole is its length and its end.
@@ -70,8 +84,9 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
     return sized && bytes.ends_with("%%EOF\n");
   };
   int leftovers = 0;
-  for (int i = 1; i <= kKills; ++i) {
-    SCOPED_TRACE("kill " + std::to_string(i));
+  for (std::size_t i = 0; i < kills.size(); ++i) {
+    SCOPED_TRACE("killed entering " + kills[i].first + " number " +
+                 std::to_string(kills[i].second));
     for (const auto& [name, bytes] : filesOf(dir / ("kill" + std::to_string(i)))) {
       if (name.rfind(".arven-", 0) == 0) {
         ++leftovers;
@@ -84,7 +99,8 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
   const auto last = filesOf(dir / "last");
   EXPECT_EQ(last.size(), 4u) << "hidden files left";
   for (const char* name : {"out.svg", "out.csv"}) EXPECT_EQ(last.at(name), old.at(name)) << name;
-  std::printf("%d hidden files left by %d kills, all gone after the next run\n", leftovers, kKills);
+  std::printf("%d hidden files left by %zu kills, all gone after the next run\n", leftovers,
+              kills.size());
 }
 
 // Names that differ in case only are one file on exFAT (which still reports two inode numbers):
