@@ -2,9 +2,11 @@
 // smallest F/B each way, their differences, and the judge's solutions against a 401-point sweep.
 //   band_judge_bench [--z0 OHMS] [--share S] [--parts N] DECK...
 // The band is each deck's FR card from its first to its last frequency; the reference impedance
-// is --z0, else the deck's "Input Z" comment card, else 50 ohms. The dense sweep has one point
-// per S of the band (default 0.0005, 2001 points). Prints one Markdown row per deck and the
-// engine's CPU time (children's user + system) of each side.
+// is --z0, else what the deck says it was judged against or its "Input Z" comment, else 50
+// ohms. The dense sweep has one point per S of the band (default 0.0005, 2001 points). Prints
+// one Markdown row per deck and the engine's CPU time (children's user + system) of each side.
+// Interrupt, hang-up and terminate stop it as they stop the tools: the engine processes are
+// ended, the rows so far stay printed, and the program ends by the signal.
 #include <sys/resource.h>
 
 #include <cmath>
@@ -15,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "console/held_signals.hpp"
 #include "nec/band_judge.hpp"
 #include "nec/batch_evaluator.hpp"
 #include "nec/deck_cards.hpp"
+#include "nec/judged_cards.hpp"
 
 namespace {
 
@@ -39,6 +43,9 @@ std::string slurp(const char* path) {
 
 int main(int argc, char** argv) {
   using namespace arven::nec;
+  // Held from the start, as the tools hold them: the engine runner takes one that arrives while
+  // nec2c runs and ends its processes; it is made pending again and ends the program below.
+  const arven::HeldSignals held;
   double z0Option = 0, share = 0.0005;
   int parts = 2;
   bool rows = false, denseToo = true;
@@ -72,6 +79,7 @@ int main(int argc, char** argv) {
       "dF/B dB | judge solves | / 401 | judge CPU s | dense CPU s |\n|---|---|---|---|---|---|---|"
       "---|---|---|---|---|\n");
   for (const char* file : files) {
+    if (arven::pendingTermination()) break;
     const std::string text = slurp(file);
     const auto cards = readDeck(text);
     const auto sweep = readSweep(cards);
@@ -80,12 +88,16 @@ int main(int argc, char** argv) {
       continue;
     }
     const Band band{sweep->frequency(0), sweep->frequency(sweep->count - 1)};
-    const double z0 = z0Option > 0 ? z0Option : designInputImpedance(cards).value_or(50);
+    const double z0 = z0Option > 0 ? z0Option : deckReference(cards).value_or(50);
     const char* engine = std::getenv("NEC2C") ? std::getenv("NEC2C") : "/usr/bin/nec2c";
     BatchEvaluator judgeSide(engine, parts, z0), denseSide(engine, parts, z0);
     const double c0 = childCpu();
     const JudgeOutcome judged = judgeBands(judgeSide, {text}, band, {}, settings);
     const double c1 = childCpu();
+    if (judged.status == BatchOutcome::Status::Interrupted) {
+      arven::holdAgain(judged.signal);
+      break;
+    }
     if (rows)
       for (const BeamFigures& r : judged.bands.at(0).rows)
         std::fprintf(stderr, "%.5f %.4f %.3f %.3f\n", r.mhz, r.swr, r.frontGain, r.frontToBack);
@@ -99,6 +111,10 @@ int main(int argc, char** argv) {
     const auto dense = resweep(band.lowMhz, band.highMhz, (band.highMhz - band.lowMhz) * share);
     const BatchOutcome denseOut = denseSide.evaluate({text}, dense.value());
     const double c2 = childCpu();
+    if (denseOut.status == BatchOutcome::Status::Interrupted) {
+      arven::holdAgain(denseOut.signal);
+      break;
+    }
     if (judged.status != BatchOutcome::Status::Done || !judged.bands[0].solved ||
         denseOut.status != BatchOutcome::Status::Done || !denseOut.evaluations[0].solved) {
       std::printf("| %s | %s |\n", file,
@@ -107,6 +123,9 @@ int main(int argc, char** argv) {
     }
     const BandSummary& j = judged.bands[0].summary;
     const BandSummary& d = denseOut.evaluations[0].summary;
+    std::fprintf(stderr, "%s: smallest F/B %.3f dB at %.4f MHz judged, %.3f dB at %.4f MHz dense\n",
+                 file, j.minFrontToBack, j.minFrontToBackMhz, d.minFrontToBack,
+                 d.minFrontToBackMhz);
     std::printf(
         "| %s | %g-%g | %g | %.4f @ %.4f | %.4f @ %.4f | %+.4f | %+.3f | %+.3f | %d | %.2f | "
         "%.1f | %.1f |\n",
@@ -115,5 +134,7 @@ int main(int argc, char** argv) {
         judged.bands[0].solves, judged.bands[0].solves / 401.0, c1 - c0, c2 - c1);
     std::fflush(stdout);
   }
+  std::fflush(stdout);
+  held.endIfSignalled();
   return 0;
 }

@@ -4,13 +4,18 @@
 # (optimize_multistart): band-minimum gain on the verification sweep, evaluations and time.
 #   bash bench/optimize_reference.sh [BUILD_DIR]     (EVALUATIONS=100 by default)
 # RUNS="default x5 multistart" (the default) chooses the runs, PROBLEMS="HF50 UHF VHF GUIDE" the
-# problems: the whole set takes well over an hour of two cores.
+# problems (VU16, 144-440 MHz with up to 16 elements, only when named): the whole set takes well over an hour of two cores. WORK=DIR keeps the answers in DIR.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build}
 cmake --build "$build" --target arven-optimize optimize_multistart >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${WORK:-}" ]; then
+  mkdir -p "$WORK"
+  work=$(realpath "$WORK")
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 optimize="$build/src/4-tools/optimize/arven-optimize"
 multistart="$build/src/4-tools/optimize/optimize_multistart"
 n=${EVALUATIONS:-100}
@@ -43,3 +48,4 @@ problem HF50 13.5 30 --diameter 1.5 --z0 50 --max-boom 360 --max-elements 12 --m
 problem UHF 420 1000 --metric --diameter 6 --z0 75 --max-boom 0.8 --max-elements 16 --min-fb 15
 problem VHF 50 150 --diameter 0.5 --z0 200 --max-boom 80 --max-elements 10 --max-swr 1.8
 problem GUIDE 14 30 --diameter 1.5 --z0 200 --max-boom 240 --max-elements 14 --max-swr 2
+problem VU16 144 440 --metric --diameter 12 --z0 50 --max-boom 1.5 --max-elements 16 --max-swr 2

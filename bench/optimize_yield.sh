@@ -3,15 +3,21 @@
 # each, the gain given up, the time, and the yield of the tolerance answer measured again by
 # arven-analyze --tolerance with more builds and a seed the optimizer never used.
 #   bash bench/optimize_yield.sh [BUILD_DIR]
-# PROBLEMS="GUIDE HF50" (the default) chooses the problems; TOLERANCE=3mm, YIELD=95,
+# PROBLEMS="GUIDE HF50" (the default) chooses the problems (CHEAP, a 5-element beam, and
+# GUIDE240, the guide's tolerance example on 240 in, only when named); TOLERANCE=3mm, YIELD=95,
 # TRIALS=200 (the optimizer's), CHECK_TRIALS=400 and CHECK_SEED=9001 (the re-measure's),
-# EVALUATIONS=100.
+# EVALUATIONS=100; WORK=DIR keeps the answers (.NEC, .LPD, reports) in DIR.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build}
 cmake --build "$build" --target arven-optimize arven-analyze >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${WORK:-}" ]; then
+  mkdir -p "$WORK"
+  work=$(realpath "$WORK")
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 optimize="$build/src/4-tools/optimize/arven-optimize"
 analyze="$build/src/4-tools/analyze/arven-analyze"
 tolerance=${TOLERANCE:-3mm}
@@ -40,6 +46,7 @@ problem() {
     --trials "${CHECK_TRIALS:-400}" --seed "${CHECK_SEED:-9001}"
   grep -E '^(Yield|Judged|As drawn)' "$work/$name-check.out" || true
 }
-problem GUIDE 14 30 --diameter 1.5 --z0 200 --max-boom 240 --max-elements 14 --max-swr 2
+problem GUIDE 14 30 --diameter 1.5 --z0 200 --max-boom 300 --max-elements 14 --boom-od 1
 problem HF50 13.5 30 --diameter 1.5 --z0 50 --max-boom 360 --max-elements 12 --max-swr 2
 problem CHEAP 14 18 --diameter 1 --max-elements 5 --max-boom 150
+problem GUIDE240 14 30 --diameter 1.5 --z0 200 --max-boom 240 --max-elements 14 --max-swr 2
