@@ -13,6 +13,7 @@
 #include "sheet/sheet_support.hpp"
 #include "support/harness.hpp"
 #include "support/output_cases.hpp"
+#include "support/sanitized.hpp"
 #include "support/temp_dir.hpp"
 
 namespace arven::test {
@@ -28,6 +29,7 @@ TEST(SheetNoLinks, OutputsAreReplacedOnExfatAndKillsLeaveEachWhole) {
   std::string why;
   if (!canMountExfat(why)) GTEST_SKIP() << why;
   if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+  if (kSanitized) GTEST_SKIP() << "under a sanitizer the system call counts are not the writer's";
   TempDir dir("sheet-exfat");
   writeFile(dir / "BEAM.LPD", readFile(savedDesigns().at(0).path));
   // The outputs as a plain file system gets them, in inches (old) and millimetres (new).
