@@ -20,11 +20,13 @@
 
 namespace {
 
+// Under TMPDIR, which the fuzz runs point at a scratch directory they remove, however they end.
 std::string scratchFile() {
   static const std::string name = [] {
-    char dir[] = "/tmp/arven-fuzz-file-XXXXXX";
-    if (!::mkdtemp(dir)) std::abort();
-    return std::string(dir) + "/fuzz.LPD";
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/arven-fuzz-file-XXXXXX";
+    if (!::mkdtemp(dir.data())) std::abort();
+    return dir + "/fuzz.LPD";
   }();
   return name;
 }
