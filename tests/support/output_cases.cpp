@@ -35,6 +35,21 @@ bool journalIn(const std::string& dir) {
   return false;
 }
 
+void killAtWriterCall(const std::string& dir, const std::string& fresh,
+                      const std::string& callsFile, const WriterKill& k, const PrefixedRun& run,
+                      bool& journalLeft) {
+  fs::copy(dir, fresh);
+  const CommandRun made = run(fresh, tracedInto(callsFile));
+  ASSERT_EQ(made.status, 0) << made.err;
+  const WriterCalls calls = writerCalls(readFile(callsFile), k.call);
+  ASSERT_LE(k.nth, calls.made) << "the writer makes fewer calls of that kind";
+  const CommandRun killed = run(dir, killedAtCall(k.call, calls.before + k.nth, false));
+  ASSERT_TRUE(killed.status == -1 || killed.status == 128 + 9)
+      << "the kill did not land: " << killed.status << "\n"
+      << killed.err;
+  journalLeft = journalIn(dir);
+}
+
 bool haveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
 // Only the calls asked for stop the program (a seccomp filter): the rest run at full speed.

@@ -78,6 +78,16 @@ void expectAllOldOrAllNew(const std::map<std::string, std::string>& old,
 // Whether a journal of a set lies in dir.
 bool journalIn(const std::string& dir);
 
+// A run of a tool (its arguments given by the caller) in a directory, under a prefix.
+using PrefixedRun = std::function<CommandRun(const std::string& dir, const std::string& prefix)>;
+// The run made first over a copy of dir (fresh, which must not exist yet) with its writer's
+// calls recorded (in callsFile), then the same run in dir killed as it enters the writer's Nth
+// call of the kind: the kill must land. journalLeft: whether it left a set's journal.
+// (Use under ASSERT_NO_FATAL_FAILURE.)
+void killAtWriterCall(const std::string& dir, const std::string& fresh,
+                      const std::string& callsFile, const WriterKill& k, const PrefixedRun& run,
+                      bool& journalLeft);
+
 // A case of an output sent to a stream: a bash line run in the case's directory, after the
 // tool's definition (a shell function `tool NAME` that runs it with its output under NAME).
 struct StreamCase {

@@ -93,18 +93,12 @@ TEST_P(AnalyzeKills, TheNextStartLeavesTheSetAllOldOrAllNew) {
   if (k.variant.empty()) writeFile(dir + "/a.csv", "old a.csv\n");
   writeFile(dir + "/b.svg", "old b.svg\n");
   const auto old = filesOf(dir);
-  // The new set made over a copy as the killed run will make it, its writer's calls recorded.
-  fs::copy(dir, fresh);
-  const CommandRun made = analyze(fresh, run, tracedInto(top / "calls"));
-  ASSERT_EQ(made.status, 0) << made.err;
-  const WriterCalls calls = writerCalls(readFile(top / "calls"), k.call);
-  ASSERT_LE(k.nth, calls.made) << "the writer makes fewer calls of that kind";
-
-  const CommandRun killed = analyze(dir, run, killedAtCall(k.call, calls.before + k.nth, false));
-  ASSERT_TRUE(killed.status == -1 || killed.status == 128 + 9)
-      << "the kill did not land: " << killed.status << "\n"
-      << killed.err;
-  const bool journalLeft = journalIn(dir);
+  // The new set made over a copy as the killed run will make it, then the killed run.
+  bool journalLeft = false;
+  ASSERT_NO_FATAL_FAILURE(killAtWriterCall(
+      dir, fresh, top / "calls", k,
+      [&](const std::string& in, const std::string& prefix) { return analyze(in, run, prefix); },
+      journalLeft));
   // The next start of a tool writing in that directory.
   const CommandRun next = analyze(dir, {"--csv", "other.csv"});
   ASSERT_EQ(next.status, 0) << next.err;

@@ -161,18 +161,12 @@ TEST_P(OptimizeKills, TheNextStartOfAnotherToolLeavesTheSetAllOldOrAllNew) {
   // The old versions are any bytes: the writer does not read them.
   for (const std::string& name : kOutputs) writeFile(dir + "/" + name, "old " + name + "\n");
   const auto old = filesOf(dir);
-  // The new set made over a copy as the killed run will make it, its writer's calls recorded.
-  fs::copy(dir, fresh);
-  const CommandRun made = optimize(fresh, run, tracedInto(top / "calls"));
-  ASSERT_EQ(made.status, 0) << made.err;
-  const WriterCalls calls = writerCalls(readFile(top / "calls"), k.call);
-  ASSERT_LE(k.nth, calls.made) << "the writer makes fewer calls of that kind";
-
-  const CommandRun killed = optimize(dir, run, killedAtCall(k.call, calls.before + k.nth, false));
-  ASSERT_TRUE(killed.status == -1 || killed.status == 128 + 9)
-      << "the kill did not land: " << killed.status << "\n"
-      << killed.err;
-  const bool journalLeft = journalIn(dir);
+  // The new set made over a copy as the killed run will make it, then the killed run.
+  bool journalLeft = false;
+  ASSERT_NO_FATAL_FAILURE(killAtWriterCall(
+      dir, fresh, top / "calls", k,
+      [&](const std::string& in, const std::string& prefix) { return optimize(in, run, prefix); },
+      journalLeft));
   // The next start of a tool writing in that directory: the builder's sheet of the new design.
   writeFile(dir + "/IN.LPD", readFile(fresh + "/R.LPD"));
   const CommandRun next =
