@@ -35,24 +35,6 @@ const std::vector<std::string> kRun = {"DIPOLES.NEC", "--z0",    "75",   "--fron
                                        "0",           "--parts", "4",    "--csv",
                                        "a.csv",       "--plot",  "a.svg"};
 
-// Root allowed to launch (tests run as root); the job's session files and the ranks' private
-// directories under tmp (a short path: the job's sockets live there).
-std::string mpiEnvironment(const std::string& tmp, const std::string& path = "") {
-  std::string env =
-      "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 TMPDIR=" + shellQuoted(tmp);
-  if (!path.empty()) env += " PATH=" + shellQuoted(path) + ":\"$PATH\"";
-  return env;
-}
-
-CommandRun mpiRun(const std::string& dir, int ranks, const std::vector<std::string>& args,
-                  const std::string& env) {
-  std::vector<std::string> all = {"-np", std::to_string(ranks), "--oversubscribe",
-                                  analyzeProgram()};
-  all.insert(all.end(), args.begin(), args.end());
-  // A hard limit over the whole job.
-  return runProgram("mpirun", dir, all, "timeout -s KILL 300 env " + env);
-}
-
 std::vector<std::string> privateDirectories(const std::string& tmp) {
   std::vector<std::string> found;
   for (const auto& e : fs::directory_iterator(tmp))

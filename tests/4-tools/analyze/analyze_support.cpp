@@ -102,4 +102,20 @@ std::vector<std::string> svgTexts(const std::string& svg) {
   return texts;
 }
 
+std::string mpiEnvironment(const std::string& tmp, const std::string& path) {
+  std::string env =
+      "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 TMPDIR=" + shellQuoted(tmp);
+  if (!path.empty()) env += " PATH=" + shellQuoted(path) + ":\"$PATH\"";
+  return env;
+}
+
+CommandRun mpiRun(const std::string& dir, int ranks, const std::vector<std::string>& args,
+                  const std::string& env) {
+  std::vector<std::string> all = {"-np", std::to_string(ranks), "--oversubscribe",
+                                  analyzeProgram()};
+  all.insert(all.end(), args.begin(), args.end());
+  // A hard limit over the whole job.
+  return runProgram("mpirun", dir, all, "timeout -s KILL 300 env " + env);
+}
+
 }  // namespace arven::test

@@ -40,4 +40,14 @@ void expectErrorAndNothingWritten(const ErrorCase& c);
 // The texts of an SVG file: each <text> element's characters, entities decoded.
 std::vector<std::string> svgTexts(const std::string& svg);
 
+// The environment of a private MPI job: root allowed to launch (tests run as root), and the
+// job's session files and the ranks' private directories under tmp, removed with the test (a
+// short path under /tmp: the job's sockets live there, and a socket's path is short); with path,
+// that directory first on PATH.
+std::string mpiEnvironment(const std::string& tmp, const std::string& path = "");
+
+// arven-analyze as an MPI job of this many ranks on this machine, in dir, under a hard limit.
+CommandRun mpiRun(const std::string& dir, int ranks, const std::vector<std::string>& args,
+                  const std::string& env);
+
 }  // namespace arven::test

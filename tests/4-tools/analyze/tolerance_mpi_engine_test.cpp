@@ -28,24 +28,6 @@ const std::vector<std::string> kRun = {
     "DIPOLES.NEC", "--z0",   "75", "--front-azimuth", "0",    "--tolerance", "3cm", "--trials",
     "6",           "--seed", "5",  "--csv",           "t.csv"};
 
-// The environment of a private MPI job: root allowed to launch (tests run as root), and the
-// job's session files and the ranks' scratch directories under tmp, removed with the test (a
-// short path under /tmp: the job's sockets live there, and a socket's path is short).
-std::string mpiEnvironment(const std::string& tmp, const std::string& path = "") {
-  std::string env =
-      "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 TMPDIR=" + shellQuoted(tmp);
-  if (!path.empty()) env += " PATH=" + shellQuoted(path) + ":\"$PATH\"";
-  return env;
-}
-
-CommandRun mpiRun(const std::string& dir, int ranks, const std::vector<std::string>& args,
-                  const std::string& env) {
-  std::vector<std::string> all = {"-np", std::to_string(ranks), "--oversubscribe",
-                                  analyzeProgram()};
-  all.insert(all.end(), args.begin(), args.end());
-  return runProgram("mpirun", dir, all, env);
-}
-
 class ToleranceMpiEngine : public ::testing::Test {
  protected:
   void SetUp() override {
